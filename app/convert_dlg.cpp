@@ -1,0 +1,122 @@
+#include "app/convert_dlg.h"
+
+#include <string>
+
+#include "app/dialog_ids.h"
+#include "app/path_tests.h"
+#include "app/target_names.h"
+#include "pdf/parser/parser.h"
+
+namespace {
+
+constexpr std::u16string_view kNotice = u"Notice";
+constexpr std::u16string_view kChooseSource =
+    u"Please choose the original Orbilink file for conversion.";
+constexpr std::u16string_view kChooseTarget = u"Please choose the path of PDF file for conversion.";
+constexpr std::u16string_view kReplaceQuestion =
+    u"The destination already has a file with same name. Do you want to replace the file in the "
+    u"destination?";
+
+// Closes the parser on every way out of a conversion. Declared before anything that refers to
+// the parser's document, so those are gone before the document is destroyed.
+class ParserCloser {
+ public:
+  explicit ParserCloser(CPDF_Parser& parser) : parser_(parser) {}
+  ~ParserCloser() { parser_.Close(false); }
+  ParserCloser(const ParserCloser&) = delete;
+  ParserCloser& operator=(const ParserCloser&) = delete;
+
+ private:
+  CPDF_Parser& parser_;
+};
+
+}  // namespace
+
+void CConvertOrblTopdfDlg::OnCommand(int id) {
+  switch (id) {
+    case kIdSourceBrowse:
+      OnSourceBrowse();
+      break;
+    case kIdTargetBrowse:
+      OnTargetBrowse();
+      break;
+    case kIdExit:
+      OnExit();
+      break;
+    case kIdConvert:
+      OnConvert();
+      break;
+    default:
+      break;
+  }
+}
+
+void CConvertOrblTopdfDlg::OnSourceBrowse() {
+  const FileDialogRequest request{kPdfFileFilter, {}, std::nullopt};
+  const auto chosen = toolkit_.ShowOpenFileDialog(request);
+  if (!chosen) return;
+  toolkit_.SetItemText(kIdSourcePath, *chosen);
+  toolkit_.SetItemText(kIdTargetPath, ProposeTargetPath(*chosen));
+}
+
+void CConvertOrblTopdfDlg::OnTargetBrowse() {
+  const FileDialogRequest request{
+      kPdfFileFilter, ProposeTargetName(toolkit_.GetItemText(kIdSourcePath)), u""};
+  const auto chosen = toolkit_.ShowSaveFileDialog(request);
+  if (chosen) toolkit_.SetItemText(kIdTargetPath, *chosen);
+}
+
+void CConvertOrblTopdfDlg::OnExit() { toolkit_.CloseDialog(); }
+
+void CConvertOrblTopdfDlg::OnConvert() {
+  if (toolkit_.GetItemText(kIdSourcePath).empty()) {
+    ShowNotice(kChooseSource);
+    return;
+  }
+  if (toolkit_.GetItemText(kIdTargetPath).empty()) {
+    ShowNotice(kChooseTarget);
+    return;
+  }
+  const auto message = MessageForResult(RunConversion());
+  if (message) toolkit_.ShowMessage(message->caption, message->text, MessageButtons::kOk);
+}
+
+void CConvertOrblTopdfDlg::ShowNotice(std::u16string_view text) {
+  toolkit_.ShowMessage(kNotice, text, MessageButtons::kOk);
+}
+
+// The checks run in a fixed order that the user can see: the replace question comes before
+// the extension and folder checks, so a confirmed replacement can still end in kBadTargetPath.
+ConvertResult CConvertOrblTopdfDlg::RunConversion() {
+  const std::u16string source = toolkit_.GetItemText(kIdSourcePath);
+  if (!PathExists(source)) return kSourceMissing;
+  const std::u16string target = toolkit_.GetItemText(kIdTargetPath);
+  if (PathExists(target) &&
+      toolkit_.ShowMessage(kNotice, kReplaceQuestion, MessageButtons::kOkCancel) ==
+          MessageChoice::kCancel) {
+    return kCancelled;
+  }
+  if (const auto refused = RefuseTarget(source, target)) return *refused;
+  return ConvertDocument(source, target);
+}
+
+std::optional<ConvertResult> CConvertOrblTopdfDlg::RefuseTarget(std::u16string_view source,
+                                                                std::u16string_view target) {
+  if (!HasPdfExtension(target)) return kBadTargetPath;
+  if (!IsFolder(FolderPart(target))) return kBadTargetPath;
+  // The writer copies stored bytes of the source while it writes the target; creating the
+  // target over the source would destroy the input before it has been read.
+  if (NamesSameFile(source, target)) return kBadTargetPath;
+  return std::nullopt;
+}
+
+ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
+                                                    [[maybe_unused]] std::u16string_view target) {
+  CPDF_Parser parser;
+  const ParserCloser closer(parser);
+  if (parser.LoadFromPath(source) != CPDF_Parser::kSuccess) return kOtherSecurity;
+  // The wrapper test, the identity and navigation-layer removal and the save follow here once
+  // the reader can load a document. Until then nothing gets past the load, and a document that
+  // did load could not be converted.
+  return kOtherSecurity;
+}

@@ -1,0 +1,40 @@
+#ifndef APP_CONVERT_DLG_H_
+#define APP_CONVERT_DLG_H_
+
+#include <optional>
+#include <string_view>
+
+#include "app/convert_result.h"
+#include "app/dialog_toolkit.h"
+
+// The main dialog's logic: the handlers of its buttons and the conversion behind Convert. It
+// reaches the window only through the toolkit, which outlives it.
+class CConvertOrblTopdfDlg {
+ public:
+  explicit CConvertOrblTopdfDlg(IDialogToolkit& toolkit) : toolkit_(toolkit) {}
+  CConvertOrblTopdfDlg(const CConvertOrblTopdfDlg&) = delete;
+  CConvertOrblTopdfDlg& operator=(const CConvertOrblTopdfDlg&) = delete;
+
+  // A button's command; Enter sends kIdDefaultCommand. Unknown ids are ignored.
+  void OnCommand(int id);
+
+  void OnSourceBrowse();
+  void OnTargetBrowse();
+  void OnExit();
+  void OnConvert();
+
+  // Converts the document named in the source field into the file named in the target field.
+  // Asks before replacing an existing target; shows no other message.
+  ConvertResult RunConversion();
+
+ private:
+  void ShowNotice(std::u16string_view text);
+  // The result that refuses the target, or nullopt when it may be written.
+  std::optional<ConvertResult> RefuseTarget(std::u16string_view source,
+                                            std::u16string_view target);
+  ConvertResult ConvertDocument(std::u16string_view source, std::u16string_view target);
+
+  IDialogToolkit& toolkit_;
+};
+
+#endif  // APP_CONVERT_DLG_H_
