@@ -59,4 +59,19 @@ inline constexpr size_t kRebuildBlockSize = 4096;
 // Object headers with a number above this are ignored by the scan.
 inline constexpr uint32_t kMaxRebuildObjectNumber = 0x1000000;
 
+// --- Lexer ---
+
+// The lexer reads the file through a window of this many bytes.
+inline constexpr int64_t kSyntaxWindowSize = 512;
+
+// Longest word kept; longer tokens are consumed but truncated.
+inline constexpr int kMaxWordLength = 256;
+
+// Objects nested deeper than this are not read.
+inline constexpr int kMaxObjectNesting = 64;
+
+// The first keys of a dictionary (up to this count, exclusive) replace an earlier entry with the
+// same key; later keys are added without looking, so a flood of repeated keys costs no search.
+inline constexpr int kDictReplacingKeyCount = 32;
+
 #endif  // PDF_PARSER_PARSER_LIMITS_H_
