@@ -1,0 +1,128 @@
+#include "pdf/parser/xref_entries.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pdf/parser/parser_limits.h"
+
+struct CPDF_XRefEntries::Page {
+  std::array<int64_t, kXRefEntryPageSize> offsets{};
+  std::array<uint16_t, kXRefEntryPageSize> generations{};
+  std::array<uint8_t, kXRefEntryPageSize> kinds{};
+};
+
+CPDF_XRefEntries::CPDF_XRefEntries() = default;
+CPDF_XRefEntries::~CPDF_XRefEntries() = default;
+
+void CPDF_XRefEntries::Resize(uint32_t count) {
+  count = std::min(count, kMaxXRefObjectCount);
+  const size_t page_count = (static_cast<size_t>(count) + kXRefEntryPageSize - 1) / kXRefEntryPageSize;
+  if (count < count_ && page_count > 0 && count % kXRefEntryPageSize != 0) {
+    // Slots cut off inside the last kept page must read as free when the size grows again.
+    Page* last = pages_.size() >= page_count ? pages_[page_count - 1].get() : nullptr;
+    if (last) {
+      for (uint32_t i = count % kXRefEntryPageSize; i < kXRefEntryPageSize; ++i) {
+        last->offsets[i] = 0;
+        last->generations[i] = 0;
+        last->kinds[i] = kXRefKindFree;
+      }
+    }
+  }
+  pages_.resize(page_count);
+  count_ = count;
+}
+
+void CPDF_XRefEntries::GrowTo(uint32_t count) {
+  if (count > count_) Resize(count);
+}
+
+CPDF_XRefEntries::Page* CPDF_XRefEntries::PageFor(uint32_t objnum) const {
+  if (objnum >= count_) return nullptr;
+  return pages_[objnum / kXRefEntryPageSize].get();
+}
+
+CPDF_XRefEntries::Page* CPDF_XRefEntries::MutablePageFor(uint32_t objnum) {
+  if (objnum >= count_) return nullptr;
+  std::unique_ptr<Page>& page = pages_[objnum / kXRefEntryPageSize];
+  if (!page) page = std::make_unique<Page>();
+  return page.get();
+}
+
+uint8_t CPDF_XRefEntries::Kind(uint32_t objnum) const {
+  const Page* page = PageFor(objnum);
+  return page ? page->kinds[objnum % kXRefEntryPageSize] : kXRefKindFree;
+}
+
+int64_t CPDF_XRefEntries::Offset(uint32_t objnum) const {
+  const Page* page = PageFor(objnum);
+  return page ? page->offsets[objnum % kXRefEntryPageSize] : 0;
+}
+
+uint16_t CPDF_XRefEntries::Generation(uint32_t objnum) const {
+  const Page* page = PageFor(objnum);
+  return page ? page->generations[objnum % kXRefEntryPageSize] : 0;
+}
+
+void CPDF_XRefEntries::SetKind(uint32_t objnum, uint8_t kind) {
+  if (Page* page = MutablePageFor(objnum)) page->kinds[objnum % kXRefEntryPageSize] = kind;
+}
+
+void CPDF_XRefEntries::SetOffset(uint32_t objnum, int64_t offset) {
+  if (Page* page = MutablePageFor(objnum)) page->offsets[objnum % kXRefEntryPageSize] = offset;
+}
+
+void CPDF_XRefEntries::SetGeneration(uint32_t objnum, uint16_t generation) {
+  if (Page* page = MutablePageFor(objnum)) {
+    page->generations[objnum % kXRefEntryPageSize] = generation;
+  }
+}
+
+void CPDF_XRefEntries::Set(uint32_t objnum, uint8_t kind, int64_t offset, uint16_t generation) {
+  if (Page* page = MutablePageFor(objnum)) {
+    const uint32_t i = objnum % kXRefEntryPageSize;
+    page->kinds[i] = kind;
+    page->offsets[i] = offset;
+    page->generations[i] = generation;
+  }
+}
+
+void CPDF_XRefEntries::ClearKinds() {
+  for (const std::unique_ptr<Page>& page : pages_) {
+    if (page) page->kinds.fill(kXRefKindFree);
+  }
+}
+
+void CPDF_XRefEntries::AddKnownPosition(int64_t position) {
+  if (!known_positions_.empty() && position < known_positions_.back()) positions_sorted_ = false;
+  known_positions_.push_back(position);
+}
+
+void CPDF_XRefEntries::SortKnownPositions() {
+  if (!positions_sorted_) std::sort(known_positions_.begin(), known_positions_.end());
+  known_positions_.erase(std::unique(known_positions_.begin(), known_positions_.end()),
+                         known_positions_.end());
+  positions_sorted_ = true;
+}
+
+bool CPDF_XRefEntries::IsKnownPosition(int64_t position) const {
+  return std::binary_search(known_positions_.begin(), known_positions_.end(), position);
+}
+
+int64_t CPDF_XRefEntries::NextKnownPosition(int64_t position) const {
+  auto it = std::upper_bound(known_positions_.begin(), known_positions_.end(), position);
+  return it == known_positions_.end() ? -1 : *it;
+}
+
+int64_t CPDF_XRefEntries::LastKnownPosition() const {
+  if (known_positions_.empty()) return -1;
+  return positions_sorted_ ? known_positions_.back()
+                           : *std::max_element(known_positions_.begin(), known_positions_.end());
+}
+
+void CPDF_XRefEntries::Clear() {
+  count_ = 0;
+  has_generations_ = false;
+  pages_.clear();
+  known_positions_.clear();
+  positions_sorted_ = true;
+}
