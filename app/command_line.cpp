@@ -1,0 +1,102 @@
+#include "app/command_line.h"
+
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: orbl2pdf [--yes|--no] [--json] SOURCE TARGET\n"
+    "       orbl2pdf [--yes|--no] [--json] --out-dir DIR FILE...\n"
+    "       orbl2pdf [--help|--version]\n"
+    "\n"
+    "Turns an Orbilink document into an ordinary PDF file. Without arguments the dialog opens.\n"
+    "\n"
+    "  --yes            replace an existing target without asking\n"
+    "  --no             never replace an existing target\n"
+    "  --json           print one JSON line per file: {\"code\":N,\"name\":\"kName\",...}\n"
+    "  --out-dir DIR    convert each FILE to DIR/<name>_converted.pdf\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "  --               end of options: what follows are paths\n"
+    "\n"
+    "Without --yes or --no the replace question is asked on the terminal, and answered\n"
+    "no when there is none. Exit status: 0 when every file was converted, 1 otherwise,\n"
+    "2 for a usage error.\n";
+
+ParsedCommandLine Invalid(std::string error) {
+  ParsedCommandLine parsed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  ParsedCommandLine parsed;
+  CommandLine& line = parsed.command_line;
+  std::vector<std::string_view> operands;
+  bool has_out_dir = false;
+  bool options_ended = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_ended || !IsOption(arg)) {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Action::kHelp;
+      parsed.valid = true;
+      return parsed;
+    } else if (arg == "--version") {
+      line.action = CommandLine::Action::kVersion;
+      parsed.valid = true;
+      return parsed;
+    } else if (arg == "--yes" || arg == "--no") {
+      const ReplaceAnswer answer = arg == "--yes" ? ReplaceAnswer::kYes : ReplaceAnswer::kNo;
+      if (line.replace != ReplaceAnswer::kAsk && line.replace != answer) {
+        return Invalid("--yes and --no exclude each other");
+      }
+      line.replace = answer;
+    } else if (arg == "--json") {
+      line.json = true;
+    } else if (arg == "--out-dir" || arg.starts_with("--out-dir=")) {
+      if (has_out_dir) return Invalid("--out-dir is given twice");
+      std::string_view dir;
+      if (arg == "--out-dir") {
+        if (i + 1 == args.size()) return Invalid("--out-dir needs a folder");
+        dir = args[++i];
+      } else {
+        dir = arg.substr(std::string_view("--out-dir=").size());
+      }
+      if (dir.empty()) return Invalid("--out-dir needs a folder");
+      line.out_dir = dir;
+      has_out_dir = true;
+    } else {
+      return Invalid("unknown option " + std::string(arg));
+    }
+  }
+  for (const std::string_view operand : operands) {
+    // An empty path would be made absolute into the current folder.
+    if (operand.empty()) return Invalid("a path is empty");
+  }
+  if (has_out_dir) {
+    if (operands.empty()) return Invalid("--out-dir needs at least one FILE");
+    line.action = CommandLine::Action::kConvertToFolder;
+    line.files.assign(operands.begin(), operands.end());
+  } else if (operands.size() == 2) {
+    line.action = CommandLine::Action::kConvertOne;
+    line.source = operands[0];
+    line.target = operands[1];
+  } else if (operands.empty() && args.empty()) {
+    line.action = CommandLine::Action::kDialog;
+  } else {
+    return Invalid("expected SOURCE and TARGET");
+  }
+  parsed.valid = true;
+  return parsed;
+}
+
+std::string_view UsageText() { return kUsage; }
+
+std::string VersionText() { return std::string("orbl2pdf ") + ORBL_APP_VERSION + "\n"; }

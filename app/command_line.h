@@ -1,0 +1,38 @@
+#ifndef APP_COMMAND_LINE_H_
+#define APP_COMMAND_LINE_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the question about replacing an existing target is answered.
+enum class ReplaceAnswer { kAsk, kYes, kNo };
+
+struct CommandLine {
+  enum class Action { kDialog, kHelp, kVersion, kConvertOne, kConvertToFolder };
+
+  Action action = Action::kDialog;
+  ReplaceAnswer replace = ReplaceAnswer::kAsk;
+  bool json = false;
+  // kConvertOne: source and target. kConvertToFolder: out_dir and files. Paths as given.
+  std::string source;
+  std::string target;
+  std::string out_dir;
+  std::vector<std::string> files;
+};
+
+// A parsed command line, or the reason it is not a valid one.
+struct ParsedCommandLine {
+  bool valid = false;
+  CommandLine command_line;
+  std::string error;
+};
+
+// args are the arguments after the program name. No arguments opens the dialog.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+std::string_view UsageText();
+std::string VersionText();
+
+#endif  // APP_COMMAND_LINE_H_

@@ -1,0 +1,92 @@
+#include "app/console_runner.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/console_toolkit.h"
+#include "app/convert_dlg.h"
+#include "app/dialog_ids.h"
+#include "app/json_text.h"
+#include "app/native_text.h"
+#include "app/target_names.h"
+
+namespace {
+
+// A relative path names a place in the current folder. When the current folder cannot be
+// found the path stays as given and the checks refuse it.
+std::u16string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return NativeToUtf16(error ? path : absolute.native());
+}
+
+std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
+  std::u16string joined(folder);
+  if (!joined.ends_with(u'/')) joined += u'/';
+  joined += name;
+  return joined;
+}
+
+ConvertResult Convert(CConsoleToolkit& toolkit, std::u16string_view source,
+                      std::u16string_view target) {
+  toolkit.SetItemText(kIdSourcePath, source);
+  toolkit.SetItemText(kIdTargetPath, target);
+  return CConvertOrblTopdfDlg(toolkit).RunConversion();
+}
+
+std::u16string MessageText(ConvertResult result) {
+  const auto message = MessageForResult(result);
+  return message ? std::u16string(message->text) : std::u16string{};
+}
+
+std::string JsonLine(ConvertResult result) {
+  return "{\"code\":" + std::to_string(static_cast<int>(result)) + ",\"name\":" +
+         JsonString(NativeToUtf16(ResultName(result))) +
+         ",\"message\":" + JsonString(MessageText(result));
+}
+
+int RunOne(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
+  const ConvertResult result =
+      Convert(toolkit, AbsolutePath(line.source), AbsolutePath(line.target));
+  if (line.json) {
+    output << JsonLine(result) << "}\n";
+  } else if (result != kCancelled) {
+    output << Utf16ToNative(MessageText(result)) << '\n';
+  }
+  return result == kConverted ? kExitConverted : kExitNotConverted;
+}
+
+int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
+  const std::u16string folder = AbsolutePath(line.out_dir);
+  bool all_converted = true;
+  for (const std::string& file : line.files) {
+    const std::u16string source = AbsolutePath(file);
+    const std::u16string target = JoinPath(folder, ProposeTargetName(source));
+    const ConvertResult result = Convert(toolkit, source, target);
+    all_converted = all_converted && result == kConverted;
+    if (line.json) {
+      output << JsonLine(result) << ",\"source\":" << JsonString(source)
+             << ",\"target\":" << JsonString(target) << "}\n";
+    } else {
+      const std::u16string text =
+          result == kCancelled ? u"not converted, the existing target was kept."
+                               : MessageText(result);
+      output << Utf16ToNative(source) << " -> " << Utf16ToNative(target) << ": "
+             << Utf16ToNative(text) << '\n';
+    }
+    output.flush();
+  }
+  return all_converted ? kExitConverted : kExitNotConverted;
+}
+
+}  // namespace
+
+int RunConsoleConversion(const CommandLine& command_line, const ConsoleStreams& streams) {
+  CConsoleToolkit toolkit(command_line.replace, streams.input, streams.prompt,
+                          streams.interactive);
+  if (command_line.action == CommandLine::Action::kConvertToFolder) {
+    return RunToFolder(command_line, toolkit, streams.output);
+  }
+  return RunOne(command_line, toolkit, streams.output);
+}

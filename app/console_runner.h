@@ -1,0 +1,26 @@
+#ifndef APP_CONSOLE_RUNNER_H_
+#define APP_CONSOLE_RUNNER_H_
+
+#include <istream>
+#include <ostream>
+
+#include "app/command_line.h"
+
+struct ConsoleStreams {
+  std::istream& input;
+  std::ostream& output;
+  std::ostream& prompt;
+  // The input is a terminal on which the replace question may be asked.
+  bool interactive;
+};
+
+// Exit status of a conversion run from the command line.
+inline constexpr int kExitConverted = 0;
+inline constexpr int kExitNotConverted = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs the conversions of a kConvertOne or kConvertToFolder command line through the dialog's
+// conversion, one result line per file on the output; answers the exit status.
+int RunConsoleConversion(const CommandLine& command_line, const ConsoleStreams& streams);
+
+#endif  // APP_CONSOLE_RUNNER_H_
