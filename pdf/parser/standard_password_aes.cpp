@@ -65,13 +65,10 @@ bool HardenedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan user
   return true;
 }
 
-}  // namespace
-
-bool ComputeAesPasswordHash(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
-                            CPDF_ByteSpan user_entry, CPDF_MutableByteSpan hash) {
+bool HashWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
+                       CPDF_ByteSpan user_entry, CPDF_MutableByteSpan hash) {
   if (hash.size() < kHashBytes)
     return false;
-  password = CutPassword(password);
   if (revision >= 6)
     return HardenedHash(password, salt, user_entry, hash);
   CPDF_Digest sha(CPDF_HashKind::kSha256);
@@ -79,6 +76,30 @@ bool ComputeAesPasswordHash(int revision, CPDF_ByteSpan password, CPDF_ByteSpan 
   sha.Update(salt);
   sha.Update(user_entry);
   return sha.Finish(hash);
+}
+
+bool CheckWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan entry,
+                        CPDF_ByteSpan udata, CPDF_ByteSpan key_entry,
+                        CPDF_AesFileKey& file_key) {
+  std::array<uint8_t, kHashBytes> hash;
+  if (!HashWholePassword(revision, password, entry.subspan(kValidationSaltOffset, kSaltBytes),
+                         udata, hash) ||
+      !std::equal(hash.begin(), hash.end(), entry.begin())) {
+    return false;
+  }
+  if (!HashWholePassword(revision, password, entry.subspan(kKeySaltOffset, kSaltBytes), udata,
+                         hash)) {
+    return false;
+  }
+  return CPDF_AesCbc::Transform(false, hash, kZeroIv, key_entry.first(kAesKeyEntryBytes),
+                                file_key);
+}
+
+}  // namespace
+
+bool ComputeAesPasswordHash(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
+                            CPDF_ByteSpan user_entry, CPDF_MutableByteSpan hash) {
+  return HashWholePassword(revision, CutPassword(password), salt, user_entry, hash);
 }
 
 bool CheckAesPassword(int revision, bool as_owner, CPDF_ByteSpan password,
@@ -91,18 +112,11 @@ bool CheckAesPassword(int revision, bool as_owner, CPDF_ByteSpan password,
   const CPDF_ByteSpan entry = as_owner ? owner_entry : user_entry;
   const CPDF_ByteSpan udata =
       as_owner ? user_entry.first(kAesPasswordEntryBytes) : CPDF_ByteSpan();
-  std::array<uint8_t, kHashBytes> hash;
-  if (!ComputeAesPasswordHash(revision, password, entry.subspan(kValidationSaltOffset, kSaltBytes),
-                              udata, hash) ||
-      !std::equal(hash.begin(), hash.end(), entry.begin())) {
-    return false;
-  }
-  if (!ComputeAesPasswordHash(revision, password, entry.subspan(kKeySaltOffset, kSaltBytes), udata,
-                              hash)) {
-    return false;
-  }
-  return CPDF_AesCbc::Transform(false, hash, kZeroIv, key_entry.first(kAesKeyEntryBytes),
-                                file_key);
+  if (CheckWholePassword(revision, CutPassword(password), entry, udata, key_entry, file_key))
+    return true;
+  // Some writers hash long passwords uncut; accept those files too.
+  return password.size() > kAesPasswordMaxBytes &&
+         CheckWholePassword(revision, password, entry, udata, key_entry, file_key);
 }
 
 bool CheckAesPerms(const CPDF_AesFileKey& file_key, CPDF_ByteSpan perms, int32_t permissions,
