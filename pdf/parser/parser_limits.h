@@ -43,6 +43,10 @@ inline constexpr uint32_t kXRefEntryPageSize = 256;
 // Buckets of the object-stream cache maps.
 inline constexpr uint32_t kObjectStreamCacheBuckets = 101;
 
+// Decoded object streams kept at once: beyond this total the least recently used are dropped
+// (and decoded again when needed), so a file of many large object streams cannot exhaust memory.
+inline constexpr uint64_t kObjectStreamCacheLimit = 128ull * 1024 * 1024;
+
 // Object streams stored inside object streams: how many may be opened inside one another
 // before the innermost read gives up (also stops streams that contain each other).
 inline constexpr int kMaxObjectStreamNesting = 8;
@@ -73,5 +77,23 @@ inline constexpr int kMaxObjectNesting = 64;
 // The first keys of a dictionary (up to this count, exclusive) replace an earlier entry with the
 // same key; later keys are added without looking, so a flood of repeated keys costs no search.
 inline constexpr int kDictReplacingKeyCount = 32;
+
+// --- Stream filters ---
+// Flate and LZW output is capped at kCodecMaxDecodedSize (pdf/modules/codec_limits.h).
+
+// Streaming filters take raw data in pieces of this size, grow their output buffers by it, and
+// pause once a call has produced this much, so that no stream is held whole.
+inline constexpr uint32_t kFilterPieceSize = 20480;
+
+// Run-length output: the whole-buffer decoder refuses a total above kRunLengthMaxOutput - 1;
+// the streaming filter raises its error once one run of it has produced kRunLengthMaxOutput.
+inline constexpr uint32_t kRunLengthMaxOutput = 20971520;
+
+// ASCII85: this many "z" bytes or more cannot be sized.
+inline constexpr uint32_t kAscii85MaxZeroGroups = 0x40000000;
+
+// A `Filter` array longer than this is not decoded (the data stay as stored): every streaming
+// filter holds buffers of its own, so a flood of names must not become a flood of filters.
+inline constexpr int kMaxFilterChainLength = 64;
 
 #endif  // PDF_PARSER_PARSER_LIMITS_H_
