@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// Hard limits of the security handlers: every bound that file data or the key folder can push
+// against.
+
+// Files of the public-key folder: at most this many are looked at, each at most this large.
+inline constexpr size_t kMaxKeyFolderFiles = 256;
+inline constexpr size_t kMaxKeyFileBytes = 1 << 20;
+
+// Decrypted envelope contents above this size are not a seed and are refused.
+inline constexpr size_t kMaxEnvelopeContentBytes = 1 << 16;
+
+// Recipient strings offered to envelope decryption; a file listing more still hashes all of
+// them into the file key.
+inline constexpr size_t kMaxRecipientsTried = 256;
