@@ -1,0 +1,42 @@
+// Hard limits of the object model and the document. Every bound that file data can push
+// against lives here.
+#pragma once
+
+#include <cstdint>
+
+// --- Objects ---
+
+// References followed one after another (a reference whose target is again a reference).
+// A longer chain, a loop of references included, counts as one that cannot be followed.
+inline constexpr int kMaxReferenceChain = 32;
+
+// Nesting of the recursive object walks (Duplicate, Equivalent): a deeper tree makes
+// Duplicate answer none and Equivalent answer false.
+inline constexpr int kMaxObjectWalkDepth = 512;
+
+// Bytes compared per read when a file-backed stream takes part in Equivalent.
+inline constexpr uint32_t kStreamCompareChunk = 1024;
+
+// --- Object table ---
+
+inline constexpr uint32_t kObjTableBuckets = 1013;
+inline constexpr uint32_t kObjTableNodeBlock = 10;
+
+// --- Page tree ---
+
+// CountPages gives 0 below this depth, so a tree that loops back on itself ends.
+inline constexpr int kMaxPageCountDepth = 128;
+
+// `Count` values followed through at most this many references.
+inline constexpr int kMaxCountReferences = 32;
+
+// A stored `Count` in 1..kMaxTrustedPageCount is taken as it is; any other is recomputed.
+// Computed totals are cut to this value, so the page list stays bounded.
+inline constexpr int kMaxTrustedPageCount = 0xFFFFE;
+
+// Nodes one CountPages walk may visit. A hostile tree that shares nodes with counts that are
+// never trusted would otherwise be walked an exponential number of times.
+inline constexpr int kMaxPageCountVisits = 1 << 20;
+
+// FindPage gives none below this level.
+inline constexpr int kMaxPageFindLevel = 1023;
