@@ -27,9 +27,6 @@ inline constexpr uint32_t kObjTableNodeBlock = 10;
 // CountPages gives 0 below this depth, so a tree that loops back on itself ends.
 inline constexpr int kMaxPageCountDepth = 128;
 
-// `Count` values followed through at most this many references.
-inline constexpr int kMaxCountReferences = 32;
-
 // A stored `Count` in 1..kMaxTrustedPageCount is taken as it is; any other is recomputed.
 // Computed totals are cut to this value, so the page list stays bounded.
 inline constexpr int kMaxTrustedPageCount = 0xFFFFE;

@@ -1,0 +1,92 @@
+// The loaded document: its object table, catalog, information dictionary, file identifiers
+// and page list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "base/mem_mgr.h"
+#include "pdf/objects/object_table.h"
+
+class CPDF_DictObj;
+class CPDF_StreamObj;
+class IPDF_ObjectSource;
+
+// Per-document data of a module (caches of the page and render code), owned and destroyed by
+// the document before its objects.
+class IPDF_DocModuleData {
+ public:
+  virtual ~IPDF_DocModuleData() = default;
+};
+
+class CPDF_Doc : public CQZ_Object {
+ public:
+  // `source` may be null for a document built in memory; it must outlive the document.
+  explicit CPDF_Doc(IPDF_ObjectSource* source);
+  ~CPDF_Doc();
+  CPDF_Doc(const CPDF_Doc&) = delete;
+  CPDF_Doc& operator=(const CPDF_Doc&) = delete;
+
+  CPDF_ObjTable& Table() { return table_; }
+
+  // Reads the catalog, the information dictionary and the file identifiers from the source
+  // and sizes the page list to the page count. False when there is no catalog. May be called
+  // again after the source changed.
+  bool Load();
+
+  CPDF_DictObj* Catalog() const { return catalog_; }
+  CPDF_DictObj* Info() const { return info_; }
+  // The first (0) or second (1) string of the trailer's `ID` array; empty when absent.
+  CQZ_ByteStr FileId(int index) const;
+
+  int PageCount();
+  // The page dictionary of `index`, or none.
+  CPDF_DictObj* PageAt(int index);
+  // Whether a page other than `page` uses the stream numbered `objnum` as its content.
+  bool IsContentShared(uint32_t objnum, const CPDF_DictObj* page);
+  // The stream into which `page`'s regenerated content is written: its own content stream
+  // when no other page uses it (further streams of a content array are emptied), otherwise a
+  // new empty stream put as the page's `Contents`. None when `Contents` is of another kind.
+  CPDF_StreamObj* ContentStreamForRewrite(CPDF_DictObj* page);
+
+  // Set by the reader when the catalog's `Metadata` stream was compressed.
+  bool MetadataWasCompressed() const { return metadataWasCompressed_; }
+  void SetMetadataWasCompressed(bool compressed) { metadataWasCompressed_ = compressed; }
+  // Set by the metadata code when the `Metadata` stream exists but yields no XML element.
+  bool MetadataUnreadable() const { return metadataUnreadable_; }
+  void SetMetadataUnreadable(bool unreadable) { metadataUnreadable_ = unreadable; }
+
+  // Per-document data of the page module and of the render module.
+  IPDF_DocModuleData* PageData() const { return pageData_.get(); }
+  void SetPageData(std::unique_ptr<IPDF_DocModuleData> data) { pageData_ = std::move(data); }
+  IPDF_DocModuleData* RenderData() const { return renderData_.get(); }
+  void SetRenderData(std::unique_ptr<IPDF_DocModuleData> data) { renderData_ = std::move(data); }
+
+ private:
+  struct CountWalk;
+
+  // The catalog's `Pages` dictionary, or none.
+  CPDF_DictObj* PagesRoot() const;
+  int PageCountAtLoad();
+  int64_t CountPages(CPDF_DictObj* node, int depth, CountWalk& walk);
+  // Caller holds pagesLock_.
+  CPDF_DictObj* FindPage(CPDF_DictObj* node, int index);
+  void RecordPage(int64_t index, const CPDF_DictObj* page);
+
+  // Declared first: destroyed last, after everything that may point into it.
+  CPDF_ObjTable table_;
+  CPDF_DictObj* catalog_ = nullptr;
+  CPDF_DictObj* info_ = nullptr;
+  CQZ_ByteStr fileIds_[2];
+  // One object number per page index, 0 while not found.
+  std::vector<uint32_t> pageNums_;
+  std::mutex pagesLock_;
+  bool metadataWasCompressed_ = false;
+  bool metadataUnreadable_ = false;
+  // Declared last: module caches may point at objects of the table and go first.
+  std::unique_ptr<IPDF_DocModuleData> pageData_;
+  std::unique_ptr<IPDF_DocModuleData> renderData_;
+};
