@@ -31,9 +31,10 @@ inline constexpr int kMaxPageCountDepth = 128;
 // Computed totals are cut to this value, so the page list stays bounded.
 inline constexpr int kMaxTrustedPageCount = 0xFFFFE;
 
-// Nodes one CountPages walk may visit. A hostile tree that shares nodes with counts that are
-// never trusted would otherwise be walked an exponential number of times.
-inline constexpr int kMaxPageCountVisits = 1 << 20;
+// Tree nodes (not pages) one page count may visit. A hostile tree that shares nodes whose
+// counts are never trusted would otherwise be walked an exponential number of times; a
+// sound tree visits each node once.
+inline constexpr int kMaxPageCountVisits = 1 << 18;
 
 // FindPage gives none below this level.
 inline constexpr int kMaxPageFindLevel = 1023;

@@ -1,0 +1,221 @@
+// The document: loading the catalog, counting and finding pages in damaged or hostile page
+// trees, and content streams for rewriting.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "fake_object_source.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/object_limits.h"
+
+namespace {
+
+constexpr uint32_t kCatalog = 1;
+constexpr uint32_t kPages = 2;
+
+class DocumentTest : public testing::Test {
+ protected:
+  DocumentTest() : doc_(std::make_unique<CPDF_Doc>(&source_)) {
+    source_.root = kCatalog;
+    source_.Set(kCatalog, MakeDict({{"Type", Name("Catalog")}, {"Pages", R(kPages)}}));
+  }
+
+  CPDF_Obj* R(uint32_t objnum) { return Ref(&doc_->Table(), objnum); }
+  // A page object: a dictionary without Kids.
+  void SetPage(uint32_t objnum, CPDF_Obj* contents = nullptr) {
+    CPDF_Owned<CPDF_DictObj> page = MakeDict({{"Type", Name("Page")}});
+    if (contents) page->Put("Contents", contents);
+    source_.Set(objnum, std::move(page));
+  }
+  void SetNode(uint32_t objnum, CPDF_Obj* count, std::initializer_list<CPDF_Obj*> kids) {
+    CPDF_Owned<CPDF_DictObj> node = MakeDict({{"Kids", MakeArray(kids).release()}});
+    if (count) node->Put("Count", count);
+    source_.Set(objnum, std::move(node));
+  }
+  CPDF_DictObj* Object(uint32_t objnum) { return AsDict(doc_->Table().ObjectAt(objnum)); }
+
+  FakeObjectSource source_;
+  std::unique_ptr<CPDF_Doc> doc_;
+};
+
+TEST_F(DocumentTest, LoadReadsCatalogInfoAndIdentifiers) {
+  source_.info = 7;
+  source_.Set(7, MakeDict({{"Title", Text("T")}}));
+  source_.ids = MakeArray({Text("first"), CPDF_StringObj::New("second", true).release()});
+  SetNode(kPages, Int(1), {R(3)});
+  SetPage(3);
+  ASSERT_TRUE(doc_->Load());
+  EXPECT_EQ(doc_->Catalog(), Object(kCatalog));
+  EXPECT_EQ(std::string(TextAt(doc_->Info(), "Title").Data()), "T");
+  EXPECT_EQ(std::string(doc_->FileId(0).Data()), "first");
+  EXPECT_EQ(std::string(doc_->FileId(1).Data()), "second");
+  EXPECT_TRUE(doc_->FileId(2).IsEmpty());
+  EXPECT_EQ(doc_->PageCount(), 1);
+  EXPECT_EQ(doc_->PageAt(0), Object(3));
+  EXPECT_EQ(doc_->PageAt(1), nullptr);
+  EXPECT_EQ(doc_->PageAt(-1), nullptr);
+
+  source_.root = 9;
+  EXPECT_FALSE(doc_->Load());
+  EXPECT_EQ(doc_->Catalog(), nullptr);
+  EXPECT_EQ(doc_->PageCount(), 0);
+}
+
+TEST_F(DocumentTest, PagesWithoutKidsIsOnePage) {
+  source_.Set(kPages, MakeDict({{"Type", Name("Pages")}}));
+  ASSERT_TRUE(doc_->Load());
+  EXPECT_EQ(doc_->PageCount(), 1);
+  EXPECT_EQ(doc_->PageAt(0), Object(kPages));
+}
+
+TEST(DocumentPageCount, RootCountIsTrustedOnlyInItsRange) {
+  struct Case {
+    const char* label;
+    std::function<CPDF_Obj*(CPDF_ObjTable*)> count;
+    int pages;
+  };
+  const Case cases[] = {
+      {"zero", [](CPDF_ObjTable*) { return Int(0); }, 3},
+      {"too large", [](CPDF_ObjTable*) { return Int(1048575); }, 3},
+      {"negative", [](CPDF_ObjTable*) { return Int(-5); }, 3},
+      {"missing", [](CPDF_ObjTable*) -> CPDF_Obj* { return nullptr; }, 3},
+      {"a name", [](CPDF_ObjTable*) { return Name("Three"); }, 3},
+      {"largest trusted", [](CPDF_ObjTable*) { return Int(1048574); }, 1048574},
+      {"through a reference", [](CPDF_ObjTable* t) { return Ref(t, 20); }, 2},
+  };
+  for (const Case& c : cases) {
+    FakeObjectSource source;
+    CPDF_Doc doc(&source);
+    CPDF_ObjTable* table = &doc.Table();
+    source.root = kCatalog;
+    source.Set(kCatalog, MakeDict({{"Pages", Ref(table, kPages)}}));
+    CPDF_Owned<CPDF_DictObj> pages =
+        MakeDict({{"Kids", MakeArray({Ref(table, 3), Ref(table, 4), Ref(table, 5)}).release()}});
+    if (CPDF_Obj* count = c.count(table)) pages->Put("Count", count);
+    source.Set(kPages, std::move(pages));
+    for (uint32_t objnum : {3u, 4u, 5u}) source.Set(objnum, MakeDict({}));
+    source.Set(20, Int(2));
+    ASSERT_TRUE(doc.Load()) << c.label;
+    EXPECT_EQ(doc.PageCount(), c.pages) << c.label;
+    // A recomputed total is written back into the root.
+    if (c.pages == 3) {
+      EXPECT_EQ(IntAt(AsDict(table->ObjectAt(kPages)), "Count"), 3) << c.label;
+    }
+  }
+}
+
+TEST_F(DocumentTest, KidsListingTheNodeItselfAreNotCountedTwice) {
+  SetNode(kPages, Int(0), {R(kPages), R(3), R(kPages), R(4)});
+  SetPage(3);
+  SetPage(4);
+  ASSERT_TRUE(doc_->Load());
+  EXPECT_EQ(doc_->PageCount(), 2);
+  EXPECT_EQ(doc_->PageAt(1), Object(4));
+}
+
+TEST_F(DocumentTest, TooSmallIntermediateCountsLoseTheLastPages) {
+  // Root: [A, p6] with a trusted total of 4; A holds three pages but claims one.
+  SetNode(kPages, Int(4), {R(3), R(6)});
+  SetNode(3, Int(1), {R(4), R(5), R(7)});
+  for (uint32_t objnum : {4u, 5u, 6u, 7u}) SetPage(objnum);
+  ASSERT_TRUE(doc_->Load());
+  ASSERT_EQ(doc_->PageCount(), 4);
+  EXPECT_EQ(doc_->PageAt(0), Object(4));
+  EXPECT_EQ(doc_->PageAt(1), Object(6));
+  EXPECT_EQ(doc_->PageAt(2), nullptr);
+  EXPECT_EQ(doc_->PageAt(3), nullptr);
+}
+
+TEST_F(DocumentTest, MissingKidsTakeThePlaceOfAPage) {
+  SetNode(kPages, Int(3), {R(3), R(99), R(4)});
+  SetPage(3);
+  SetPage(4);
+  ASSERT_TRUE(doc_->Load());
+  EXPECT_EQ(doc_->PageAt(1), nullptr);
+  EXPECT_EQ(doc_->PageAt(2), Object(4));
+}
+
+TEST_F(DocumentTest, PagesPassedOnTheWayAreRemembered) {
+  SetNode(kPages, Int(3), {R(3), R(4), R(5)});
+  for (uint32_t objnum : {3u, 4u, 5u}) SetPage(objnum);
+  ASSERT_TRUE(doc_->Load());
+  ASSERT_EQ(doc_->PageAt(2), Object(5));
+  // Without the tree only remembered pages can still be answered.
+  doc_->Table().DeleteObject(kPages);
+  EXPECT_EQ(doc_->PageAt(0), Object(3));
+  EXPECT_EQ(doc_->PageAt(1), Object(4));
+}
+
+TEST_F(DocumentTest, LoopsInThePageTreeEnd) {
+  // Root -> A -> (root, page): counting goes round until the depth limit, and so does the
+  // search, which trusts the counts written on the way and never reaches the page.
+  SetNode(kPages, Int(0), {R(3)});
+  SetNode(3, nullptr, {R(kPages), R(4)});
+  SetPage(4);
+  ASSERT_TRUE(doc_->Load());
+  EXPECT_GT(doc_->PageCount(), 0);
+  EXPECT_LE(doc_->PageCount(), kMaxPageCountDepth);
+  for (int i = 0; i < doc_->PageCount(); ++i) EXPECT_EQ(doc_->PageAt(i), nullptr);
+}
+
+TEST_F(DocumentTest, SharedSubtreesWithUntrustedCountsStayBounded) {
+  // 60 levels whose two kids are the same next node, each claiming 0 pages: counting every
+  // path would take 2^60 visits.
+  constexpr uint32_t kLevels = 60;
+  SetNode(kPages, Int(0), {R(10), R(10)});
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    SetNode(10 + level, Int(0), {R(11 + level), R(11 + level)});
+  }
+  SetNode(10 + kLevels, Int(0), {});
+  ASSERT_TRUE(doc_->Load());
+  EXPECT_EQ(doc_->PageCount(), 0);
+}
+
+TEST_F(DocumentTest, ContentStreamsForRewrite) {
+  // p3, p4 share stream 10; p5 has [11 12 13] where 12 is also p6's; p7 holds a number;
+  // p8 has no contents.
+  SetNode(kPages, Int(6), {R(3), R(4), R(5), R(6), R(7), R(8)});
+  SetPage(3, R(10));
+  SetPage(4, R(10));
+  SetPage(5, MakeArray({R(11), R(12), R(13)}).release());
+  SetPage(6, MakeArray({R(12)}).release());
+  SetPage(7, Int(3));
+  SetPage(8);
+  for (uint32_t objnum : {10u, 11u, 12u, 13u}) source_.Set(objnum, MakeStream("q Q"));
+  ASSERT_TRUE(doc_->Load());
+  CPDF_ObjTable& table = doc_->Table();
+
+  EXPECT_TRUE(doc_->IsContentShared(10, doc_->PageAt(0)));
+  EXPECT_TRUE(doc_->IsContentShared(10, doc_->PageAt(1)));
+  EXPECT_TRUE(doc_->IsContentShared(12, doc_->PageAt(2)));
+  EXPECT_FALSE(doc_->IsContentShared(11, doc_->PageAt(2)));
+  EXPECT_FALSE(doc_->IsContentShared(13, doc_->PageAt(2)));
+
+  // A shared stream is left alone: the page gets a new one.
+  const uint32_t last = table.LastObjNum();
+  CPDF_StreamObj* first = doc_->ContentStreamForRewrite(doc_->PageAt(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->ObjNum(), last + 1);
+  EXPECT_EQ(first->RawSize(), 0u);
+  EXPECT_EQ(AsRef(Find(doc_->PageAt(0), "Contents"))->RefNum(), last + 1);
+  // The other page is now the stream's only user.
+  EXPECT_EQ(doc_->ContentStreamForRewrite(doc_->PageAt(1)), table.ObjectAt(10));
+
+  // An array: unshared later streams are emptied, the first becomes the contents.
+  CPDF_StreamObj* fromArray = doc_->ContentStreamForRewrite(doc_->PageAt(2));
+  EXPECT_EQ(fromArray, table.ObjectAt(11));
+  EXPECT_EQ(KindOf(Find(doc_->PageAt(2), "Contents")), kPdfRef);
+  EXPECT_EQ(AsStream(table.ObjectAt(13))->RawSize(), 0u);
+  EXPECT_EQ(AsStream(table.ObjectAt(12))->RawSize(), 3u);
+  EXPECT_EQ(doc_->ContentStreamForRewrite(doc_->PageAt(3)), table.ObjectAt(12));
+
+  EXPECT_EQ(doc_->ContentStreamForRewrite(doc_->PageAt(4)), nullptr);
+  CPDF_StreamObj* fresh = doc_->ContentStreamForRewrite(doc_->PageAt(5));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(StreamAt(doc_->PageAt(5), "Contents"), fresh);
+  EXPECT_EQ(doc_->ContentStreamForRewrite(nullptr), nullptr);
+}
+
+}  // namespace
