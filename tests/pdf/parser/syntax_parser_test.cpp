@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "base/memory_read.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
+#include "pdf/objects/object_source.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto_handler.h"
@@ -478,6 +482,100 @@ TEST(SyntaxParserTest, StreamPositionsAndStorage) {
   uint8_t bytes[3] = {};
   ASSERT_TRUE(stream->ReadRaw(0, bytes, 3));
   EXPECT_EQ(std::string(bytes, bytes + 3), "abc");
+}
+
+// Objects of a small file, found by their "n g obj" headers and parsed with the lexer the
+// way the reader does: under the lexer's lock, with the position saved and restored.
+class HeaderSource final : public IPDF_ObjectSource {
+ public:
+  explicit HeaderSource(std::string_view text) : lexer_(text) {
+    for (size_t at = text.find(" obj"); at != std::string_view::npos;
+         at = text.find(" obj", at + 1)) {
+      size_t start = text.rfind('\n', at);
+      start = start == std::string_view::npos ? 0 : start + 1;
+      const uint32_t objnum = static_cast<uint32_t>(std::stoul(std::string(text.substr(start))));
+      offsets_.emplace(objnum, static_cast<int64_t>(start));
+    }
+  }
+  CPDF_SyntaxParser& Syntax() { return *lexer_; }
+
+  uint32_t RootNumber() override { return 0; }
+  uint32_t InfoNumber() override { return 0; }
+  CPDF_Obj* ParseObject(CPDF_ObjTable* table, uint32_t objnum,
+                        CPDF_ParseContext* context) override {
+    ++parses;
+    const auto it = offsets_.find(objnum);
+    if (it == offsets_.end()) return nullptr;
+    CPDF_SyntaxParser& syntax = *lexer_;
+    std::lock_guard lock(syntax.Lock());
+    const int64_t resume = syntax.Position();
+    syntax.SetPosition(it->second);
+    syntax.NextWord();
+    const uint32_t gen = static_cast<uint32_t>(syntax.NextNumber());
+    CPDF_Obj* obj = nullptr;
+    if (syntax.NextWord() == CQZ_ByteView("obj"))
+      obj = syntax.ReadObject(table, objnum, gen, 0, context, true);
+    syntax.SetPosition(resume);
+    return obj;
+  }
+  uint32_t LastObjNum() override { return offsets_.empty() ? 0 : offsets_.rbegin()->first; }
+  CPDF_ArrayObj* IDArray() override { return nullptr; }
+  CPDF_DictObj* EncryptionDict() override { return nullptr; }
+  uint32_t Permissions(bool) override { return 0xFFFFFFFF; }
+  bool OwnerAccess() override { return true; }
+  bool IsFormObject(uint32_t, bool& isForm) override {
+    isForm = false;
+    return true;
+  }
+  void MarkFree(uint32_t) override {}
+  void RebindStream(CPDF_StreamObj*) override {}
+
+  int parses = 0;
+
+ private:
+  Lexer lexer_;
+  std::map<uint32_t, int64_t> offsets_;
+};
+
+TEST(SyntaxParserTest, IndirectLengthEndsWithoutRecursing) {
+  struct Case {
+    std::string_view name;
+    std::string text;
+    std::string data;  // of object 1
+  };
+  std::string chain;
+  for (int i = 1; i <= 200; ++i) {
+    chain += std::to_string(i) + " 0 obj <</Length " + std::to_string(i + 1) +
+             " 0 R>>stream\nabc\nendstream endobj\n";
+  }
+  const Case cases[] = {
+      {"integer object",
+       "1 0 obj <</Length 2 0 R>>stream\nHello\nendstream endobj\n2 0 obj 5 endobj\n",
+       "Hello"},
+      {"itself",
+       "1 0 obj <</Length 1 0 R>>stream\nHello\nendstream endobj\n", "Hello\n"},
+      {"through a reference object back to itself",
+       "1 0 obj <</Length 2 0 R>>stream\nHello\nendstream endobj\n2 0 obj 1 0 R endobj\n",
+       "Hello\n"},
+      {"two streams naming each other",
+       "1 0 obj <</Length 2 0 R>>stream\nHello\nendstream endobj\n"
+       "2 0 obj <</Length 1 0 R>>stream\nWorld\nendstream endobj\n",
+       "Hello\n"},
+      {"a long chain of streams", chain, "abc\n"},
+      {"missing object",
+       "1 0 obj <</Length 9 0 R>>stream\nHello\nendstream endobj\n", "Hello\n"},
+  };
+  for (const Case& c : cases) {
+    HeaderSource source(c.text);
+    CPDF_ObjTable table(&source);
+    const CPDF_StreamObj* stream = AsStream(table.ObjectAt(1));
+    ASSERT_TRUE(stream) << c.name;
+    EXPECT_EQ(StreamData(stream), c.data) << c.name;
+    // Each object is parsed a bounded number of times, however the references loop.
+    EXPECT_LE(source.parses, 2 * (kMaxParseNesting + 2)) << c.name;
+    // The position of the outer read survives the nested ones.
+    EXPECT_EQ(source.Syntax().Position(), 0) << c.name;
+  }
 }
 
 TEST(SyntaxParserTest, DecryptionFollowsTheHandlerAndTheExemptions) {
