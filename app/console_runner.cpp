@@ -13,12 +13,19 @@
 
 namespace {
 
-// A relative path names a place in the current folder. When the current folder cannot be
-// found the path stays as given and the checks refuse it.
+// A relative path names a place in the current folder. "." components are dropped so that the
+// paths printed stay readable; ".." stays, since a symbolic link before it decides where it
+// leads. When the current folder cannot be found the path stays as given and the checks
+// refuse it.
 std::u16string AbsolutePath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return NativeToUtf16(error ? path : absolute.native());
+  if (error) return NativeToUtf16(path);
+  std::filesystem::path cleaned;
+  for (const std::filesystem::path& part : absolute) {
+    if (part != ".") cleaned /= part;
+  }
+  return NativeToUtf16(cleaned.native());
 }
 
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {

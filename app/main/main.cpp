@@ -1,0 +1,36 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/console_runner.h"
+#include "app/convert_app.h"
+#include "app/qt/qt_front_end.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  if (!parsed.valid) {
+    std::cerr << "orbl2pdf: " << parsed.error << "\n\n" << UsageText();
+    return kExitUsage;
+  }
+  const CommandLine& command_line = parsed.command_line;
+  switch (command_line.action) {
+    case CommandLine::Action::kDialog:
+      return RunDialogApplication(argc, argv);
+    case CommandLine::Action::kHelp:
+      std::cout << UsageText();
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::cout << VersionText();
+      return 0;
+    case CommandLine::Action::kConvertOne:
+    case CommandLine::Action::kConvertToFolder:
+      break;
+  }
+  const ConsoleStreams streams{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1};
+  CConvertOrblTopdfApp app;
+  return app.Run([&] { return RunConsoleConversion(command_line, streams); });
+}

@@ -1,0 +1,37 @@
+#ifndef APP_QT_QT_MAIN_DIALOG_H_
+#define APP_QT_QT_MAIN_DIALOG_H_
+
+#include <QDialog>
+#include <map>
+
+#include "app/convert_dlg.h"
+#include "app/dialog_toolkit.h"
+
+// The main dialog as a Qt window. It lays out the controls of the dialog resource, hands every
+// button to the dialog's logic and serves that logic as its toolkit: fields, message boxes
+// owned by this window, and file dialogs.
+class CQtMainDialog : public QDialog, public IDialogToolkit {
+  Q_OBJECT
+
+ public:
+  explicit CQtMainDialog(QWidget* parent = nullptr);
+
+  // The control with a resource id (a button or an edit field), or null.
+  QWidget* Control(int id) const;
+
+  std::u16string GetItemText(int id) const override;
+  void SetItemText(int id, std::u16string_view text) override;
+  MessageChoice ShowMessage(std::optional<std::u16string_view> caption, std::u16string_view text,
+                            MessageButtons buttons) override;
+  std::optional<std::u16string> ShowOpenFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::u16string> ShowSaveFileDialog(const FileDialogRequest& request) override;
+  void CloseDialog() override;
+
+ private:
+  void CreateControls();
+
+  CConvertOrblTopdfDlg logic_{*this};
+  std::map<int, QWidget*> controls_;
+};
+
+#endif  // APP_QT_QT_MAIN_DIALOG_H_

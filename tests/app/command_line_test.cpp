@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineTest, Actions) {
+  EXPECT_EQ(Parse({}).command_line.action, Action::kDialog);
+  EXPECT_EQ(Parse({"--help"}).command_line.action, Action::kHelp);
+  EXPECT_EQ(Parse({"a", "--help", "--bogus"}).command_line.action, Action::kHelp);
+  EXPECT_EQ(Parse({"-h"}).command_line.action, Action::kHelp);
+  EXPECT_EQ(Parse({"--version"}).command_line.action, Action::kVersion);
+  EXPECT_EQ(VersionText().rfind("orbl2pdf ", 0), 0u);
+
+  const ParsedCommandLine one = Parse({"--json", "in.pdf", "--yes", "out.pdf"});
+  ASSERT_TRUE(one.valid);
+  EXPECT_EQ(one.command_line.action, Action::kConvertOne);
+  EXPECT_TRUE(one.command_line.json);
+  EXPECT_EQ(one.command_line.replace, ReplaceAnswer::kYes);
+  EXPECT_EQ(one.command_line.source, "in.pdf");
+  EXPECT_EQ(one.command_line.target, "out.pdf");
+
+  const ParsedCommandLine folder = Parse({"--no", "--out-dir", "out", "a.pdf", "b.pdf"});
+  ASSERT_TRUE(folder.valid);
+  EXPECT_EQ(folder.command_line.action, Action::kConvertToFolder);
+  EXPECT_EQ(folder.command_line.replace, ReplaceAnswer::kNo);
+  EXPECT_FALSE(folder.command_line.json);
+  EXPECT_EQ(folder.command_line.out_dir, "out");
+  EXPECT_EQ(folder.command_line.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
+
+  EXPECT_EQ(Parse({"--out-dir=o", "x"}).command_line.out_dir, "o");
+  EXPECT_EQ(Parse({"--yes", "--yes", "a", "b"}).command_line.replace, ReplaceAnswer::kYes);
+  EXPECT_EQ(Parse({"a", "b"}).command_line.replace, ReplaceAnswer::kAsk);
+
+  // After "--" everything is a path, also what looks like an option; "-" is a path.
+  const ParsedCommandLine dashes = Parse({"--", "--yes", "-"});
+  ASSERT_TRUE(dashes.valid);
+  EXPECT_EQ(dashes.command_line.source, "--yes");
+  EXPECT_EQ(dashes.command_line.target, "-");
+  EXPECT_EQ(dashes.command_line.replace, ReplaceAnswer::kAsk);
+}
+
+TEST(CommandLineTest, UsageErrors) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"in.pdf"},
+      {"a", "b", "c"},
+      {"--json"},
+      {"--yes"},
+      {"--yes", "--no", "a", "b"},
+      {"--no", "--yes", "a", "b"},
+      {"--bogus", "a", "b"},
+      {"-y", "a", "b"},
+      {"--out-dir"},
+      {"--out-dir", "dir"},
+      {"--out-dir="},
+      {"--out-dir", "", "a"},
+      {"--out-dir", "d", "--out-dir", "e", "a"},
+      {"", "out.pdf"},
+      {"in.pdf", ""},
+      {"--out-dir", "d", "a", ""},
+  };
+  for (const auto& args : cases) {
+    const ParsedCommandLine parsed = Parse(args);
+    EXPECT_FALSE(parsed.valid) << ::testing::PrintToString(args);
+    EXPECT_FALSE(parsed.error.empty());
+  }
+  EXPECT_NE(UsageText().find("--out-dir DIR FILE..."), std::string_view::npos);
+}
+
+}  // namespace

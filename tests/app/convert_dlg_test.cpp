@@ -1,0 +1,214 @@
+#include "app/convert_dlg.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/dialog_ids.h"
+#include "app/native_text.h"
+#include "scripted_toolkit.h"
+#include "temp_folder.h"
+
+namespace {
+
+constexpr std::u16string_view kReplaceQuestion =
+    u"The destination already has a file with same name. Do you want to replace the file in the "
+    u"destination?";
+
+class ConvertDlgTest : public ::testing::Test {
+ protected:
+  ConvertResult Run(std::u16string_view source, std::u16string_view target) {
+    toolkit_.SetItemText(kIdSourcePath, source);
+    toolkit_.SetItemText(kIdTargetPath, target);
+    return dialog_.RunConversion();
+  }
+  bool AskedToReplace() const {
+    for (const auto& message : toolkit_.messages) {
+      if (message.text == kReplaceQuestion) return true;
+    }
+    return false;
+  }
+  std::string Contents(std::u16string_view path) const {
+    std::ifstream file(Utf16ToNative(path), std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+  }
+
+  TempFolder folder_;
+  ScriptedToolkit toolkit_;
+  CConvertOrblTopdfDlg dialog_{toolkit_};
+};
+
+TEST_F(ConvertDlgTest, MissingSourceIsReportedBeforeAnyTargetCheck) {
+  const std::u16string existing_target = folder_.WriteFile("report.txt", "x");
+  EXPECT_EQ(Run(folder_.Wide("missing.pdf"), existing_target), kSourceMissing);
+  EXPECT_TRUE(toolkit_.messages.empty()) << "no replace question before the source check";
+  EXPECT_EQ(Run(u"", u""), kSourceMissing);
+}
+
+TEST_F(ConvertDlgTest, ReplaceQuestionComesBeforeTheTargetChecks) {
+  const std::u16string source = folder_.WriteFile("in.pdf", "%PDF-1.4\n");
+  const std::u16string existing_target = folder_.WriteFile("report.txt", "keep");
+
+  toolkit_.answers = {MessageChoice::kCancel};
+  EXPECT_EQ(Run(source, existing_target), kCancelled);
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].caption, u"Notice");
+  EXPECT_EQ(toolkit_.messages[0].text, kReplaceQuestion);
+  EXPECT_EQ(toolkit_.messages[0].buttons, MessageButtons::kOkCancel);
+
+  toolkit_.answers = {MessageChoice::kOk};
+  EXPECT_EQ(Run(source, existing_target), kBadTargetPath);
+  EXPECT_EQ(toolkit_.messages.size(), 2u);
+  EXPECT_EQ(Contents(existing_target), "keep");
+}
+
+TEST_F(ConvertDlgTest, TargetChecksInOrder) {
+  const std::u16string source = folder_.WriteFile("in.pdf", "%PDF-1.4\n");
+  folder_.WriteFile("plain_file", "x");
+  std::filesystem::create_directory(folder_.path() / "sub.d");
+  const struct {
+    std::u16string target;
+    ConvertResult expected;
+  } cases[] = {
+      // Extension and folder pass; the reader cannot load the source yet.
+      {folder_.Wide("a.Pdf"), kOtherSecurity},
+      {folder_.Wide("a.PDF"), kOtherSecurity},
+      {folder_.Wide("sub.d/x.pdf"), kOtherSecurity},
+      {folder_.Wide("a.pdf.bak"), kBadTargetPath},
+      {folder_.Wide("a.txt"), kBadTargetPath},
+      {folder_.Wide("sub.d/noext"), kBadTargetPath},
+      {folder_.Wide("sub.d/"), kBadTargetPath},  // exists: asks first
+      {u"a.pdf", kBadTargetPath},  // no folder part at all
+      {folder_.Wide("missing/a.pdf"), kBadTargetPath},
+      {folder_.Wide("plain_file/a.pdf"), kBadTargetPath},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(source, c.target), c.expected) << Utf16ToNative(c.target);
+  }
+  EXPECT_EQ(toolkit_.messages.size(), 1u) << "only the existing folder asks";
+}
+
+TEST_F(ConvertDlgTest, SourcesTheReaderCannotLoadGiveOtherSecurity) {
+  std::filesystem::create_directory(folder_.path() / "folder.pdf");
+  const std::u16string target = folder_.Wide("out.pdf");
+  EXPECT_EQ(Run(folder_.Wide("folder.pdf"), target), kOtherSecurity);
+  EXPECT_EQ(Run(folder_.WriteFile("empty.pdf", ""), target), kOtherSecurity);
+  EXPECT_EQ(Run(folder_.WriteFile("text.pdf", "not a pdf"), target), kOtherSecurity);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
+}
+
+TEST_F(ConvertDlgTest, TargetNamingTheSourceIsRefusedEvenWhenReplacingIsConfirmed) {
+  const std::u16string source = folder_.WriteFile("in.pdf", "%PDF-1.4\nsource bytes");
+  std::filesystem::create_hard_link(folder_.path() / "in.pdf", folder_.path() / "hard.pdf");
+  std::filesystem::create_symlink(folder_.path() / "in.pdf", folder_.path() / "link.pdf");
+  std::filesystem::create_directory(folder_.path() / "sub");
+  for (const std::u16string& target :
+       {source, folder_.Wide("hard.pdf"), folder_.Wide("link.pdf"), folder_.Wide("sub/../in.pdf"),
+        folder_.Wide("./in.pdf")}) {
+    toolkit_.answers = {MessageChoice::kOk};
+    EXPECT_EQ(Run(source, target), kBadTargetPath) << Utf16ToNative(target);
+  }
+  EXPECT_TRUE(AskedToReplace());
+  EXPECT_EQ(Contents(source), "%PDF-1.4\nsource bytes");
+}
+
+TEST_F(ConvertDlgTest, ConvertChecksEmptyFieldsSourceFirst) {
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].caption, u"Notice");
+  EXPECT_EQ(toolkit_.messages[0].text, u"Please choose the original Orbilink file for conversion.");
+  EXPECT_EQ(toolkit_.messages[0].buttons, MessageButtons::kOk);
+
+  toolkit_.messages.clear();
+  toolkit_.SetItemText(kIdSourcePath, u"anything");
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].text, u"Please choose the path of PDF file for conversion.");
+
+  // Blanks are a path: the conversion runs and finds no such source.
+  toolkit_.messages.clear();
+  toolkit_.SetItemText(kIdSourcePath, u" ");
+  toolkit_.SetItemText(kIdTargetPath, u" ");
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].text,
+            u"Cannot find the original file. Please confirm the file path before trying again.");
+}
+
+TEST_F(ConvertDlgTest, ConvertShowsTheResultMessageAndNothingWhenCancelled) {
+  toolkit_.SetItemText(kIdSourcePath, folder_.WriteFile("in.pdf", "%PDF-1.4\n"));
+  toolkit_.SetItemText(kIdTargetPath, folder_.Wide("out.pdf"));
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].caption, u"Notice");
+  EXPECT_EQ(toolkit_.messages[0].text, MessageForResult(kOtherSecurity)->text);
+  EXPECT_EQ(toolkit_.messages[0].buttons, MessageButtons::kOk);
+
+  toolkit_.messages.clear();
+  toolkit_.SetItemText(kIdTargetPath, folder_.WriteFile("out.pdf", "old"));
+  toolkit_.answers = {MessageChoice::kCancel};
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 1u) << "only the question";
+  EXPECT_EQ(toolkit_.messages[0].text, kReplaceQuestion);
+}
+
+TEST_F(ConvertDlgTest, SourceBrowseFillsBothFields) {
+  toolkit_.SetItemText(kIdTargetPath, u"/old/target.pdf");
+  toolkit_.chosen_file = u"/d/a.b/report.pdf";
+  dialog_.OnCommand(kIdSourceBrowse);
+  ASSERT_EQ(toolkit_.file_dialogs.size(), 1u);
+  const auto& request = toolkit_.file_dialogs[0];
+  EXPECT_FALSE(request.save);
+  EXPECT_EQ(request.filter, u"PDF (*.pdf)|*.pdf||");
+  EXPECT_EQ(request.proposed_name, u"");
+  EXPECT_FALSE(request.default_extension.has_value());
+  EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf");
+  EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/d/a.b/report_converted.pdf");
+
+  toolkit_.chosen_file.reset();
+  dialog_.OnCommand(kIdSourceBrowse);
+  EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf") << "cancel changes nothing";
+}
+
+TEST_F(ConvertDlgTest, EnterOpensTheSourceBrowseDialog) {
+  dialog_.OnCommand(kIdDefaultCommand);
+  ASSERT_EQ(toolkit_.file_dialogs.size(), 1u);
+  EXPECT_FALSE(toolkit_.file_dialogs[0].save);
+}
+
+TEST_F(ConvertDlgTest, TargetBrowseProposesANameAndTakesTheChoice) {
+  toolkit_.SetItemText(kIdSourcePath, u"/docs/report.pdf");
+  toolkit_.SetItemText(kIdTargetPath, u"/keep.pdf");
+  dialog_.OnCommand(kIdTargetBrowse);
+  ASSERT_EQ(toolkit_.file_dialogs.size(), 1u);
+  const auto& request = toolkit_.file_dialogs[0];
+  EXPECT_TRUE(request.save);
+  EXPECT_EQ(request.filter, u"PDF (*.pdf)|*.pdf||");
+  EXPECT_EQ(request.proposed_name, u"report_converted.pdf");
+  EXPECT_EQ(request.default_extension, u"") << "present but empty";
+  EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/keep.pdf") << "cancel changes nothing";
+
+  toolkit_.SetItemText(kIdSourcePath, u"");
+  toolkit_.chosen_file = u"/out/new.pdf";
+  dialog_.OnCommand(kIdTargetBrowse);
+  EXPECT_EQ(toolkit_.file_dialogs[1].proposed_name, u"_converted.pdf");
+  EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/out/new.pdf");
+  EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"");
+}
+
+TEST_F(ConvertDlgTest, ExitClosesTheDialog) {
+  dialog_.OnCommand(kIdExit);
+  EXPECT_EQ(toolkit_.close_count, 1);
+  dialog_.OnCommand(4242);
+  EXPECT_EQ(toolkit_.close_count, 1);
+  EXPECT_TRUE(toolkit_.messages.empty());
+  EXPECT_TRUE(toolkit_.file_dialogs.empty());
+}
+
+}  // namespace

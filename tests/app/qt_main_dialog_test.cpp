@@ -1,0 +1,233 @@
+#include "app/qt/qt_main_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/dialog_ids.h"
+#include "app/qt/dialog_units.h"
+#include "app/qt/file_filter.h"
+#include "qt_test_app.h"
+
+namespace {
+
+// The real dialog with its file dialogs and message boxes recorded instead of shown.
+class RecordingDialog : public CQtMainDialog {
+ public:
+  std::optional<std::u16string> ShowOpenFileDialog(const FileDialogRequest&) override {
+    ++open_dialogs;
+    return chosen;
+  }
+  MessageChoice ShowMessage(std::optional<std::u16string_view>, std::u16string_view text,
+                            MessageButtons) override {
+    messages.emplace_back(text);
+    return MessageChoice::kOk;
+  }
+  int open_dialogs = 0;
+  std::optional<std::u16string> chosen;
+  std::vector<std::u16string> messages;
+};
+
+void PressKey(QWidget* target, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+class QtMainDialogTest : public ::testing::Test {
+ protected:
+  QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_.Control(id)); }
+  QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(dialog_.Control(id)); }
+
+  TestAppUser app_;
+  RecordingDialog dialog_;
+};
+
+TEST_F(QtMainDialogTest, ControlsTextsAndIds) {
+  EXPECT_EQ(dialog_.windowTitle(), QStringLiteral("Convert orbl to PDF"));
+  EXPECT_FALSE(dialog_.windowIcon().pixmap(32, 32).isNull()) << "the icon resource is linked in";
+  EXPECT_FALSE(dialog_.windowIcon().pixmap(16, 16).isNull());
+  EXPECT_TRUE(dialog_.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(dialog_.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  const struct {
+    int id;
+    const char* text;
+  } buttons[] = {{kIdSourceBrowse, "Browse"},
+                 {kIdTargetBrowse, "Browse"},
+                 {kIdExit, "Exit"},
+                 {kIdConvert, "Convert"}};
+  for (const auto& b : buttons) {
+    ASSERT_NE(Button(b.id), nullptr) << b.id;
+    EXPECT_EQ(Button(b.id)->text(), QString::fromUtf8(b.text));
+    EXPECT_EQ(Button(b.id)->isDefault(), b.id == kIdSourceBrowse) << b.id;
+  }
+  ASSERT_NE(Edit(kIdSourcePath), nullptr);
+  ASSERT_NE(Edit(kIdTargetPath), nullptr);
+  EXPECT_EQ(dialog_.Control(4242), nullptr);
+
+  QStringList labels;
+  for (const QLabel* label : dialog_.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_EQ(labels, (QStringList{
+                        "Orbilink File:", "PDF File:",
+                        "Note: orbl-protected and enforced tracking orbl document can't be "
+                        "converted."}));
+
+  dialog_.SetItemText(kIdSourcePath, u"/d/\u00e9.pdf");
+  EXPECT_EQ(Edit(kIdSourcePath)->text(), QStringLiteral("/d/\u00e9.pdf"));
+  EXPECT_EQ(dialog_.GetItemText(kIdSourcePath), u"/d/\u00e9.pdf");
+  EXPECT_EQ(dialog_.GetItemText(kIdConvert), u"Convert");
+}
+
+TEST_F(QtMainDialogTest, GeometryFollowsTheDialogUnitsOfItsFont) {
+  const DialogUnits units(dialog_.font());
+  EXPECT_EQ(dialog_.font().pointSize(), 9);
+  EXPECT_EQ(dialog_.size(), units.ToPixels(319, 114));
+  EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize()) << "a fixed frame";
+  EXPECT_EQ(Button(kIdSourceBrowse)->geometry(), units.ToPixels(241, 19, 50, 14));
+  EXPECT_EQ(Edit(kIdSourcePath)->geometry(), units.ToPixels(94, 20, 136, 13));
+  EXPECT_EQ(Edit(kIdTargetPath)->geometry(), units.ToPixels(94, 39, 136, 13));
+  EXPECT_EQ(Button(kIdConvert)->geometry(), units.ToPixels(180, 82, 50, 14));
+  EXPECT_EQ(Button(kIdExit)->geometry(), units.ToPixels(241, 82, 50, 14));
+  // Relative layout: the fields left of the Browse buttons, Convert left of Exit, all inside.
+  EXPECT_LT(Edit(kIdSourcePath)->geometry().right(), Button(kIdSourceBrowse)->x());
+  EXPECT_LT(Button(kIdConvert)->geometry().right(), Button(kIdExit)->x());
+  EXPECT_TRUE(dialog_.rect().contains(Button(kIdExit)->geometry()));
+}
+
+TEST_F(QtMainDialogTest, TabOrderFollowsTheResource) {
+  const int order[] = {kIdSourceBrowse, kIdSourcePath, kIdTargetPath,
+                       kIdTargetBrowse, kIdExit,       kIdConvert};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget* next = dialog_.Control(order[i])->nextInFocusChain();
+    while (next && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+    EXPECT_EQ(next, dialog_.Control(order[i + 1])) << order[i];
+  }
+}
+
+TEST_F(QtMainDialogTest, EnterOpensTheSourceBrowseDialog) {
+  dialog_.show();
+  Edit(kIdTargetPath)->setFocus();
+  dialog_.chosen = u"/d/a.b/report.pdf";
+  PressKey(Edit(kIdTargetPath), Qt::Key_Return);
+  EXPECT_EQ(dialog_.open_dialogs, 1);
+  EXPECT_EQ(dialog_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf");
+  EXPECT_EQ(dialog_.GetItemText(kIdTargetPath), u"/d/a.b/report_converted.pdf");
+  EXPECT_TRUE(dialog_.isVisible());
+}
+
+TEST_F(QtMainDialogTest, EscapeExitAndCloseBoxEndTheDialog) {
+  dialog_.show();
+  PressKey(&dialog_, Qt::Key_Escape);
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_EQ(dialog_.result(), QDialog::Rejected);
+
+  dialog_.show();
+  Button(kIdExit)->click();
+  EXPECT_FALSE(dialog_.isVisible());
+
+  dialog_.show();
+  EXPECT_TRUE(dialog_.close());
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_TRUE(dialog_.messages.empty());
+}
+
+TEST_F(QtMainDialogTest, ConvertButtonChecksTheFields) {
+  Button(kIdConvert)->click();
+  EXPECT_EQ(dialog_.messages,
+            std::vector<std::u16string>{u"Please choose the original Orbilink file for conversion."});
+}
+
+// The real message boxes and file dialogs, handled while they run modally.
+class QtToolkitTest : public ::testing::Test {
+ protected:
+  TestAppUser app_;
+  CQtMainDialog dialog_;
+};
+
+TEST_F(QtToolkitTest, MessageBoxesAreOwnedByTheDialog) {
+  QString title;
+  QString text;
+  bool owned = false;
+  int buttons = 0;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    owned = box->parentWidget() == &dialog_;
+    buttons = static_cast<int>(box->standardButtons());
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_EQ(dialog_.ShowMessage(u"Notice", u"Replace?", MessageButtons::kOkCancel),
+            MessageChoice::kCancel);
+  EXPECT_EQ(title, QStringLiteral("Notice"));
+  EXPECT_EQ(text, QStringLiteral("Replace?"));
+  EXPECT_TRUE(owned);
+  EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+
+  QApplication::setApplicationDisplayName(QStringLiteral("orbl2pdf"));
+  WhenModalOpens([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    buttons = static_cast<int>(box->standardButtons());
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(dialog_.ShowMessage(std::nullopt, u"Please run as administrator and try again.",
+                                MessageButtons::kOk),
+            MessageChoice::kOk);
+  EXPECT_EQ(title, QStringLiteral("orbl2pdf")) << "the toolkit's default caption";
+  EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+TEST_F(QtToolkitTest, FileDialogsUseThePdfFilter) {
+  QStringList filters;
+  bool confirms_overwrite = true;
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  QString selected;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->parentWidget(), &dialog_);
+    filters = files->nameFilters();
+    confirms_overwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
+    mode = files->acceptMode();
+    selected = files->selectedFiles().value(0);
+    files->reject();
+  });
+  EXPECT_FALSE(dialog_.ShowSaveFileDialog({kPdfFileFilter, u"report_converted.pdf", u""}));
+  EXPECT_EQ(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
+  EXPECT_FALSE(confirms_overwrite);
+  EXPECT_EQ(mode, QFileDialog::AcceptSave);
+  EXPECT_TRUE(selected.endsWith(QStringLiteral("/report_converted.pdf"))) << selected.toStdString();
+
+  WhenModalOpens([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    filters = files->nameFilters();
+    mode = files->acceptMode();
+    files->reject();
+  });
+  EXPECT_FALSE(dialog_.ShowOpenFileDialog({kPdfFileFilter, {}, std::nullopt}));
+  EXPECT_EQ(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
+  EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+}
+
+TEST(QtHelpersTest, NameFiltersAndDialogUnits) {
+  TestApp();
+  EXPECT_EQ(QtNameFilters(u"PDF (*.pdf)|*.pdf||"), QStringList{"PDF (*.pdf)"});
+  EXPECT_EQ(QtNameFilters(u"Documents|*.pdf;*.xps|All (*.*)|*.*||"),
+            (QStringList{"Documents (*.pdf *.xps)", "All (*.*)"}));
+  EXPECT_TRUE(QtNameFilters(u"").isEmpty());
+
+  const DialogUnits units(6, 13);
+  EXPECT_EQ(units.ToPixels(319, 114), QSize(479, 185));
+  EXPECT_EQ(units.ToPixels(241, 19, 50, 14), QRect(362, 31, 75, 23));
+}
+
+}  // namespace
