@@ -80,8 +80,9 @@ CPDF_CryptFilterTable::~CPDF_CryptFilterTable() {
 
 void CPDF_CryptFilterTable::Clear() {
   for (QZ_Position pos = filters_.GetStartPosition(); pos;) {
+    CQZ_ByteStr name;
     void* value = nullptr;
-    filters_.GetNext(pos, nullptr, &value);
+    filters_.GetNext(pos, &name, &value);
     delete static_cast<CPDF_CryptFilter*>(value);
   }
   filters_.RemoveAll();

@@ -237,16 +237,20 @@ bool CPDF_StandardSecurityHandler::CreatePasswordEntries(
   }
 
   CPDF_AesFileKey file_key{};
-  if (ownerPassword) {
-    if (!CPDF_FillRandom(file_key))
+  if (!ownerPassword) {
+    // O and OE hash U in and Perms is encrypted with the file key: without the owner password
+    // none of them can be rewritten, so the entries stay as they are and only the user
+    // password that opens them keeps its key.
+    if (!CheckAesPassword(params.r, false, SpanOf(userPassword),
+                          SpanOf(TextViewAt(encryptDict, "O")), SpanOf(TextViewAt(encryptDict, "U")),
+                          SpanOf(TextViewAt(encryptDict, "UE")), file_key)) {
       return false;
-  } else {
-    // Without the owner password O, OE and Perms cannot be rewritten, so the key they were
-    // made for is kept; that needs the key this handler opened the document with.
-    if (!keyValid_ || r_ < kFirstAesRevision)
-      return false;
-    std::copy_n(fileKey_.begin(), file_key.size(), file_key.begin());
+    }
+    std::copy(file_key.begin(), file_key.end(), newKey.key.begin());
+    return true;
   }
+  if (!CPDF_FillRandom(file_key))
+    return false;
   CPDF_AesPasswordEntry user_entry{};
   CPDF_AesKeyEntry user_key_entry{};
   if (!CreateAesUserEntries(params.r, SpanOf(userPassword), file_key, user_entry,
@@ -254,18 +258,15 @@ bool CPDF_StandardSecurityHandler::CreatePasswordEntries(
       !PutBinary(encryptDict, "U", user_entry) || !PutBinary(encryptDict, "UE", user_key_entry)) {
     return false;
   }
-  if (ownerPassword) {
-    CPDF_AesPasswordEntry owner_entry{};
-    CPDF_AesKeyEntry owner_key_entry{};
-    CPDF_PermsEntry perms{};
-    if (!CreateAesOwnerEntries(params.r, SpanOf(owner_password), file_key, user_entry,
-                               owner_entry, owner_key_entry) ||
-        !CreateAesPerms(file_key, params.permissions, MetadataEncryptedIn(encryptDict), perms) ||
-        !PutBinary(encryptDict, "O", owner_entry) ||
-        !PutBinary(encryptDict, "OE", owner_key_entry) ||
-        !PutBinary(encryptDict, "Perms", perms)) {
-      return false;
-    }
+  CPDF_AesPasswordEntry owner_entry{};
+  CPDF_AesKeyEntry owner_key_entry{};
+  CPDF_PermsEntry perms{};
+  if (!CreateAesOwnerEntries(params.r, SpanOf(owner_password), file_key, user_entry, owner_entry,
+                             owner_key_entry) ||
+      !CreateAesPerms(file_key, params.permissions, MetadataEncryptedIn(encryptDict), perms) ||
+      !PutBinary(encryptDict, "O", owner_entry) || !PutBinary(encryptDict, "OE", owner_key_entry) ||
+      !PutBinary(encryptDict, "Perms", perms)) {
+    return false;
   }
   std::copy(file_key.begin(), file_key.end(), newKey.key.begin());
   return true;

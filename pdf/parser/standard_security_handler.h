@@ -41,12 +41,13 @@ class CPDF_StandardSecurityHandler final : public CPDF_SecurityHandler {
 
   // Re-keying: writes new password entries into `encryptDict` (whose V, R, P, crypt filters
   // and EncryptMetadata are read as Setup reads them) for `userPassword` and the first string
-  // of `idArray`, and gives the new file key.
+  // of `idArray`, and gives the file key to encrypt with.
   // - R 2-4: U always; O only when `ownerPassword` is given (an empty one uses the user
   //   password), else the dictionary's O is kept and used.
   // - R 5-6: with `ownerPassword`, a new random file key and new U, UE, O, OE and Perms.
-  //   Without it, O, OE and Perms stay valid only for the current file key, so that key is
-  //   kept (this handler must have authenticated) and only U and UE are written anew.
+  //   Without it nothing can be rewritten (O and OE hash U in, Perms is encrypted with the
+  //   key): the entries stay, and the answer is the key that `userPassword` opens them with,
+  //   or false when it does not.
   bool CreatePasswordEntries(CPDF_DictObj* encryptDict, const CPDF_ArrayObj* idArray,
                              CQZ_ByteView userPassword,
                              std::optional<CQZ_ByteView> ownerPassword, CPDF_NewFileKey& newKey);

@@ -2,9 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/byte_string.h"
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/parser/security_handler.h"
 
 namespace security_test {
 
@@ -40,5 +47,40 @@ std::string ToHex(const Bytes& bytes) {
 inline std::vector<uint8_t> Bytes(std::string_view text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
+
+inline CQZ_ByteView View(const std::vector<uint8_t>& bytes) {
+  return CQZ_ByteView(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+inline void PutHex(CPDF_DictObj* dict, const char* key, std::string_view hex) {
+  dict->Put(key, CPDF_StringObj::New(View(FromHex(hex)), true));
+}
+
+// The parser as a security handler sees it.
+class FakeSecurityParser : public IPDF_SecurityParser {
+ public:
+  explicit FakeSecurityParser(CQZ_ByteView password = {}, std::string_view firstIdHex = {})
+      : password_(password), ids_(CPDF_ArrayObj::New()) {
+    if (!firstIdHex.empty()) {
+      ids_->Push(CPDF_StringObj::New(View(FromHex(firstIdHex)), true));
+      ids_->Push(CPDF_StringObj::New(View(FromHex(firstIdHex)), true));
+    }
+  }
+
+  void SetPassword(CQZ_ByteView password) { password_ = CQZ_ByteStr(password); }
+  void SetCatalogHasMetadata(bool has) { metadata_ = has; }
+  void AddRecipient(CQZ_ByteView recipient) { recipients_.emplace_back(recipient); }
+
+  const CQZ_ByteStr& Password() const override { return password_; }
+  CPDF_ArrayObj* IDArray() override { return ids_.get(); }
+  bool CatalogHasMetadata() override { return metadata_; }
+  std::span<const CQZ_ByteStr> Recipients() const override { return recipients_; }
+
+ private:
+  CQZ_ByteStr password_;
+  CPDF_Owned<CPDF_ArrayObj> ids_;
+  bool metadata_ = false;
+  std::vector<CQZ_ByteStr> recipients_;
+};
 
 }  // namespace security_test
