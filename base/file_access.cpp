@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <limits>
 
 #include "base/errno_keeper.h"
 
@@ -56,14 +54,10 @@ ssize_t ReadFully(int fd, uint8_t* buffer, size_t count) {
   while (done < count) {
     const ssize_t n = ::read(fd, buffer + done, count - done);
     if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+      if (errno == EINTR) continue;
       return -1;
     }
-    if (n == 0) {
-      break;
-    }
+    if (n == 0) break;
     done += static_cast<size_t>(n);
   }
   return static_cast<ssize_t>(done);
@@ -107,17 +101,13 @@ bool CQZCRT_FileAccess_Posix::OpenPath(const std::string& path, uint32_t mode) {
     flags |= O_RDONLY;
   } else {
     flags |= O_RDWR | O_CREAT;
-    if (mode & kQZ_FileModeTruncate) {
-      flags |= O_TRUNC;
-    }
+    if (mode & kQZ_FileModeTruncate) flags |= O_TRUNC;
   }
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    return false;
-  }
+  if (fd < 0) return false;
   // Read-only opens succeed on folders here, but a folder is not a file to read.
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -130,9 +120,7 @@ bool CQZCRT_FileAccess_Posix::OpenPath(const std::string& path, uint32_t mode) {
 }
 
 bool CQZCRT_FileAccess_Posix::Close() {
-  if (fd_ < 0) {
-    return true;
-  }
+  if (fd_ < 0) return true;
   const int savedErrno = errno;
   // The descriptor is released even when close reports an error, so it is never retried.
   const int result = ::close(fd_);
@@ -151,9 +139,7 @@ void CQZCRT_FileAccess_Posix::Dispose() {
 
 int64_t CQZCRT_FileAccess_Posix::Size() const {
   struct stat info;
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
-    return 0;
-  }
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
   return static_cast<int64_t>(info.st_size);
 }
 
@@ -170,7 +156,7 @@ int64_t CQZCRT_FileAccess_Posix::Seek(int64_t offset) {
     errno = EBADF;
     return -1;
   }
-  if (offset < 0 || offset > std::numeric_limits<off_t>::max()) {
+  if (offset < 0) {
     errno = EINVAL;
     return -1;
   }
@@ -187,9 +173,7 @@ size_t CQZCRT_FileAccess_Posix::Read(void* buffer, size_t count) {
   while (total < count) {
     const size_t piece = std::min(readPieceSize_, count - total);
     const ssize_t n = ReadFully(fd_, out + total, piece);
-    if (n < 0) {
-      return 0;
-    }
+    if (n < 0) return 0;
     total += static_cast<size_t>(n);
     if (static_cast<size_t>(n) < piece) {
       break;  // end of file
@@ -210,9 +194,7 @@ size_t CQZCRT_FileAccess_Posix::Write(const void* buffer, size_t count) {
   while (total < count) {
     const ssize_t n = ::write(fd_, in + total, count - total);
     if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+      if (errno == EINTR) continue;
       break;
     }
     if (n == 0) {
@@ -225,16 +207,12 @@ size_t CQZCRT_FileAccess_Posix::Write(const void* buffer, size_t count) {
 }
 
 size_t CQZCRT_FileAccess_Posix::ReadAt(void* buffer, size_t count, int64_t offset) {
-  if (offset < 0 || offset >= Size() || Seek(offset) < 0) {
-    return 0;
-  }
+  if (offset < 0 || offset >= Size() || Seek(offset) < 0) return 0;
   return Read(buffer, count);
 }
 
 size_t CQZCRT_FileAccess_Posix::WriteAt(const void* buffer, size_t count, int64_t offset) {
-  if (Seek(offset) < 0) {
-    return 0;
-  }
+  if (Seek(offset) < 0) return 0;
   return Write(buffer, count);
 }
 
@@ -247,8 +225,6 @@ bool CQZCRT_FileAccess_Posix::Flush() {
 }
 
 bool CQZCRT_FileAccess_Posix::Truncate(int64_t size) {
-  if (Seek(size) < 0) {
-    return false;
-  }
+  if (Seek(size) < 0) return false;
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
