@@ -96,4 +96,17 @@ inline constexpr uint32_t kAscii85MaxZeroGroups = 0x40000000;
 // filter holds buffers of its own, so a flood of names must not become a flood of filters.
 inline constexpr int kMaxFilterChainLength = 64;
 
+// --- Security handlers ---
+
+// Files of the public-key folder: at most this many are looked at, each at most this large.
+inline constexpr size_t kMaxKeyFolderFiles = 256;
+inline constexpr size_t kMaxKeyFileBytes = 1 << 20;
+
+// Decrypted envelope contents above this size are not a seed and are refused.
+inline constexpr size_t kMaxEnvelopeContentBytes = 1 << 16;
+
+// Recipient strings offered to envelope decryption; a file listing more still hashes all of
+// them into the file key.
+inline constexpr size_t kMaxRecipientsTried = 256;
+
 #endif  // PDF_PARSER_PARSER_LIMITS_H_
