@@ -87,7 +87,7 @@ TEST(Duplicate, ReferencesThatCannotBeFollowedAreDropped) {
   const CPDF_Owned<CPDF_Obj> copy = Duplicate(array.get(), true);
   ASSERT_EQ(Count(AsArray(copy.get())), 2);
   EXPECT_EQ(IntAt(AsArray(copy.get()), 1), 2);
-  EXPECT_EQ(Duplicate(Ref(&table, 99), true), nullptr);
+  EXPECT_EQ(Duplicate(CPDF_Owned<CPDF_Obj>(Ref(&table, 99)).get(), true), nullptr);
 }
 
 TEST(Duplicate, EncryptedFileStreamNeedsTheDecoder) {
