@@ -14,14 +14,17 @@ class CFailingAllocator : public IQZ_Allocator {
 
   void* Alloc(size_t size, uint32_t flags) override {
     lastFlags = flags;
+    lastSize = size;
     return failing ? nullptr : std::malloc(size);
   }
   void* Realloc(void* block, size_t size, uint32_t flags) override {
     lastFlags = flags;
+    lastSize = size;
     return failing ? nullptr : std::realloc(block, size);
   }
   void Free(void* block, uint32_t) override { std::free(block); }
 
   bool failing = false;
   uint32_t lastFlags = 0;
+  size_t lastSize = 0;
 };

@@ -53,8 +53,13 @@ TEST_F(MemMgrTest, CountedAllocationLimits) {
   EXPECT_EQ(mgr.AllocCounted(SIZE_MAX / 2, 4), nullptr);  // the product would wrap
   EXPECT_EQ(log_.calls, 2);
 
-  void* block = mgr.AllocCounted(0x7FFFFFFF, 1, kQZ_AllocMayFail);
-  mgr.Free(block);  // at the limit: allowed (null only if the heap refuses)
+  // Exactly at the limit the request reaches the allocator.
+  CFailingAllocator allocator;
+  allocator.failing = true;
+  EXPECT_EQ(mgr.AllocCounted(0x7FFFFFFF, 1, kQZ_AllocMayFail), nullptr);
+  EXPECT_EQ(allocator.lastSize, 0x7FFFFFFFu);
+  EXPECT_EQ(mgr.ReallocCounted(nullptr, 0x40000000, 2, kQZ_AllocMayFail), nullptr);
+  EXPECT_EQ(allocator.lastSize, 0x7FFFFFFFu);  // not asked again
 }
 
 TEST_F(MemMgrTest, FailureCallsHandlerUnlessAcceptable) {
