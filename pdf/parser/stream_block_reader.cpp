@@ -33,6 +33,7 @@ uint32_t CPDF_StreamBlockReader::ReadDecoded(uint8_t* buffer, uint32_t count) {
   }
   if (!Fill(count)) return 0;
   const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, Held()));
+  if (n == 0) return 0;
   std::memcpy(buffer, decoded_.Data() + decodedStart_, n);
   decodedStart_ += n;
   if (decodedStart_ == decoded_.GetSize()) {

@@ -21,7 +21,7 @@ bool DecryptWhole(CPDF_CryptoHandler* crypto, const CPDF_StreamObj* stream, cons
   if (!crypto->DecryptEnd(std::move(context), plain) || !updated) return false;
   out->reset(QZ_AllocN<uint8_t>(plain.GetSize() + 1, kQZ_AllocMayFail));
   if (!*out) return false;
-  std::memcpy(out->get(), plain.Data(), plain.GetSize());
+  if (!plain.IsEmpty()) std::memcpy(out->get(), plain.Data(), plain.GetSize());
   out->get()[plain.GetSize()] = 0;
   *outSize = static_cast<uint32_t>(plain.GetSize());
   return true;
