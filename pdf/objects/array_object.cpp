@@ -9,7 +9,7 @@ CPDF_Owned<CPDF_ArrayObj> CPDF_ArrayObj::New() {
 }
 
 CPDF_ArrayObj::~CPDF_ArrayObj() {
-  for (CPDF_Obj* element : elements_) Discard(element);
+  for (CPDF_Obj* element : elements_) DiscardChild(element);
 }
 
 CPDF_Obj* CPDF_ArrayObj::Storable(CPDF_Obj* obj, CPDF_ObjTable* table) {
@@ -45,7 +45,7 @@ bool CPDF_ArrayObj::Replace(int i, CPDF_Obj* obj, CPDF_ObjTable* table) {
   CPDF_Obj* old = *slot;
   *slot = stored;
   stored->container_ = this;
-  Discard(old);
+  DiscardChild(old);
   MarkChanged();
   return true;
 }
@@ -55,7 +55,7 @@ void CPDF_ArrayObj::Drop(int i) {
   if (!slot) return;
   CPDF_Obj* old = *slot;
   elements_.RemoveAt(i);
-  Discard(old);
+  DiscardChild(old);
   MarkChanged();
 }
 

@@ -8,7 +8,7 @@ CPDF_Owned<CPDF_DictObj> CPDF_DictObj::New() {
 }
 
 CPDF_DictObj::~CPDF_DictObj() {
-  for (int pos = FirstEntry(); pos >= 0;) Discard(NextEntry(pos));
+  for (int pos = FirstEntry(); pos >= 0;) DiscardChild(NextEntry(pos));
 }
 
 CPDF_Obj* CPDF_DictObj::NextEntry(int& pos, CQZ_ByteStr* key) const {
@@ -32,7 +32,7 @@ bool CPDF_DictObj::StoreEntry(CQZ_ByteView key, CPDF_Obj* stored, bool add) {
     return false;
   }
   stored->container_ = this;
-  Discard(old);
+  DiscardChild(old);
   MarkChanged();
   return true;
 }
@@ -102,7 +102,7 @@ void CPDF_DictObj::RenameKey(CQZ_ByteView oldKey, CQZ_ByteView newKey) {
   // Freeing the old entry first lets a new key take its place in the entry order.
   entries_.Remove(oldKey);
   if (entries_.SetAt(newKey, value)) {
-    Discard(replaced);
+    DiscardChild(replaced);
   } else if (!entries_.AddWithoutCheck(oldKey, value)) {
     // Out of memory with the value held nowhere: it cannot be kept.
     value->container_ = nullptr;
@@ -113,7 +113,7 @@ void CPDF_DictObj::RenameKey(CQZ_ByteView oldKey, CQZ_ByteView newKey) {
 
 void CPDF_DictObj::TakeAll(CPDF_DictObj* other) {
   if (!other || IsSelfOrContainer(other) || other->IsSelfOrContainer(this)) return;
-  for (int pos = FirstEntry(); pos >= 0;) Discard(NextEntry(pos));
+  for (int pos = FirstEntry(); pos >= 0;) DiscardChild(NextEntry(pos));
   entries_.RemoveAll();
   CQZ_ByteStr key;
   for (int pos = other->FirstEntry(); pos >= 0;) {

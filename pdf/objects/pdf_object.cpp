@@ -64,8 +64,14 @@ bool CPDF_Obj::CanAdopt(const CPDF_Obj* obj) const {
   return !obj->container_ && !IsSelfOrContainer(obj);
 }
 
+void CPDF_Obj::DiscardChild(CPDF_Obj* child) {
+  if (!child) return;
+  child->container_ = nullptr;
+  Discard(child);
+}
+
 void Discard(CPDF_Obj* obj) {
-  if (obj && !obj->IsIndirect()) CPDF_Obj::Destroy(obj);
+  if (obj && !obj->IsIndirect() && !obj->container_) CPDF_Obj::Destroy(obj);
 }
 
 uint8_t KindOf(const CPDF_Obj* obj) { return obj ? obj->Kind() : uint8_t{kPdfNoKind}; }

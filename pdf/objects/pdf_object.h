@@ -71,6 +71,8 @@ class CPDF_Obj : public CQZ_Object {
 
   // Destroys the object of whatever kind with everything it owns.
   static void Destroy(CPDF_Obj* obj);
+  // Discard for an object that a container is letting go of.
+  static void DiscardChild(CPDF_Obj* child);
   // True when `obj` is `this` or lies somewhere above it in the container chain; storing
   // `obj` into this object would then make it own itself.
   bool IsSelfOrContainer(const CPDF_Obj* obj) const;
@@ -84,8 +86,9 @@ class CPDF_Obj : public CQZ_Object {
   uint32_t objnum_ = 0;
 };
 
-// Destroys a direct object with everything it owns; does nothing for an indirect one (the
-// object table owns those) or for null.
+// Destroys a direct object with everything it owns. Does nothing for null, for an indirect
+// object (the object table owns those) and for an object that a container holds (the
+// container owns it).
 void Discard(CPDF_Obj* obj);
 
 // Owner of a direct object until it is stored somewhere: CPDF_Owned<CPDF_DictObj>.

@@ -37,7 +37,7 @@ CPDF_StreamObj::CPDF_StreamObj(CPDF_DictObj* dict) : CPDF_Obj(kPdfStream) { Adop
 
 CPDF_StreamObj::~CPDF_StreamObj() {
   ReleaseData();
-  Discard(dict_);
+  DiscardChild(dict_);
 }
 
 CPDF_Owned<CPDF_StreamObj> CPDF_StreamObj::NewFileBacked(IQZ_FileRead* file,
@@ -148,7 +148,7 @@ bool CPDF_StreamObj::ResetMemoryData(const uint8_t* bytes, uint64_t size, CPDF_D
     dict_ = nullptr;
     AdoptDict(dict);
     if (dict_) {
-      Discard(old);
+      DiscardChild(old);
     } else {
       dict_ = old;
     }

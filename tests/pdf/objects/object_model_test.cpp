@@ -138,6 +138,14 @@ TEST(ObjectModel, DirectObjectsHaveOneOwner) {
   EXPECT_TRUE(dict->Remove("A", false));
   EXPECT_TRUE(other->Put("A", a));
   EXPECT_EQ(a->Container(), other.get());
+
+  // Discarding what a container holds would leave the container with a dangling child.
+  Discard(a);
+  EXPECT_EQ(IntAt(other.get(), "A"), 1);
+  CPDF_Owned<CPDF_NumberObj> number = CPDF_NumberObj::NewInt(2);
+  other->Put("B", number.get());
+  number.reset();
+  EXPECT_EQ(IntAt(other.get(), "B"), 2);
 }
 
 TEST(ObjectModel, EntryOrderAfterRemovalAndReinsertion) {
