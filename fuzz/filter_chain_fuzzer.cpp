@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/grow_buf.h"
+#include "pdf/modules/flate_module.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"
@@ -48,9 +49,16 @@ CPDF_Owned<CPDF_DictObj> MakeParms(CInput& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CInput input(data, size);
   const int count = 1 + input.Byte() % 4;
+  // Bit 0: the data are deflated here and a Flate filter comes first, so that the filters after
+  // it see arbitrary bytes rather than whatever of the input happens to inflate.
+  const bool deflate = input.Byte() & 1;
   CPDF_Owned<CPDF_DictObj> dict = CPDF_DictObj::New();
   CPDF_Owned<CPDF_ArrayObj> names = CPDF_ArrayObj::New();
   CPDF_Owned<CPDF_ArrayObj> parms = CPDF_ArrayObj::New();
+  if (deflate) {
+    names->PushName("FlateDecode");
+    parms->Push(CPDF_DictObj::New());
+  }
   for (int i = 0; i < count; ++i) {
     const uint8_t choice = input.Byte();
     names->PushName(kNames[choice % 8]);
@@ -62,12 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t estimate = input.Byte() * 1000u;
 
   CQZ_UniqueBlock<uint8_t> stored;
-  if (input.RestSize() > 0) {
-    stored.reset(QZ_AllocN<uint8_t>(input.RestSize()));
-    std::memcpy(stored.get(), input.Rest(), input.RestSize());
+  uint32_t storedSize = static_cast<uint32_t>(input.RestSize());
+  if (deflate) {
+    const CCodec_FlateModule flate;
+    if (!flate.Compress(input.Rest(), storedSize, &stored, &storedSize)) return 0;
+  } else if (storedSize > 0) {
+    stored.reset(QZ_AllocN<uint8_t>(storedSize));
+    std::memcpy(stored.get(), input.Rest(), storedSize);
   }
   CPDF_Owned<CPDF_StreamObj> stream =
-      CPDF_StreamObj::NewInMemory(std::move(stored), input.RestSize(), dict.release());
+      CPDF_StreamObj::NewInMemory(std::move(stored), storedSize, dict.release());
   if (!stream) return 0;
 
   for (bool imageMode : {false, true}) {
