@@ -1,11 +1,8 @@
 #ifndef APP_DIALOG_IDS_H_
 #define APP_DIALOG_IDS_H_
 
-// Resource and control ids of the main dialog. Enter sends the command of id 1, which is the
-// source Browse button, so Enter opens the source Browse dialog.
-inline constexpr int kDialogResourceId = 102;
-inline constexpr int kIconResourceId = 128;
-
+// Control ids of the main dialog. Enter sends the command of id 1, which is the source Browse
+// button, so Enter opens the source Browse dialog.
 inline constexpr int kIdSourceBrowse = 1;
 inline constexpr int kIdTargetBrowse = 3;
 inline constexpr int kIdSourcePath = 1000;

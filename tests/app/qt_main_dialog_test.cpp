@@ -43,7 +43,7 @@ class QtMainDialogTest : public ::testing::Test {
   QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_.Control(id)); }
   QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(dialog_.Control(id)); }
 
-  TestAppUser app_;
+  TestApp app_;
   RecordingDialog dialog_;
 };
 
@@ -145,7 +145,7 @@ TEST_F(QtMainDialogTest, ConvertButtonChecksTheFields) {
 // The real message boxes and file dialogs, handled while they run modally.
 class QtToolkitTest : public ::testing::Test {
  protected:
-  TestAppUser app_;
+  TestApp app_;
   CQtMainDialog dialog_;
 };
 
@@ -219,7 +219,7 @@ TEST_F(QtToolkitTest, FileDialogsUseThePdfFilter) {
 }
 
 TEST(QtHelpersTest, NameFiltersAndDialogUnits) {
-  TestApp();
+  const TestApp app;
   EXPECT_EQ(QtNameFilters(u"PDF (*.pdf)|*.pdf||"), QStringList{"PDF (*.pdf)"});
   EXPECT_EQ(QtNameFilters(u"Documents|*.pdf;*.xps|All (*.*)|*.*||"),
             (QStringList{"Documents (*.pdf *.xps)", "All (*.*)"}));

@@ -5,21 +5,24 @@
 #include <QByteArray>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
-// The one QApplication of the test program, created on first use on the offscreen platform
-// unless another is chosen.
-inline QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// Holds a QApplication, on the offscreen platform unless another is chosen, for as long as it
+// lives; declared before any widget member of a fixture. The application is gone before the
+// program's exit handlers run, which Qt needs.
+class TestApp {
+ public:
+  TestApp() {
+    if (QApplication::instance() != nullptr) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
 
-// Declared before any widget member of a fixture, so the application exists first.
-struct TestAppUser {
-  TestAppUser() { TestApp(); }
+ private:
+  int argc_ = 1;
+  char name_[9] = "test_app";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
 };
 
 // Runs handle on the modal window that a call opens, once its event loop runs.
