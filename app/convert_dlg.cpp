@@ -115,8 +115,8 @@ ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
   CPDF_Parser parser;
   const ParserCloser closer(parser);
   if (parser.LoadFromPath(source) != CPDF_Parser::kSuccess) return kOtherSecurity;
-  // The wrapper test, the identity and navigation-layer removal and the save follow here once
-  // the reader can load a document. Until then nothing gets past the load, and a document that
-  // did load could not be converted.
+  // The wrapper test, the identity and navigation-layer removal and the save are not built
+  // yet. Until they follow the load here, a document that loads cannot be converted and is
+  // refused like one that cannot be opened.
   return kOtherSecurity;
 }
