@@ -1,63 +1,293 @@
 #include "pdf/parser/parser.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <mutex>
 
-#include <string>
+#include "base/stream_interfaces.h"
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/parser/crypto_handler.h"
+#include "pdf/parser/decimal_int.h"
+#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/security_handler.h"
 
 namespace {
 
-// The file name's bytes: UTF-8, with U+DC80..U+DCFF standing for single bytes that are not part
-// of valid UTF-8 (file names need not be valid UTF-8).
-std::string PathBytes(std::u16string_view path) {
-  std::string bytes;
-  for (size_t i = 0; i < path.size(); ++i) {
-    char32_t code = path[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
-        path[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (path[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xDC80 && code <= 0xDCFF) {
-      bytes += static_cast<char>(code - 0xDC00);
-      continue;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      bytes += static_cast<char>(code);
-    } else if (code < 0x800) {
-      bytes += static_cast<char>(0xC0 | (code >> 6));
-      bytes += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      bytes += static_cast<char>(0xE0 | (code >> 12));
-      bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      bytes += static_cast<char>(0xF0 | (code >> 18));
-      bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return bytes;
+// Counts one level of re-entrant object reading for as long as it lives.
+class NestingGuard {
+ public:
+  explicit NestingGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~NestingGuard() { --depth_; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+uint32_t ReferencedNumber(const CPDF_DictObj* dict, CQZ_ByteView key) {
+  const CPDF_RefObj* ref = AsRef(Find(dict, key));
+  return ref ? ref->RefNum() : 0;
 }
 
 }  // namespace
 
-CPDF_Parser::~CPDF_Parser() { Close(false); }
+CPDF_Parser::CPDF_Parser() = default;
 
-int CPDF_Parser::LoadFromPath(std::u16string_view path, CPDF_Doc* existingDocument) {
-  static_cast<void>(existingDocument);
+CPDF_Parser::~CPDF_Parser() {
   Close(false);
-  if (path.find(u'\0') != std::u16string_view::npos) return kFileError;
-  const int fd = ::open(PathBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kFileError;
-  struct stat status {};
-  const bool regularFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(fd);
-  if (!regularFile) return kFileError;
-  return kFormatError;
+  SetSecurityHandler(nullptr, false);
 }
 
-void CPDF_Parser::Close(bool keepDocument) { static_cast<void>(keepDocument); }
+CPDF_ObjTable* CPDF_Parser::Table() const { return doc_ ? &doc_->Table() : nullptr; }
+
+void CPDF_Parser::ReleaseFile() {
+  if (file_ && ownsFile_) file_->Dispose();
+  file_ = nullptr;
+  ownsFile_ = false;
+}
+
+void CPDF_Parser::Close(bool keepDocument) {
+  CPDF_ObjTable* keptTable = keepDocument ? Table() : nullptr;
+  // The document's objects may point into the file, the crypto handler and this parser: it
+  // goes first. A kept one is handed back to the caller.
+  if (keepDocument) {
+    static_cast<void>(doc_.release());
+  } else {
+    doc_.reset();
+  }
+  trailer_.reset();
+  olderTrailers_.clear();
+  ReleaseSecurity();
+  // A kept document re-reads these from the next file opened over it.
+  if (keptTable) {
+    for (uint32_t number : xrefStreamNumbers_) keptTable->UnloadObject(number);
+  }
+  objectStreams_.Clear(keptTable);
+  ReleaseFile();
+  xrefStreamNumbers_.clear();
+  recipients_.clear();
+  entries_.Clear();
+  rebuilt_ = false;
+  xrefStream_ = false;
+  lastXRefOffset_ = 0;
+  fileVersion_ = 0;
+}
+
+uint32_t CPDF_Parser::RootNumber() { return ReferencedNumber(trailer_.get(), "Root"); }
+
+uint32_t CPDF_Parser::InfoNumber() { return ReferencedNumber(trailer_.get(), "Info"); }
+
+uint32_t CPDF_Parser::LastObjNum() {
+  return entries_.Count() == 0 ? 0 : entries_.Count() - 1;
+}
+
+CPDF_ArrayObj* CPDF_Parser::IDArray() {
+  if (!trailer_) return nullptr;
+  if (const CPDF_RefObj* ref = AsRef(Find(trailer_.get(), "ID"))) {
+    // Parsed once, without a table, and stored in place of the reference.
+    trailer_->Put("ID", ParseObject(nullptr, ref->RefNum(), nullptr));
+  }
+  return AsArray(Find(trailer_.get(), "ID"));
+}
+
+uint32_t CPDF_Parser::Permissions(bool checkRevision) {
+  if (!security_) return 0xFFFFFFFF;
+  uint32_t permissions = security_->Permissions();
+  if (TextViewAt(encryptDict_, "Filter") == CQZ_ByteView("Standard")) {
+    permissions = (permissions & ~3u) | ~0xF3Fu;
+    if (checkRevision && IntAt(encryptDict_, "R") == 2) permissions &= ~0xF03u;
+  }
+  return permissions;
+}
+
+bool CPDF_Parser::OwnerAccess() { return security_ ? security_->IsOwner() : true; }
+
+void CPDF_Parser::MarkFree(uint32_t objnum) {
+  if (entries_.Contains(objnum)) entries_.SetKind(objnum, kXRefKindFree);
+}
+
+CPDF_Obj* CPDF_Parser::ParseObject(CPDF_ObjTable* table, uint32_t objnum,
+                                   CPDF_ParseContext* context) {
+  switch (entries_.Kind(objnum)) {
+    case kXRefKindFile:
+    case kXRefKindObjStream:
+      return ParseIndirectAt(table, entries_.Offset(objnum), objnum, context, false, nullptr,
+                             nullptr);
+    case kXRefKindCompressed:
+      return ParseFromObjectStream(table, objnum, context);
+    default:
+      return nullptr;
+  }
+}
+
+CPDF_Obj* CPDF_Parser::ParseFromObjectStream(CPDF_ObjTable* table, uint32_t objnum,
+                                             CPDF_ParseContext* context) {
+  // Object streams are loaded through the document's table; without one (the `ID` of the
+  // trailer) the document's own table is used to reach the stream.
+  CPDF_ObjTable* streamTable = table ? table : Table();
+  if (!streamTable || parseDepth_ >= kMaxParseNesting) return nullptr;
+  NestingGuard guard(parseDepth_);
+  const uint32_t streamNum = static_cast<uint32_t>(entries_.Offset(objnum));
+  return objectStreams_.ReadObject(*streamTable, streamNum, objnum, context);
+}
+
+CPDF_Obj* CPDF_Parser::ParseIndirectAt(CPDF_ObjTable* table, int64_t pos, uint32_t expected,
+                                       CPDF_ParseContext* context, bool strict, int64_t* end,
+                                       uint32_t* numberRead) {
+  if (end) *end = -1;
+  if (numberRead) *numberRead = 0;
+  if (parseDepth_ >= kMaxParseNesting || pos < 0) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
+  NestingGuard guard(parseDepth_);
+  const int64_t saved = syntax_.Position();
+  syntax_.SetPosition(pos);
+  CPDF_Obj* obj = nullptr;
+  bool isNumber = false;
+  const uint32_t objnum = static_cast<uint32_t>(PDF_DecimalToInt32(syntax_.NextWord(&isNumber)));
+  if (isNumber && (expected == 0 || objnum == expected)) {
+    int32_t gen = PDF_DecimalToInt32(syntax_.NextWord(&isNumber));
+    if (gen == -1) gen = -2;
+    if (isNumber && syntax_.NextWord() == CQZ_ByteView("obj")) {
+      const uint32_t generation = static_cast<uint32_t>(gen);
+      obj = strict ? syntax_.ReadObjectStrict(table, expected, generation, 0, context)
+                   : syntax_.ReadObject(table, expected, generation, 0, context, true);
+      if (end) *end = syntax_.Position();
+      if (numberRead) *numberRead = objnum;
+    }
+  }
+  syntax_.SetPosition(saved);
+  return obj;
+}
+
+bool CPDF_Parser::IsFormObject(uint32_t objnum, bool& isForm) {
+  isForm = false;
+  const uint8_t kind = entries_.Kind(objnum);
+  if (kind != kXRefKindFile && kind != kXRefKindObjStream) return true;
+  const int64_t pos = entries_.Offset(objnum);
+  const int64_t next = entries_.NextKnownPosition(pos);
+  // The object's extent is unknown when nothing known follows it.
+  if (pos == entries_.LastKnownPosition() || next < 0) return false;
+  std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
+  const int64_t saved = syntax_.Position();
+  syntax_.SetPosition(pos);
+  static constexpr char kTags[] = "/Form\0stream";
+  isForm = syntax_.SearchWords(CQZ_ByteView(kTags, sizeof(kTags)), true, next - pos) == 0;
+  syntax_.SetPosition(saved);
+  return true;
+}
+
+CPDF_ObjectBytes CPDF_Parser::ObjectBytes(uint32_t objnum) {
+  switch (entries_.Kind(objnum)) {
+    case kXRefKindFile:
+      return FileObjectBytes(objnum);
+    case kXRefKindCompressed:
+      if (CPDF_ObjTable* table = Table()) {
+        return objectStreams_.ObjectBytes(*table, static_cast<uint32_t>(entries_.Offset(objnum)),
+                                          objnum);
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+CPDF_ObjectBytes CPDF_Parser::FileObjectBytes(uint32_t objnum) {
+  const int64_t pos = entries_.Offset(objnum);
+  if (!entries_.IsKnownPosition(pos)) return {};
+  std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
+  const int64_t saved = syntax_.Position();
+  CPDF_ObjectBytes bytes;
+  int64_t end = -1;
+  bool isNumber = false;
+  syntax_.SetPosition(pos);
+  const uint32_t fileNumber =
+      static_cast<uint32_t>(PDF_DecimalToInt32(syntax_.NextWord(&isNumber)));
+  if (isNumber && (fileNumber == objnum || fileNumber == 0)) {
+    syntax_.NextWord(&isNumber);
+    if (isNumber && syntax_.NextWord() == CQZ_ByteView("obj")) {
+      // The next known position ends the object when something known really starts there.
+      const int64_t next = entries_.NextKnownPosition(pos);
+      if (next >= 0) {
+        syntax_.SetPosition(next);
+        bool first = false;
+        const CQZ_ByteStr word = syntax_.NextWordText(&first);
+        if (word == "xref") {
+          end = next;
+        } else if (first) {
+          bool second = false;
+          syntax_.NextWord(&second);
+          if (second && syntax_.NextWord() == CQZ_ByteView("obj")) end = next;
+        }
+      }
+      if (end < 0) {
+        // Otherwise the object runs to just after its "endobj" (or to where reading stops).
+        syntax_.SetPosition(pos);
+        for (;;) {
+          const int64_t before = syntax_.Position();
+          const CQZ_ByteView word = syntax_.NextWord();
+          if (word.IsEmpty() || word == CQZ_ByteView("endobj") ||
+              syntax_.Position() == before) {
+            break;
+          }
+        }
+        end = syntax_.Position();
+      }
+    }
+  }
+  if (end > pos) {
+    const uint64_t size = static_cast<uint64_t>(end - pos);
+    bytes.data.reset(QZ_AllocN<uint8_t>(size, kQZ_AllocMayFail));
+    syntax_.SetPosition(pos);
+    if (bytes.data && syntax_.ReadBytes(bytes.data.get(), size)) {
+      bytes.size = size;
+    } else {
+      bytes.data.reset();
+    }
+  }
+  syntax_.SetPosition(saved);
+  return bytes;
+}
+
+void CPDF_Parser::RebindStream(CPDF_StreamObj* stream) {
+  CPDF_ObjTable* table = Table();
+  if (!stream || !table || !stream->IsIndirect() || stream->IsDeleted()) return;
+  const uint32_t objnum = stream->ObjNum();
+  const uint8_t kind = entries_.Kind(objnum);
+  const int64_t pos = entries_.Offset(objnum);
+  CPDF_ParseContext context;
+  context.flags = CPDF_ParseContext::kDictOnly;
+  CPDF_Owned<CPDF_DictObj> dict;
+  if ((kind == kXRefKindFile || kind == kXRefKindObjStream) && pos != 0) {
+    dict.reset(AsDict(ParseIndirectAt(table, pos, objnum, &context, false, nullptr, nullptr)));
+  }
+  if (!dict) {
+    table->UnloadObject(objnum);
+    return;
+  }
+  // The data start after the "stream" keyword's line; the new dictionary's entries override
+  // the old ones.
+  std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
+  const int64_t saved = syntax_.Position();
+  syntax_.SetPosition(context.dictEnd);
+  const bool hasData = syntax_.NextWord() == CQZ_ByteView("stream");
+  syntax_.SkipLine();
+  const int64_t dataStart = syntax_.Position();
+  syntax_.SetPosition(saved);
+  if (!hasData) {
+    table->UnloadObject(objnum);
+    return;
+  }
+  const int64_t length = Int64At(dict.get(), "Length");
+  CPDF_DictObj* target = stream->Dict();
+  for (int it = dict->FirstEntry(); it >= 0 && target;) {
+    CQZ_ByteStr key;
+    CPDF_Obj* value = dict->NextEntry(it, &key);
+    target->Put(key, Duplicate(value), table);
+  }
+  CPDF_CryptoHandler* crypto = objnum == syntax_.NoDecryptObjNum() ? nullptr : crypto_.get();
+  stream->RebindFile(file_, crypto, static_cast<uint64_t>(syntax_.HeaderOffset() + dataStart),
+                     length < 0 ? 0 : static_cast<uint64_t>(length), entries_.Generation(objnum));
+}

@@ -1,35 +1,186 @@
-#ifndef PDF_PARSER_PARSER_H_
-#define PDF_PARSER_PARSER_H_
+// The PDF reader's entry point: opens a file, loads its cross-reference data and trailer
+// (classic tables, cross-reference streams, hybrid files, or a whole-file rebuild), installs
+// the security handler and creates the document, whose object table then loads every indirect
+// object on demand through this parser.
+#pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
-class CPDF_Doc;
+#include "base/byte_string.h"
+#include "base/mem_mgr.h"
+#include "pdf/objects/object_source.h"
+#include "pdf/objects/pdf_object.h"
+#include "pdf/parser/object_stream.h"
+#include "pdf/parser/security_handler.h"
+#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/syntax_parser.h"
+#include "pdf/parser/xref_entries.h"
+
+class CPDF_ArrayObj;
+class CPDF_CryptoHandler;
 class CPDF_DictObj;
+class CPDF_Doc;
+class CPDF_ObjTable;
+class CPDF_SecurityHandler;
+class IQZ_FileRead;
 
-// Entry point of the PDF reader: opens a file and holds the loaded document and its trailer.
-// Only the opening of the file is built so far. Loading (header, cross-reference sections,
-// trailer, security setup, document) is not, so a file that opens is refused as not loadable
-// and the parser never holds a document or trailer yet.
-class CPDF_Parser {
- public:
-  // Results of LoadFromPath; every value but kSuccess is a failure.
-  static constexpr int kSuccess = 0;
-  static constexpr int kFileError = 1;
-  static constexpr int kFormatError = 2;
-
-  CPDF_Parser() = default;
-  CPDF_Parser(const CPDF_Parser&) = delete;
-  CPDF_Parser& operator=(const CPDF_Parser&) = delete;
-  ~CPDF_Parser();
-
-  // path is UTF-16; a document passed in is loaded into instead of a new one.
-  int LoadFromPath(std::u16string_view path, CPDF_Doc* existingDocument = nullptr);
-
-  // Releases everything the parser holds; the document too unless keepDocument is set.
-  void Close(bool keepDocument);
-
-  CPDF_DictObj* Trailer() const { return nullptr; }
-  CPDF_Doc* Document() const { return nullptr; }
+// The stored bytes of one object, as the writer copies them.
+struct CPDF_ObjectBytes {
+  CQZ_UniqueBlock<uint8_t> data;
+  size_t size = 0;
 };
 
-#endif  // PDF_PARSER_PARSER_H_
+class CPDF_Parser final : public CQZ_Object,
+                          public IPDF_ObjectSource,
+                          public IPDF_SecurityParser {
+ public:
+  // Results of LoadFromPath and Open; every value but kSuccess is a failure.
+  static constexpr int kSuccess = 0;
+  static constexpr int kFileError = 1;      // the file cannot be opened
+  static constexpr int kFormatError = 2;    // not a loadable PDF
+  static constexpr int kPasswordError = 3;  // the standard security handler refused
+  static constexpr int kHandlerError = 4;   // no usable security or crypto handler
+  static constexpr int kCertError = 5;      // the public-key security handler refused
+
+  CPDF_Parser();
+  ~CPDF_Parser();
+  CPDF_Parser(const CPDF_Parser&) = delete;
+  CPDF_Parser& operator=(const CPDF_Parser&) = delete;
+
+  // Opens the file at the UTF-16 `path` and loads it. `existingDocument`, when given, is
+  // loaded into instead of a new document; like a document the parser creates, it belongs to
+  // the parser from then on (until Close keeps it).
+  int LoadFromPath(std::u16string_view path, CPDF_Doc* existingDocument = nullptr);
+  // Loads `file`; with `ownsFile` the parser disposes of it when closed (also on failure).
+  int Open(IQZ_FileRead* file, CPDF_Doc* existingDocument, bool ownsFile);
+  // Releases everything the parser holds. The document is destroyed too unless
+  // `keepDocument` is set; a kept document is handed back to the caller, who passes it to the
+  // next Open or destroys it.
+  void Close(bool keepDocument);
+
+  // The password tried by the security setup (empty by default); kept for the writer.
+  void SetPassword(CQZ_ByteView password) { password_ = CQZ_ByteStr(password); }
+  const CQZ_ByteStr& Password() const override { return password_; }
+  // A security handler prepared by the caller, used instead of one chosen by `Filter`; with
+  // `owned` the parser destroys it when closed.
+  void SetSecurityHandler(CPDF_SecurityHandler* handler, bool owned);
+
+  // The newest trailer, the document, the header version (10 x major + minor).
+  CPDF_DictObj* Trailer() const { return trailer_.get(); }
+  CPDF_Doc* Document() const { return doc_.get(); }
+  int FileVersion() const { return fileVersion_; }
+
+  // Cross-reference data, as the writer consults it.
+  uint8_t EntryKind(uint32_t objnum) const { return entries_.Kind(objnum); }
+  uint16_t EntryGeneration(uint32_t objnum) const { return entries_.Generation(objnum); }
+  int64_t EntryOffset(uint32_t objnum) const { return entries_.Offset(objnum); }
+  bool HasGenerations() const { return entries_.HasGenerations(); }
+  // Sorted once loading is done.
+  const std::vector<int64_t>& KnownPositions() const { return entries_.KnownPositions(); }
+  // Set when the cross-reference data came from a whole-file rebuild.
+  bool WasRebuilt() const { return rebuilt_; }
+  bool IsXRefStream() const { return xrefStream_; }
+  int64_t LastXRefOffset() const { return lastXRefOffset_; }
+  // Trailers of older sections, newest first as they were met.
+  const std::vector<CPDF_Owned<CPDF_DictObj>>& OlderTrailers() const { return olderTrailers_; }
+
+  // The stored bytes of object `objnum`, or none (data null).
+  CPDF_ObjectBytes ObjectBytes(uint32_t objnum);
+
+  CPDF_SecurityHandler* SecurityHandler() const { return security_; }
+  CPDF_CryptoHandler* CryptoHandler() const { return crypto_.get(); }
+  CPDF_SyntaxParser& Syntax() { return syntax_; }
+
+  // --- IPDF_SecurityParser ---
+  bool CatalogHasMetadata() override;
+  std::span<const CQZ_ByteStr> Recipients() const override { return recipients_; }
+
+  // --- IPDF_ObjectSource ---
+  uint32_t RootNumber() override;
+  uint32_t InfoNumber() override;
+  CPDF_Obj* ParseObject(CPDF_ObjTable* table, uint32_t objnum,
+                        CPDF_ParseContext* context) override;
+  uint32_t LastObjNum() override;
+  CPDF_ArrayObj* IDArray() override;
+  CPDF_DictObj* EncryptionDict() override { return encryptDict_; }
+  uint32_t Permissions(bool checkRevision) override;
+  bool OwnerAccess() override;
+  bool IsFormObject(uint32_t objnum, bool& isForm) override;
+  void MarkFree(uint32_t objnum) override;
+  void RebindStream(CPDF_StreamObj* stream) override;
+
+ private:
+  friend class CPDF_XRefRebuild;
+
+  // --- Open sequence ---
+  int StartOpen(bool existingDocument);
+  int FinishOpen(bool existingDocument);
+  bool DocumentUsable();
+  void UnloadHeldObjects();
+  void RebindHeldStreams();
+  void InstallStreamDecoder();
+  void ReleaseFile();
+
+  // --- Classic sections ---
+  bool LoadClassicSections(int64_t pos);
+  bool ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip);
+  bool ReadClassicEntries(uint32_t first, uint32_t count, bool firstSubsection);
+  CPDF_Owned<CPDF_DictObj> ReadClassicTrailer();
+
+  // --- Cross-reference streams ---
+  bool LoadXRefStreams(int64_t pos);
+  bool LoadXRefStream(int64_t pos, bool main, int64_t* prev);
+
+  // --- Rebuild ---
+  bool Rebuild();
+
+  // --- Security ---
+  int SetupSecurity();
+  void ReleaseSecurity();
+  void CollectRecipients(CPDF_DictObj* encryptDict);
+
+  // --- Objects ---
+  // The indirect object at `pos`, under the lexer's lock, the position restored afterwards.
+  // `expected` 0 takes the number read from the file. With `strict` the rebuild's stricter
+  // rules apply; `end` receives where parsing stopped (-1 when the header did not read).
+  // `numberRead` receives the object number found in the file.
+  CPDF_Obj* ParseIndirectAt(CPDF_ObjTable* table, int64_t pos, uint32_t expected,
+                            CPDF_ParseContext* context, bool strict, int64_t* end,
+                            uint32_t* numberRead);
+  CPDF_Obj* ParseFromObjectStream(CPDF_ObjTable* table, uint32_t objnum,
+                                  CPDF_ParseContext* context);
+  CPDF_ObjectBytes FileObjectBytes(uint32_t objnum);
+  CPDF_ObjTable* Table() const;
+
+  std::unique_ptr<CPDF_Doc> doc_;
+  CPDF_SyntaxParser syntax_;
+  // Decrypts and decodes stream data for the document's objects.
+  CPDF_StreamDataReader streamDecoder_;
+  IQZ_FileRead* file_ = nullptr;
+  bool ownsFile_ = false;
+  CPDF_ObjectStreamCache objectStreams_;
+  int fileVersion_ = 0;
+  CPDF_Owned<CPDF_DictObj> trailer_;
+  CPDF_DictObj* encryptDict_ = nullptr;
+  // The handler in use: the one created from `Filter`, or the one the caller supplied.
+  CPDF_SecurityHandler* security_ = nullptr;
+  std::unique_ptr<CPDF_SecurityHandler> createdSecurity_;
+  // Supplied by the caller before opening (SetSecurityHandler).
+  CPDF_SecurityHandler* suppliedSecurity_ = nullptr;
+  bool ownsSuppliedSecurity_ = false;
+  std::unique_ptr<CPDF_CryptoHandler> crypto_;
+  int64_t lastXRefOffset_ = 0;
+  bool xrefStream_ = false;
+  bool rebuilt_ = false;
+  CPDF_XRefEntries entries_;
+  std::vector<uint32_t> xrefStreamNumbers_;
+  std::vector<CPDF_Owned<CPDF_DictObj>> olderTrailers_;
+  CQZ_ByteStr password_;
+  std::vector<CQZ_ByteStr> recipients_;
+  // Re-entrant indirect-object reads in progress (bounded by kMaxParseNesting).
+  int parseDepth_ = 0;
+};

@@ -1,0 +1,176 @@
+#include "pdf/parser/object_stream.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/memory_read.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/parser/decimal_int.h"
+#include "pdf/parser/parser.h"
+#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/syntax_parser.h"
+
+namespace {
+
+// A private lexer over the decoded data of one object stream: header offset 0, no crypto
+// handler (the stream was decrypted as a whole when it was read).
+class ObjectStreamLexer {
+ public:
+  explicit ObjectStreamLexer(const CPDF_DecodedObjectStream& decoded)
+      : size_(static_cast<int64_t>(decoded.size)),
+        file_(new CQZ_MemoryRead(decoded.data.get(), decoded.size)) {
+    attached_ = file_ && syntax_.Attach(file_.get(), 0);
+  }
+
+  bool Ready() const { return attached_; }
+  CPDF_SyntaxParser& Syntax() { return syntax_; }
+  int64_t Size() const { return size_; }
+  bool AtEnd() const { return syntax_.Position() >= size_; }
+
+  // `first` + `offset` as a position inside the data, or -1.
+  int64_t PositionOf(int64_t first, int64_t offset) const {
+    if (first < 0 || offset < 0 || offset > std::numeric_limits<int64_t>::max() - first) {
+      return -1;
+    }
+    const int64_t position = first + offset;
+    return position <= size_ ? position : -1;
+  }
+
+ private:
+  int64_t size_;
+  CQZ_StreamPtr<IQZ_FileRead> file_;
+  CPDF_SyntaxParser syntax_;
+  bool attached_ = false;
+};
+
+}  // namespace
+
+CPDF_ObjectStreamCache::CPDF_ObjectStreamCache() = default;
+CPDF_ObjectStreamCache::~CPDF_ObjectStreamCache() = default;
+
+void CPDF_ObjectStreamCache::Prepare() { entries_.reserve(kObjectStreamCacheBuckets); }
+
+void CPDF_ObjectStreamCache::Clear(CPDF_ObjTable* table) {
+  if (table) {
+    for (const auto& [number, entry] : entries_) table->UnloadObject(number);
+  }
+  entries_.clear();
+  total_ = 0;
+  counter_ = 0;
+}
+
+CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& table,
+                                                                 uint32_t streamNum) {
+  if (auto it = entries_.find(streamNum); it != entries_.end()) {
+    it->second.stamp = ++counter_;
+    return it->second.data;
+  }
+  // An object stream stored in another object stream is read while this one loads; one that
+  // is already on the way in (directly or through others) contains itself.
+  if (std::find(loading_.begin(), loading_.end(), streamNum) != loading_.end() ||
+      loading_.size() >= static_cast<size_t>(kMaxObjectStreamNesting)) {
+    return {};
+  }
+  loading_.push_back(streamNum);
+  CPDF_StreamObj* stream = AsStream(table.ObjectAt(streamNum));
+  CPDF_ObjectStreamData data;
+  if (stream) {
+    CPDF_StreamReader reader;
+    if (reader.ReadAll(stream, false, 0, false)) {
+      auto decoded = std::make_shared<CPDF_DecodedObjectStream>();
+      decoded->size = reader.Size();
+      decoded->data = reader.TakeData();
+      if (decoded->data || decoded->size == 0) {
+        data.decoded = std::move(decoded);
+        data.count = IntAt(stream->Dict(), "N");
+        data.first = IntAt(stream->Dict(), "First");
+      }
+    }
+  }
+  loading_.pop_back();
+  if (!data.decoded) return {};
+  // A nested read may have cached this stream meanwhile; keep the one already there.
+  auto [it, inserted] = entries_.try_emplace(streamNum);
+  if (inserted) {
+    it->second.data = data;
+    total_ += data.decoded->size;
+  }
+  it->second.stamp = ++counter_;
+  Trim(streamNum);
+  return it->second.data;
+}
+
+void CPDF_ObjectStreamCache::Trim(uint32_t keep) {
+  if (total_ <= kObjectStreamCacheLimit || entries_.size() <= 1) return;
+  std::vector<std::pair<uint64_t, uint32_t>> byAge;
+  byAge.reserve(entries_.size());
+  for (const auto& [number, entry] : entries_) byAge.emplace_back(entry.stamp, number);
+  std::sort(byAge.begin(), byAge.end());
+  for (const auto& [stamp, number] : byAge) {
+    if (total_ <= kObjectStreamCacheLimit || entries_.size() <= 1) break;
+    if (number == keep) continue;
+    auto it = entries_.find(number);
+    total_ -= it->second.data.decoded->size;
+    entries_.erase(it);
+  }
+}
+
+CPDF_Obj* CPDF_ObjectStreamCache::ReadObject(CPDF_ObjTable& table, uint32_t streamNum,
+                                             uint32_t objnum, CPDF_ParseContext* context) {
+  const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
+  if (!data.decoded) return nullptr;
+  ObjectStreamLexer lexer(*data.decoded);
+  if (!lexer.Ready()) return nullptr;
+  CPDF_SyntaxParser& syntax = lexer.Syntax();
+  // A huge `N` stops at the end of the data instead of reading zeros beyond it.
+  for (int64_t i = 0; i < data.count && !lexer.AtEnd(); ++i) {
+    const int64_t number = syntax.NextNumber64();
+    const int64_t offset = syntax.NextNumber64();
+    if (number != static_cast<int64_t>(objnum)) continue;
+    const int64_t position = lexer.PositionOf(data.first, offset);
+    if (position < 0) return nullptr;
+    syntax.SetPosition(position);
+    return syntax.ReadObject(&table, 0, 0, 0, context, true);
+  }
+  return nullptr;
+}
+
+CPDF_ObjectBytes CPDF_ObjectStreamCache::ObjectBytes(CPDF_ObjTable& table, uint32_t streamNum,
+                                                     uint32_t objnum) {
+  const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
+  if (!data.decoded) return {};
+  ObjectStreamLexer lexer(*data.decoded);
+  if (!lexer.Ready()) return {};
+  CPDF_SyntaxParser& syntax = lexer.Syntax();
+  for (int64_t i = 0; i < data.count && !lexer.AtEnd(); ++i) {
+    const int64_t number = syntax.NextNumber();
+    const int64_t offset = syntax.NextNumber();
+    if (number != static_cast<int64_t>(objnum)) continue;
+    const int64_t start = lexer.PositionOf(data.first, offset);
+    if (start < 0) return {};
+    int64_t end = lexer.Size();
+    // The next pair's offset ends this object; the last pair, or a table cut short by the
+    // end of the data, runs to the end of the data.
+    if (i + 1 < data.count) {
+      syntax.NextNumber();
+      const CQZ_ByteView word = syntax.NextWord();
+      if (!word.IsEmpty()) {
+        const int64_t nextOffset = PDF_DecimalToInt32(word);
+        if (nextOffset < offset) return {};
+        end = lexer.PositionOf(data.first, nextOffset);
+        if (end < 0) return {};
+      }
+    }
+    CPDF_ObjectBytes bytes;
+    bytes.size = static_cast<size_t>(end - start);
+    if (bytes.size == 0) return bytes;
+    bytes.data.reset(QZ_AllocN<uint8_t>(bytes.size, kQZ_AllocMayFail));
+    if (!bytes.data) return {};
+    std::copy_n(data.decoded->data.get() + start, bytes.size, bytes.data.get());
+    return bytes;
+  }
+  return {};
+}

@@ -1,0 +1,73 @@
+// Objects stored inside object streams, and the cache of decoded object streams.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "base/mem_mgr.h"
+
+class CPDF_Obj;
+class CPDF_ObjTable;
+struct CPDF_ObjectBytes;
+struct CPDF_ParseContext;
+
+// The decoded data of one object stream, owned (never borrowed from the stream object, which
+// the document may unload while the data are still cached).
+struct CPDF_DecodedObjectStream {
+  CQZ_UniqueBlock<uint8_t> data;
+  uint32_t size = 0;
+};
+
+// One decoded object stream: its data and the two numbers of its dictionary that locate the
+// objects in it.
+struct CPDF_ObjectStreamData {
+  std::shared_ptr<const CPDF_DecodedObjectStream> decoded;
+  int64_t count = 0;  // `N`
+  int64_t first = 0;  // `First`
+};
+
+// Decoded object streams, each decoded once and kept. The data are shared with the reads that
+// use them, so trimming the cache never frees data that a read in progress still scans.
+class CPDF_ObjectStreamCache {
+ public:
+  CPDF_ObjectStreamCache();
+  ~CPDF_ObjectStreamCache();
+  CPDF_ObjectStreamCache(const CPDF_ObjectStreamCache&) = delete;
+  CPDF_ObjectStreamCache& operator=(const CPDF_ObjectStreamCache&) = delete;
+
+  // Readies the cache for a file loaded through cross-reference streams.
+  void Prepare();
+  // Drops every decoded stream; with `table`, also unloads the object streams from it.
+  void Clear(CPDF_ObjTable* table);
+
+  // The decoded object stream `streamNum`, loaded through `table`; none when that object is
+  // not a stream, cannot be read, or is already being read further up (streams that contain
+  // themselves or each other).
+  CPDF_ObjectStreamData ObjectStreamReader(CPDF_ObjTable& table, uint32_t streamNum);
+
+  // Object `objnum` from object stream `streamNum`, or none. References are bound to `table`.
+  CPDF_Obj* ReadObject(CPDF_ObjTable& table, uint32_t streamNum, uint32_t objnum,
+                       CPDF_ParseContext* context);
+  // The stored bytes of object `objnum` in object stream `streamNum`, or none.
+  CPDF_ObjectBytes ObjectBytes(CPDF_ObjTable& table, uint32_t streamNum, uint32_t objnum);
+
+  // Sum of the decoded sizes held.
+  uint64_t TotalSize() const { return total_; }
+  size_t CachedCount() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    CPDF_ObjectStreamData data;
+    uint64_t stamp = 0;
+  };
+
+  void Trim(uint32_t keep);
+
+  std::unordered_map<uint32_t, Entry> entries_;
+  uint64_t total_ = 0;
+  uint64_t counter_ = 0;
+  // Object streams being loaded, innermost last.
+  std::vector<uint32_t> loading_;
+};

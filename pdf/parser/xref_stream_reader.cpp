@@ -1,0 +1,81 @@
+// Cross-reference streams: the main stream, the `Prev` chain of older ones, and the streams
+// that hybrid files name in `XRefStm`.
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/parser/parser.h"
+#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/xref_stream_rows.h"
+
+bool CPDF_Parser::LoadXRefStreams(int64_t pos) {
+  olderTrailers_.clear();
+  std::unordered_set<int64_t> visited{pos};
+  int64_t prev = 0;
+  if (!LoadXRefStream(pos, true, &prev)) return false;
+  while (prev != 0) {
+    // Any stream already loaded ends the chain as a loop.
+    if (!visited.insert(prev).second) return false;
+    int64_t next = 0;
+    if (!LoadXRefStream(prev, false, &next)) return false;
+    prev = next;
+  }
+  objectStreams_.Prepare();
+  xrefStream_ = true;
+  return true;
+}
+
+bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
+  *prev = 0;
+  CPDF_ObjTable* table = Table();
+  uint32_t objnum = 0;
+  CPDF_Obj* obj = ParseIndirectAt(table, pos, 0, nullptr, false, nullptr, &objnum);
+  if (!obj) return false;
+  CPDF_StreamObj* stream = AsStream(obj);
+  // The stream joins the document's table under its own number (a stream without a usable
+  // number cannot be held there and is refused).
+  if (!stream || objnum == 0 || objnum == kDeletedObjNum) {
+    Discard(obj);
+    return false;
+  }
+  if (!table->InsertObject(objnum, obj)) return false;
+  xrefStreamNumbers_.push_back(objnum);
+  const CPDF_DictObj* dict = stream->Dict();
+  *prev = Int64At(dict, "Prev");
+  const int64_t size = Int64At(dict, "Size");
+  if (size < 0) return false;
+
+  CPDF_Owned<CPDF_DictObj> trailer(AsDict(Duplicate(dict).release()));
+  if (main) {
+    trailer_ = std::move(trailer);
+    const uint64_t wanted =
+        std::max<uint64_t>(static_cast<uint64_t>(size), uint64_t{table->LastObjNum()} + 1);
+    entries_.Resize(static_cast<uint32_t>(std::min<uint64_t>(wanted, kMaxXRefObjectCount)));
+    entries_.ClearKinds();
+  } else if (trailer) {
+    olderTrailers_.push_back(std::move(trailer));
+  }
+
+  std::vector<CPDF_XRefSubsection> subsections;
+  if (const CPDF_ArrayObj* index = ArrayAt(dict, "Index")) {
+    for (int i = 0; i + 1 < Count(index); i += 2) {
+      subsections.push_back({ToInt64(At(index, i)), ToInt64(At(index, i + 1))});
+    }
+  } else {
+    subsections.push_back({0, size});
+  }
+  std::vector<int32_t> widths;
+  const CPDF_ArrayObj* w = ArrayAt(dict, "W");
+  for (int i = 0; i < Count(w); ++i) widths.push_back(ToInt(At(w, i)));
+  size_t entrySize = 0;
+  if (!PDF_ValidXRefWidths(widths, &entrySize)) return false;
+
+  CPDF_StreamReader reader;
+  if (!reader.ReadAll(stream, false, 0, false)) return false;
+  return PDF_ApplyXRefStreamRows(reader.Data(), reader.Size(), widths, subsections, entries_);
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/parser/parser.h"
+#include "tests/pdf/parser/parser_test_pdf.h"
+
+namespace {
+
+const std::string kPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+
+// A file whose catalog (1) is stored plainly and whose page tree (2, 3) sits in object
+// stream 4, indexed by cross-reference stream 5.
+struct XRefStreamFile {
+  std::vector<std::pair<int, std::string>> compressed = {{2, kPages}, {3, kPage}};
+  std::string objStmHeader;   // default: the pairs of `compressed`
+  std::string objStmEntries;  // default: /Type /ObjStm /N and /First; FIRST = header size
+  std::string xrefEntries = "/W [1 4 2]";
+  std::string trailerExtra;
+
+  std::string Build() const {
+    TestPdf pdf("1.5");
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string header;
+    std::string body;
+    for (const auto& [num, text] : compressed) {
+      header += std::to_string(num) + " " + std::to_string(body.size()) + " ";
+      body += text + " ";
+    }
+    if (!objStmHeader.empty()) header = objStmHeader;
+    std::string entries = objStmEntries.empty()
+                              ? "/Type /ObjStm /N " + std::to_string(compressed.size()) +
+                                    " /First FIRST"
+                              : objStmEntries;
+    if (const size_t at = entries.find("FIRST"); at != std::string::npos) {
+      entries.replace(at, 5, std::to_string(header.size()));
+    }
+    pdf.Stream(4, entries, header + body);
+    const size_t xref = pdf.Size();
+    std::string rows = XRefRow(0, 0, 65535) + XRefRow(1, pdf.OffsetOf(1), 0);
+    for (int num = 2; num <= 3; ++num) {
+      int index = -1;
+      for (size_t i = 0; i < compressed.size(); ++i) {
+        if (compressed[i].first == num) index = static_cast<int>(i);
+      }
+      rows += index < 0 ? XRefRow(0, 0, 0) : XRefRow(2, 4, index);
+    }
+    rows += XRefRow(1, pdf.OffsetOf(4), 0) + XRefRow(1, xref, 0);
+    pdf.Stream(5, "/Type /XRef /Size 6 /Root 1 0 R " + xrefEntries + " " + trailerExtra, rows);
+    pdf.StartXRef(xref);
+    return pdf.Bytes();
+  }
+};
+
+TEST(ParserXRefStream, LoadsObjectsFromObjectStreams) {
+  const std::string bytes = XRefStreamFile().Build();
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
+  EXPECT_FALSE(parser.WasRebuilt());
+  EXPECT_TRUE(parser.IsXRefStream());
+  EXPECT_EQ(parser.EntryKind(2), kXRefKindCompressed);
+  EXPECT_EQ(parser.EntryKind(4), kXRefKindObjStream);
+  EXPECT_EQ(parser.EntryKind(5), kXRefKindFile);
+  EXPECT_EQ(parser.Document()->PageCount(), 1);
+  EXPECT_EQ(TextAt(parser.Trailer(), "Type"), "XRef");
+  // Stored bytes run to the next listed offset, the last object's to the end of the data.
+  EXPECT_EQ(BytesOf(parser.ObjectBytes(2)), kPages + " ");
+  EXPECT_EQ(BytesOf(parser.ObjectBytes(3)), kPage + " ");
+}
+
+TEST(ParserXRefStream, ObjectStreamTables) {
+  struct Case {
+    const char* name;
+    XRefStreamFile file;
+    int result;
+  };
+  XRefStreamFile twice;  // object 2 listed twice: the first listing is read
+  twice.compressed = {{2, kPages}, {2, "(not the pages)"}, {3, kPage}};
+  XRefStreamFile none;  // N 0: nothing in the stream is found
+  none.objStmEntries = "/N 0 /First FIRST";
+  XRefStreamFile noFirst;  // a missing First reads as 0: the table itself is parsed as objects
+  noFirst.objStmEntries = "/N 2";
+  XRefStreamFile hugeN;  // object 3 is not in the table: the scan stops at the end of the data
+  hugeN.objStmHeader = "2 0 ";
+  hugeN.objStmEntries = "/N 2000000000 /First FIRST";
+  XRefStreamFile selfLength;  // the stream's Length names an object inside the stream
+  selfLength.objStmEntries = "/Type /ObjStm /N 2 /First FIRST /Length 2 0 R";
+  const Case cases[] = {
+      {"listed twice", twice, CPDF_Parser::kSuccess},
+      {"N 0", none, CPDF_Parser::kFormatError},
+      {"no First", noFirst, CPDF_Parser::kFormatError},
+      {"huge N", hugeN, CPDF_Parser::kSuccess},
+      {"Length inside itself", selfLength, CPDF_Parser::kSuccess},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = c.file.Build();
+    CPDF_Parser parser;
+    EXPECT_EQ(OpenBytes(parser, bytes), c.result) << c.name;
+    if (c.result == CPDF_Parser::kSuccess) {
+      EXPECT_EQ(parser.Document()->PageCount(), 1) << c.name;
+    }
+    if (c.file.objStmHeader == "2 0 ") {
+      EXPECT_EQ(parser.Document()->PageAt(0), nullptr);
+    }
+  }
+}
+
+TEST(ParserXRefStream, ObjectBytesOfDisorderedTable) {
+  // Object 3 is listed first, at a larger offset than its successor: it gets no bytes; object
+  // 2, listed last, runs to the end of the data.
+  XRefStreamFile file;
+  file.objStmHeader = "3 " + std::to_string(kPages.size() + 1) + " 2 0 ";
+  const std::string bytes = file.Build();
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
+  EXPECT_EQ(BytesOf(parser.ObjectBytes(3)), "");
+  EXPECT_EQ(BytesOf(parser.ObjectBytes(2)), kPages + " " + kPage + " ");
+}
+
+TEST(ParserXRefStream, BrokenStreamsFail) {
+  XRefStreamFile twoWidths;
+  twoWidths.xrefEntries = "/W [1 2]";
+  XRefStreamFile zeroWidths;
+  zeroWidths.xrefEntries = "/W [0 0 0]";
+  XRefStreamFile negativeWidth;
+  negativeWidth.xrefEntries = "/W [1 -4 2]";
+  XRefStreamFile selfPrev;
+  selfPrev.trailerExtra = "/Prev XREF";
+  for (XRefStreamFile* file : {&twoWidths, &zeroWidths, &negativeWidth, &selfPrev}) {
+    std::string bytes = file->Build();
+    if (const size_t at = bytes.find("XREF"); at != std::string::npos) {
+      bytes.replace(at, 4, std::to_string(bytes.find("5 0 obj")));
+    }
+    CPDF_Parser parser;
+    // The rebuild cannot see objects inside object streams: the page tree is lost.
+    EXPECT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kFormatError) << file->xrefEntries;
+    EXPECT_TRUE(parser.WasRebuilt());
+  }
+}
+
+TEST(ParserXRefStream, HybridFileTableWinsWhereItListsAnObject) {
+  TestPdf pdf("1.5");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  const std::string header = "2 0 3 " + std::to_string(kPages.size() + 1) + " ";
+  pdf.Stream(4, "/Type /ObjStm /N 2 /First " + std::to_string(header.size()),
+             header + kPages + " " + kPage);
+  const size_t stm = pdf.Size();
+  // The stream lists object 1 at a wrong place, and 2 and 3 in the object stream.
+  const std::string rows = XRefRow(0, 0, 65535) + XRefRow(1, 12345, 0) + XRefRow(2, 4, 0) +
+                           XRefRow(2, 4, 1) + XRefRow(1, pdf.OffsetOf(4), 0) +
+                           XRefRow(1, stm, 0);
+  pdf.Stream(5, "/Type /XRef /Size 6 /W [1 4 2]", rows);
+  const size_t table = pdf.Size();
+  pdf.Raw("xref\n0 5\n" + TestPdf::Entry(0, 65535, 'f') + TestPdf::Entry(pdf.OffsetOf(1), 0, 'n') +
+          TestPdf::Entry(0, 0, 'f') + TestPdf::Entry(0, 0, 'f') +
+          TestPdf::Entry(pdf.OffsetOf(4), 0, 'n') + "trailer\n<< /Size 6 /Root 1 0 R /XRefStm " +
+          std::to_string(stm) + " >>\n");
+  pdf.StartXRef(table);
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  EXPECT_FALSE(parser.WasRebuilt());
+  EXPECT_FALSE(parser.IsXRefStream());
+  EXPECT_EQ(parser.EntryOffset(1), static_cast<int64_t>(pdf.OffsetOf(1)));
+  EXPECT_EQ(parser.EntryKind(2), kXRefKindCompressed);
+  EXPECT_EQ(parser.EntryKind(3), kXRefKindCompressed);
+  EXPECT_EQ(parser.Document()->PageCount(), 1);
+}
+
+}  // namespace
