@@ -289,9 +289,11 @@ bool CPDF_SyntaxParser::IsWholeWordMatch(int64_t start, CQZ_ByteView tag) {
 
 bool CPDF_SyntaxParser::SearchWord(CQZ_ByteView tag, bool wholeWord, bool forward,
                                    int64_t limit) {
-  if (tag.IsEmpty() || pos_ < 0) return false;
   const int64_t end = RelativeLength();
-  for (int64_t i = 0; limit <= 0 || i < limit; ++i) {
+  if (tag.IsEmpty() || pos_ < 0 || end <= 0) return false;
+  // Going backwards, candidates past the end of the file are passed over at once.
+  const int64_t first = !forward && pos_ >= end ? pos_ - (end - 1) : 0;
+  for (int64_t i = first; limit <= 0 || i < limit; ++i) {
     const int64_t start = forward ? pos_ + i : pos_ - i;
     if (start < 0 || start >= end) return false;
     if (MatchesAt(start, tag, !forward) && (!wholeWord || IsWholeWordMatch(start, tag))) {

@@ -548,6 +548,14 @@ TEST(SyntaxParserTest, IndirectLengthEndsWithoutRecursing) {
     chain += std::to_string(i) + " 0 obj <</Length " + std::to_string(i + 1) +
              " 0 R>>stream\nabc\nendstream endobj\n";
   }
+  // The same chain with every stream at the deepest level: nested reads start again at level
+  // 0, so the stack holds kMaxParseNesting full-depth reads at most.
+  std::string deepChain;
+  for (int i = 1; i <= 40; ++i) {
+    deepChain += std::to_string(i) + " 0 obj " + std::string(kMaxObjectNesting - 1, '[') +
+                 "<</Length " + std::to_string(i + 1) + " 0 R>>stream\nabc\nendstream " +
+                 std::string(kMaxObjectNesting - 1, ']') + " endobj\n";
+  }
   const Case cases[] = {
       {"integer object",
        "1 0 obj <</Length 2 0 R>>stream\nHello\nendstream endobj\n2 0 obj 5 endobj\n",
@@ -562,6 +570,7 @@ TEST(SyntaxParserTest, IndirectLengthEndsWithoutRecursing) {
        "2 0 obj <</Length 1 0 R>>stream\nWorld\nendstream endobj\n",
        "Hello\n"},
       {"a long chain of streams", chain, "abc\n"},
+      {"a long chain of deeply nested streams", deepChain, "deep"},
       {"missing object",
        "1 0 obj <</Length 9 0 R>>stream\nHello\nendstream endobj\n", "Hello\n"},
   };
@@ -569,8 +578,13 @@ TEST(SyntaxParserTest, IndirectLengthEndsWithoutRecursing) {
     HeaderSource source(c.text);
     CPDF_ObjTable table(&source);
     const CPDF_StreamObj* stream = AsStream(table.ObjectAt(1));
+    if (c.data == "deep") {
+      const CPDF_Obj* obj = table.ObjectAt(1);
+      while (const CPDF_ArrayObj* array = AsArray(obj)) obj = At(array, 0);
+      stream = AsStream(obj);
+    }
     ASSERT_TRUE(stream) << c.name;
-    EXPECT_EQ(StreamData(stream), c.data) << c.name;
+    EXPECT_EQ(StreamData(stream), c.data == "deep" ? "abc\n" : c.data) << c.name;
     // Each object is parsed a bounded number of times, however the references loop.
     EXPECT_LE(source.parses, 2 * (kMaxParseNesting + 2)) << c.name;
     // The position of the outer read survives the nested ones.
@@ -775,6 +789,8 @@ TEST(SyntaxParserTest, SearchWord) {
       {"startxref 9\n%%EOF\n", 17, "%%EOF", true, false, 1024, 12},
       {"startxref 9\n%%EOF\n", 17, "startxref", true, false, 1024, 0},
       {"startxref 9\n%%EOF\n", 17, "startxref", true, false, 10, -1},
+      {"startxref 9\n%%EOF\n", 40, "%%EOF", true, false, 1024, 12},
+      {"startxref 9\n%%EOF\n", 40, "%%EOF", true, false, 25, -1},
       {"1 0 obj<</Type/XRef>>", 0, "/XRef", true, true, 0, 14},  // delimiters bound words
       {"x/XRefs", 0, "/XRef", true, true, 0, -1},
   };
