@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/scalar_objects.h"
 #include "pdf/parser/parser.h"
 
 namespace {
@@ -91,6 +93,17 @@ TEST(ParserCorpus, EncryptedFileDecryptsWithTheEmptyPassword) {
   // Standard security keeps the high bits set.
   EXPECT_EQ(parser.Permissions(false) & 0xFFFFF0C0u, 0xFFFFF0C0u);
   EXPECT_EQ(parser.Document()->PageCount(), 1);
+  EXPECT_EQ(parser.Syntax().NoDecryptObjNum(), 0u);
+}
+
+TEST(ParserCorpus, ClearMetadataIsNotDecrypted) {
+  const fs::path file = kShared / "corpus" / "cases" / "microtype--enc-aes128-clearmeta.pdf";
+  if (!fs::exists(file)) GTEST_SKIP() << "no corpus";
+  CPDF_Parser parser;
+  ASSERT_EQ(Load(parser, file), CPDF_Parser::kSuccess);
+  const CPDF_RefObj* metadata = AsRef(Find(parser.Document()->Catalog(), "Metadata"));
+  ASSERT_NE(metadata, nullptr);
+  EXPECT_EQ(parser.Syntax().NoDecryptObjNum(), metadata->RefNum());
 }
 
 // Every object of every broken file is loaded and its stored bytes asked for: nothing may
