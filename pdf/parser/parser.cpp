@@ -174,7 +174,7 @@ bool CPDF_Parser::IsFormObject(uint32_t objnum, bool& isForm) {
   const int64_t saved = syntax_.Position();
   syntax_.SetPosition(pos);
   static constexpr char kTags[] = "/Form\0stream";
-  isForm = syntax_.SearchWords(CQZ_ByteView(kTags, sizeof(kTags)), true, next - pos) == 0;
+  isForm = syntax_.SearchWords(CQZ_ByteView(kTags, sizeof(kTags) - 1), true, next - pos) == 0;
   syntax_.SetPosition(saved);
   return true;
 }

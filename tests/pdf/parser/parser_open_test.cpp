@@ -43,6 +43,27 @@ TEST(ParserOpen, LoadsAClassicFile) {
   EXPECT_EQ(BytesOf(parser.ObjectBytes(0)), "");
 }
 
+TEST(ParserOpen, FormObjectsAreRecognisedFromTheirBytes) {
+  TestPdf pdf;
+  pdf.Basic();
+  pdf.Stream(4, "/Type /XObject /Subtype /Form /BBox [0 0 1 1]", "q Q");
+  pdf.Stream(5, "/Type /XObject /Subtype /Image /Note /FormType", "/Form");
+  pdf.Finish();
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  const struct {
+    uint32_t objnum;
+    bool answer;
+    bool isForm;
+  } cases[] = {{4, true, true}, {5, true, false}, {1, true, false}, {0, true, false},
+               {99, true, false}};
+  for (const auto& c : cases) {
+    bool isForm = !c.isForm;
+    EXPECT_EQ(parser.IsFormObject(c.objnum, isForm), c.answer) << c.objnum;
+    EXPECT_EQ(isForm, c.isForm) << c.objnum;
+  }
+}
+
 TEST(ParserOpen, HeaderVersionAndJunkPrefix) {
   struct Case {
     std::string bytes;
