@@ -47,15 +47,19 @@ def qpdf_view(path, password):
     # qpdf exits 0 when clean, 3 when it opened the file with warnings, 2 on errors.
     if proc.returncode not in (0, 3):
         return None, proc.stderr.decode(errors="replace").strip()
-    data = json.loads(proc.stdout)
+    try:
+        data = json.loads(proc.stdout)
+    except ValueError:
+        # qpdf writes invalid JSON for some broken objects; such a file has no usable peer view.
+        return None, "qpdf wrote no valid JSON"
     view = {"warnings": proc.returncode == 3, "pages": [], "objects": {}}
     for page in data.get("pages", []):
-        view["pages"].append(int(page["object"].split()[0]))
+        ref = page.get("object") or ""
+        view["pages"].append(int(ref.split()[0]) if ref[:1].isdigit() else 0)
     for key, entry in data["qpdf"][1].items():
-        if not key.startswith("obj:"):
-            continue
-        num = int(key[4:].split()[0])
-        view["objects"][num] = entry
+        number = key[4:].split()[0] if key.startswith("obj:") else ""
+        if number.isdigit():
+            view["objects"][int(number)] = entry
     return view, ""
 
 
@@ -97,8 +101,9 @@ def engine_view(inspect, path, password, timeout=TIMEOUT):
     return json.loads(proc.stdout), ""
 
 
-def compare(inspect, path, password):
-    """Returns a list of problems (empty when the engine agrees with qpdf)."""
+def compare(inspect, path, password, may_refuse=False):
+    """Returns a list of problems (empty when the engine agrees with qpdf). `may_refuse`: the
+    manifest expects the conversion to refuse the file, so the engine need not open it."""
     peer, peer_error = qpdf_view(path, password)
     mine, error = engine_view(inspect, path, password)
     if mine is None:
@@ -108,6 +113,9 @@ def compare(inspect, path, password):
             return ["qpdf refuses the file (%s) but the engine opened it" % peer_error[:200]]
         return []
     if mine["open"] != OPEN_OK:
+        # A document without pages is not loadable for the engine: nothing to convert.
+        if may_refuse or not peer["pages"]:
+            return []
         return ["the engine refused the file (open code %d); qpdf opened it" % mine["open"]]
     problems = []
     if mine["pages"] != peer["pages"]:
@@ -169,20 +177,27 @@ def short(items):
     return text if len(text) < 120 else text[:117] + "..."
 
 
+# Conversion result that covers files the reader refuses ("cannot be opened").
+RESULT_CANNOT_OPEN = "4"
+
+
 def corpus_files(corpus):
-    """Every source, and every case of the manifest that names an existing regular file."""
-    files = []
+    """Every source, and every case of the manifest that names an existing regular file, each
+    with a flag telling whether the manifest lets the reader refuse it."""
+    files = {}
     sources = os.path.join(corpus, "sources")
     if os.path.isdir(sources):
-        files += [os.path.join(sources, f) for f in sorted(os.listdir(sources)) if f.endswith(".pdf")]
+        for f in sorted(os.listdir(sources)):
+            if f.endswith(".pdf"):
+                files[os.path.join(sources, f)] = False
     manifest = os.path.join(corpus, "manifest.tsv")
     if os.path.exists(manifest):
         with open(manifest, newline="") as fh:
             for row in csv.DictReader(fh, delimiter="\t"):
                 path = os.path.join(corpus, row["case"])
                 if os.path.isfile(path) and path not in files:
-                    files.append(path)
-    return files
+                    files[path] = row["expected"] == RESULT_CANNOT_OPEN
+    return list(files.items())
 
 
 def main():
@@ -197,17 +212,17 @@ def main():
     args = parser.parse_args()
 
     if args.robustness:
-        files = [os.path.join(args.corpus, f) for f in sorted(os.listdir(args.corpus))
+        files = [(os.path.join(args.corpus, f), True) for f in sorted(os.listdir(args.corpus))
                  if f.lower().endswith(".pdf")]
     else:
         files = corpus_files(args.corpus)
     passed = failed = 0
-    for path in files:
+    for path, may_refuse in files:
         try:
             if args.robustness:
                 problems = robustness_check(args.inspect, path)
             else:
-                problems = compare(args.inspect, path, args.password)
+                problems = compare(args.inspect, path, args.password, may_refuse)
         except subprocess.TimeoutExpired:
             problems = ["timed out"]
         name = os.path.relpath(path, args.corpus)
