@@ -5,6 +5,7 @@
 #include "app/dialog_ids.h"
 #include "app/path_tests.h"
 #include "app/target_names.h"
+#include "pdf/objects/dict_object.h"
 #include "pdf/parser/parser.h"
 
 namespace {
@@ -29,6 +30,16 @@ class ParserCloser {
  private:
   CPDF_Parser& parser_;
 };
+
+// A protection wrapper in the trailer (a dictionary, or a stream's dictionary) refuses the
+// document: the Orbilink wrapper with its own result, any other type as other security.
+// A `Wrapper` entry of another kind is ignored.
+std::optional<ConvertResult> WrapperResult(const CPDF_DictObj* trailer) {
+  const CPDF_DictObj* wrapper = DictAt(trailer, "Wrapper");
+  if (!wrapper) return std::nullopt;
+  return TextAt(wrapper, "Type").EqualNoCase("TarvoOrbilinkDRM") ? kProtectedOrbilink
+                                                                 : kOtherSecurity;
+}
 
 }  // namespace
 
@@ -115,8 +126,9 @@ ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
   CPDF_Parser parser;
   const ParserCloser closer(parser);
   if (parser.LoadFromPath(source) != CPDF_Parser::kSuccess) return kOtherSecurity;
-  // The wrapper test, the identity and navigation-layer removal and the save are not built
-  // yet. Until they follow the load here, a document that loads cannot be converted and is
-  // refused like one that cannot be opened.
+  if (const auto wrapped = WrapperResult(parser.Trailer())) return *wrapped;
+  // The identity and navigation-layer removal and the save are not built yet. Until they
+  // follow here, a document that loads cannot be converted and is refused like one that
+  // cannot be opened.
   return kOtherSecurity;
 }

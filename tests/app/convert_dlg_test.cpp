@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/dialog_ids.h"
 #include "app/native_text.h"
@@ -100,6 +102,73 @@ TEST_F(ConvertDlgTest, SourcesTheReaderCannotLoadGiveOtherSecurity) {
   EXPECT_EQ(Run(folder_.Wide("folder.pdf"), target), kOtherSecurity);
   EXPECT_EQ(Run(folder_.WriteFile("empty.pdf", ""), target), kOtherSecurity);
   EXPECT_EQ(Run(folder_.WriteFile("text.pdf", "not a pdf"), target), kOtherSecurity);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
+}
+
+// A one-page PDF whose trailer carries `trailerExtra`; object 4 is `object4` when given.
+std::string PdfWithTrailer(const std::string& trailerExtra, const std::string& object4 = "") {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+  if (!object4.empty()) objects.push_back(object4);
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    const std::string digits = std::to_string(offset);
+    pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " +
+         trailerExtra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+TEST_F(ConvertDlgTest, TrailerWrapperRefusesTheDocument) {
+  struct Case {
+    const char* name;
+    std::string trailer;
+    std::string object4;
+    ConvertResult expected;
+  };
+  const Case cases[] = {
+      {"drm", "/Wrapper << /Type /TarvoOrbilinkDRM >>", "", kProtectedOrbilink},
+      {"drm-mixed-case", "/Wrapper << /Type /tARVOorbilinkdrm >>", "", kProtectedOrbilink},
+      {"drm-as-string", "/Wrapper << /Type (TarvoOrbilinkDRM) >>", "", kProtectedOrbilink},
+      {"drm-in-stream", "/Wrapper 4 0 R",
+       "<< /Type /TarvoOrbilinkDRM /Length 0 >>\nstream\n\nendstream", kProtectedOrbilink},
+      {"drm-longer", "/Wrapper << /Type /TarvoOrbilinkDRMx >>", "", kOtherSecurity},
+      {"other-type", "/Wrapper << /Type /SomeOtherDRM >>", "", kOtherSecurity},
+      {"no-type", "/Wrapper << /Version 1 >>", "", kOtherSecurity},
+  };
+  const std::u16string target = folder_.Wide("out.pdf");
+  for (const Case& c : cases) {
+    const std::u16string source =
+        folder_.WriteFile(std::string(c.name) + ".pdf", PdfWithTrailer(c.trailer, c.object4));
+    EXPECT_EQ(Run(source, target), c.expected) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
+}
+
+TEST_F(ConvertDlgTest, CorpusFilesThatMustBeRefused) {
+  const std::filesystem::path cases = std::filesystem::path(ORBL_SHARED_DIR) / "corpus" / "cases";
+  if (!std::filesystem::is_directory(cases)) GTEST_SKIP() << "no corpus at " << cases;
+  const std::pair<const char*, ConvertResult> expected[] = {
+      {"cups-testpage--wrapper-drm.pdf", kProtectedOrbilink},
+      {"man-find--wrapper-drm-case.pdf", kProtectedOrbilink},
+      {"lily-theory--wrapper-other.pdf", kOtherSecurity},
+      {"man-find--wrapper-notype.pdf", kOtherSecurity},
+      {"lily-theory--password.pdf", kOtherSecurity},
+      {"langnames--junk-1025.pdf", kOtherSecurity},
+  };
+  for (const auto& [name, result] : expected) {
+    EXPECT_EQ(Run(NativeToUtf16((cases / name).string()), folder_.Wide("out.pdf")), result)
+        << name;
+  }
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
 }
 
