@@ -12,6 +12,11 @@
 namespace {
 
 constexpr int kFirstAesRevision = 5;
+// Revisions whose RC4 key length follows `Length` rather than being fixed at 40 bits.
+constexpr int kFirstVariableLengthRevision = 3;
+constexpr int kFirstVariableLengthVersion = 2;
+// The key length tried when `Length` is missing and the 40-bit default fails.
+constexpr int kFallbackRc4KeyBytes = 16;
 constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kNoBreakSpace = 0xA0;
 
@@ -100,6 +105,15 @@ bool CPDF_StandardSecurityHandler::Setup(IPDF_SecurityParser* parser, CPDF_DictO
   if (cipher_ == kCipherNone)
     return true;
   keyValid_ = Authenticate(keyLength_, fileKey_, &owner_);
+  // Some writers leave out (or misspell) `Length` although they used a 128-bit key. The
+  // password is still checked against U, so this only opens files the password really opens.
+  if (!keyValid_ && v_ >= kFirstVariableLengthVersion && v_ < 4 &&
+      r_ >= kFirstVariableLengthRevision && r_ < kFirstAesRevision &&
+      !HasKey(encryptDict, "Length") && keyLength_ != kFallbackRc4KeyBytes) {
+    keyValid_ = Authenticate(kFallbackRc4KeyBytes, fileKey_, &owner_);
+    if (keyValid_)
+      keyLength_ = kFallbackRc4KeyBytes;
+  }
   return keyValid_;
 }
 

@@ -398,6 +398,78 @@ TEST(SecurityStandardHandler, EmptyOwnerPasswordAloneIsRefused) {
   EXPECT_FALSE(opened.IsOwner());
 }
 
+// `Length` missing from a V 2 / R 3 dictionary: the 40-bit default is tried first, and when
+// the password does not open the file with it, a 128-bit key is tried. Entries of qpdf's
+// bad-encryption-length.pdf (its `Length` is misspelled; qpdf reports the 16-byte key below),
+// and a 40-bit file made here.
+TEST(SecurityStandardHandler, MissingLengthFallsBackTo128Bits) {
+  constexpr char kBadLengthId[] = "2dc7d3d0f5f5b44e5b39ff85e8a4f70c";
+  CPDF_Owned<CPDF_DictObj> made128 = CPDF_DictObj::New();
+  made128->PutInt("V", 2);
+  made128->PutInt("R", 3);
+  made128->PutInt("P", -4);
+  PutHex(made128.get(), "O", "77b8fb098022d3ab34237ea5643c08710ea5123fc5f88bf993a68cca5f12b40f");
+  PutHex(made128.get(), "U", "72ba254904669105f93c01524fceaa320122456a91bae5134273a6db134c87c4");
+
+  const auto id40 = FromHex(kId);
+  CPDF_Rc4PasswordParams params;
+  params.revision = 3;
+  params.key_length = 5;
+  params.permissions = -4;
+  params.first_id = id40;
+  CPDF_PasswordEntry owner_entry{};
+  ASSERT_TRUE(ComputeRc4OwnerEntry(params, Bytes("owner"), Bytes("user"), owner_entry));
+  params.owner_entry = owner_entry;
+  std::array<uint8_t, 5> key40{};
+  ASSERT_TRUE(ComputeRc4FileKey(params, Bytes("user"), false, key40));
+  CPDF_PasswordEntry user_entry{};
+  ASSERT_TRUE(ComputeRc4UserEntry(params, key40, user_entry));
+  CPDF_Owned<CPDF_DictObj> made40 = CPDF_DictObj::New();
+  made40->PutInt("V", 2);
+  made40->PutInt("R", 3);
+  made40->PutInt("P", -4);
+  made40->Put("O", CPDF_StringObj::New(CQZ_ByteView(owner_entry.data(), 32), true));
+  made40->Put("U", CPDF_StringObj::New(CQZ_ByteView(user_entry.data(), 32), true));
+
+  struct Case {
+    const char* name;
+    CPDF_DictObj* dict;
+    const char* id;
+    int length;  // 0: no Length entry
+    const char* password;
+    const char* key;  // null: refused
+    bool owner;
+  };
+  const std::string key40hex = ToHex(key40);
+  const Case cases[] = {
+      {"128-bit file, empty user password", made128.get(), kBadLengthId, 0, "",
+       "4cea0fa8aa7064044127f94a62159d66", false},
+      {"128-bit file, wrong password", made128.get(), kBadLengthId, 0, "wrong", nullptr, false},
+      {"128-bit file, Length 40 written", made128.get(), kBadLengthId, 40, "", nullptr, false},
+      {"128-bit file, Length 128 written", made128.get(), kBadLengthId, 128, "",
+       "4cea0fa8aa7064044127f94a62159d66", false},
+      {"40-bit file, user password", made40.get(), kId, 0, "user", key40hex.c_str(), false},
+      {"40-bit file, owner password", made40.get(), kId, 0, "owner", key40hex.c_str(), true},
+      {"40-bit file, wrong password", made40.get(), kId, 0, "wrong", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.length)
+      c.dict->PutInt("Length", c.length);
+    else
+      c.dict->Remove("Length");
+    FakeSecurityParser parser(c.password, c.id);
+    CPDF_StandardSecurityHandler handler;
+    if (!c.key) {
+      EXPECT_FALSE(handler.Setup(&parser, c.dict));
+      continue;
+    }
+    ASSERT_TRUE(handler.Setup(&parser, c.dict));
+    EXPECT_EQ(KeyHex(handler), c.key);
+    EXPECT_EQ(handler.IsOwner(), c.owner);
+  }
+}
+
 // Named filters: an EFOpen embedded-file filter needs nothing at open time and keys itself on
 // demand; a filter whose key length the password cannot match fails alone, leaving the default
 // key as it was.
