@@ -78,6 +78,12 @@ inline constexpr int kMaxObjectNesting = 64;
 // same key; later keys are added without looking, so a flood of repeated keys costs no search.
 inline constexpr int kDictReplacingKeyCount = 32;
 
+// Stream data one lexer copies into memory, as a multiple of the bytes it reads from (but at
+// least the in-memory limit). Streams whose data overlap (a wrong length repaired up to a
+// distant "endstream", or lengths that reach over other objects) could otherwise make a file
+// of n bytes load O(n^2) bytes; past the budget, streams stay in the file instead.
+inline constexpr int64_t kStreamMemoryBudgetFactor = 8;
+
 // --- Stream filters ---
 // Flate and LZW output is capped at kCodecMaxDecodedSize (pdf/modules/codec_limits.h).
 

@@ -28,6 +28,10 @@ bool CPDF_SyntaxParser::Attach(IQZ_FileRead* file, uint32_t headerOffset,
   wordLength_ = 0;
   ResetStreamState();
   if (!file_) return false;
+  const int64_t readable = std::max<int64_t>(RelativeLength(), 0);
+  streamMemoryBudget_ = readable > INT64_MAX / kStreamMemoryBudgetFactor
+                            ? INT64_MAX
+                            : std::max(readable * kStreamMemoryBudgetFactor, inMemoryLimit_);
   FillWindow(0);
   return true;
 }

@@ -29,7 +29,8 @@ class CPDF_SyntaxParser : public CQZ_Object {
   CPDF_SyntaxParser& operator=(const CPDF_SyntaxParser&) = delete;
 
   // Starts reading `file` at position 0 = absolute `headerOffset`. Streams longer than
-  // `inMemoryLimit` stay in the file. False when the window cannot be allocated.
+  // `inMemoryLimit`, and all streams once the memory budget is spent, stay in the file.
+  // False when the window cannot be allocated.
   bool Attach(IQZ_FileRead* file, uint32_t headerOffset,
               int64_t inMemoryLimit = kStreamInMemoryLimit);
 
@@ -162,6 +163,8 @@ class CPDF_SyntaxParser : public CQZ_Object {
   uint32_t noDecryptObjNum_ = 0;
   CPDF_CryptoHandler* crypto_ = nullptr;
   int64_t inMemoryLimit_ = kStreamInMemoryLimit;
+  // Bytes that may still be copied into memory streams (kStreamMemoryBudgetFactor).
+  int64_t streamMemoryBudget_ = 0;
   // Objects whose stream `Length` is being followed, innermost last.
   uint32_t lengthReads_[kMaxParseNesting] = {};
   int lengthReadCount_ = 0;

@@ -104,7 +104,7 @@ CPDF_Owned<CPDF_StreamObj> CPDF_SyntaxParser::ReadStreamBody(CPDF_Owned<CPDF_Dic
   }
 
   CPDF_Owned<CPDF_StreamObj> stream;
-  if (length > inMemoryLimit_) {
+  if (length > inMemoryLimit_ || length > streamMemoryBudget_) {
     stream = CPDF_StreamObj::NewFileBacked(file_, crypto, headerOffset_ + dataStart,
                                            static_cast<uint64_t>(length), dict.release(), gen);
     pos_ = dataStart + length;
@@ -126,6 +126,7 @@ CPDF_Owned<CPDF_StreamObj> CPDF_SyntaxParser::ReadStreamBody(CPDF_Owned<CPDF_Dic
       if (size > 0 && !data) return nullptr;
       if (size > 0) std::memcpy(data.get(), plain.Data(), size);
     }
+    streamMemoryBudget_ -= length;
     stream = CPDF_StreamObj::NewInMemory(std::move(data), size, dict.release());
   }
   if (!stream) return nullptr;

@@ -214,6 +214,39 @@ TEST(SyntaxParserTest, IndirectLengthEndsWithoutRecursing) {
   }
 }
 
+TEST(SyntaxParserTest, OverlappingStreamsStayInTheFileOnceTheBudgetIsSpent) {
+  // Every stream's repaired data reach the one "endstream" at the end, so each holds most of
+  // the file: read into memory, 40 of them would hold about 20 times the file's size.
+  std::string text;
+  std::vector<int64_t> starts;
+  for (int i = 0; i < 40; ++i) {
+    starts.push_back(static_cast<int64_t>(text.size()));
+    text += "<</Length 0>>stream\nx\n";
+  }
+  text += "endstream\n";
+  Lexer lexer(text, 0, 1000);
+  uint64_t inMemory = 0;
+  int fileBacked = 0;
+  for (int64_t start : starts) {
+    lexer->SetPosition(start);
+    CPDF_Owned<CPDF_Obj> obj = lexer.Read();
+    const CPDF_StreamObj* stream = AsStream(obj.get());
+    ASSERT_TRUE(stream) << start;
+    // Wherever the data are kept, they are the bytes up to the end keyword.
+    std::string data(stream->RawSize(), '\0');
+    ASSERT_TRUE(stream->ReadRaw(0, reinterpret_cast<uint8_t*>(data.data()), data.size()));
+    const size_t dataStart = static_cast<size_t>(start) + 20;
+    EXPECT_EQ(data, text.substr(dataStart, text.size() - 10 - dataStart)) << start;
+    if (stream->InMemory()) {
+      inMemory += stream->RawSize();
+    } else {
+      ++fileBacked;
+    }
+  }
+  EXPECT_LE(inMemory, kStreamMemoryBudgetFactor * text.size());
+  EXPECT_GT(fileBacked, 0);
+}
+
 TEST(SyntaxParserTest, DecryptionFollowsTheHandlerAndTheExemptions) {
   FlipCrypto crypto;
   Lexer lexer("[(ab) <6263>] <</Length 2>>stream\nxy\nendstream");
