@@ -63,11 +63,11 @@ void CPDF_Parser::Close(bool keepDocument) {
   ReleaseSecurity();
   // A kept document re-reads these from the next file opened over it.
   if (keptTable) {
-    for (uint32_t number : xrefStreamNumbers_) keptTable->UnloadObject(number);
+    for (const XRefStreamAt& stream : xrefStreams_) keptTable->UnloadObject(stream.number);
   }
   objectStreams_.Clear(keptTable);
   ReleaseFile();
-  xrefStreamNumbers_.clear();
+  xrefStreams_.clear();
   recipients_.clear();
   entries_.Clear();
   rebuilt_ = false;

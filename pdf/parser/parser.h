@@ -134,6 +134,7 @@ class CPDF_Parser final : public CQZ_Object,
   // --- Cross-reference streams ---
   bool LoadXRefStreams(int64_t pos);
   bool LoadXRefStream(int64_t pos, bool main, int64_t* prev);
+  void DropReusedXRefStreams();
 
   // --- Rebuild ---
   bool Rebuild();
@@ -177,7 +178,12 @@ class CPDF_Parser final : public CQZ_Object,
   bool xrefStream_ = false;
   bool rebuilt_ = false;
   CPDF_XRefEntries entries_;
-  std::vector<uint32_t> xrefStreamNumbers_;
+  // The cross-reference streams held in the document's table, with where each was read.
+  struct XRefStreamAt {
+    uint32_t number;
+    int64_t position;
+  };
+  std::vector<XRefStreamAt> xrefStreams_;
   std::vector<CPDF_Owned<CPDF_DictObj>> olderTrailers_;
   CQZ_ByteStr password_;
   std::vector<CQZ_ByteStr> recipients_;

@@ -99,6 +99,7 @@ int CPDF_Parser::StartOpen(bool existingDocument) {
     syntax_.SetPosition(syntax_.Position() + 9);
     lastXRefOffset_ = PDF_DecimalToInt64(syntax_.NextWord());
     if (LoadClassicSections(lastXRefOffset_) || LoadXRefStreams(lastXRefOffset_)) {
+      DropReusedXRefStreams();
       return kSuccess;
     }
   }

@@ -44,7 +44,7 @@ bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
     return false;
   }
   if (!table->InsertObject(objnum, obj)) return false;
-  xrefStreamNumbers_.push_back(objnum);
+  xrefStreams_.push_back({objnum, pos});
   const CPDF_DictObj* dict = stream->Dict();
   *prev = Int64At(dict, "Prev");
   const int64_t size = Int64At(dict, "Size");
@@ -78,4 +78,20 @@ bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
   CPDF_StreamReader reader;
   if (!reader.ReadAll(stream, false, 0, false)) return false;
   return PDF_ApplyXRefStreamRows(reader.Data(), reader.Size(), widths, subsections, entries_);
+}
+
+// An update may give the number of an older cross-reference stream to a new object. The newest
+// entry decides what the number is, so such a stream leaves the table (else the stale stream
+// would stand for the new object, and the writer, which skips cross-reference streams, would
+// drop it).
+void CPDF_Parser::DropReusedXRefStreams() {
+  CPDF_ObjTable* table = Table();
+  std::erase_if(xrefStreams_, [&](const XRefStreamAt& stream) {
+    const uint8_t kind = entries_.Kind(stream.number);
+    const bool atItsEntry = (kind == kXRefKindFile || kind == kXRefKindObjStream) &&
+                            entries_.Offset(stream.number) == stream.position;
+    if (kind == kXRefKindFree || atItsEntry) return false;
+    table->UnloadObject(stream.number);
+    return true;
+  });
 }

@@ -6,6 +6,7 @@
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/parser/parser.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
@@ -170,6 +171,47 @@ TEST(ParserXRefStream, HybridFileTableWinsWhereItListsAnObject) {
   EXPECT_EQ(parser.EntryKind(2), kXRefKindCompressed);
   EXPECT_EQ(parser.EntryKind(3), kXRefKindCompressed);
   EXPECT_EQ(parser.Document()->PageCount(), 1);
+}
+
+
+// An update that gives the number of the older cross-reference stream to a new object: the
+// number is the new object (rule from qpdf's reuse-xref-stream.pdf). Without the update's
+// entry the older stream keeps its number.
+TEST(ParserXRefStream, UpdateReusesAnOlderStreamsNumber) {
+  for (const bool reused : {true, false}) {
+    SCOPED_TRACE(reused ? "reused" : "not reused");
+    TestPdf pdf("1.5");
+    pdf.Basic();
+    const size_t older = pdf.Size();
+    pdf.Stream(4, "/Type /XRef /Size 5 /Root 1 0 R /W [1 4 2]",
+               XRefRow(0, 0, 65535) + XRefRow(1, pdf.OffsetOf(1), 0) +
+                   XRefRow(1, pdf.OffsetOf(2), 0) + XRefRow(1, pdf.OffsetOf(3), 0) +
+                   XRefRow(1, older, 0));
+    pdf.StartXRef(older);
+    const size_t object = pdf.Object(4, "<< /Reused true >>");
+    const size_t newer = pdf.Size();
+    const std::string rows = reused ? XRefRow(1, object, 0) + XRefRow(1, newer, 0)
+                                    : XRefRow(1, newer, 0);
+    pdf.Stream(5, "/Type /XRef /Size 6 /Root 1 0 R /W [1 4 2] /Index [" +
+                      std::string(reused ? "4 2" : "5 1") + "] /Prev " + std::to_string(older),
+               rows);
+    pdf.StartXRef(newer);
+    CPDF_Parser parser;
+    ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+    EXPECT_FALSE(parser.WasRebuilt());
+    CPDF_ObjTable& table = parser.Document()->Table();
+    const CPDF_Obj* four = table.ObjectAt(4);
+    ASSERT_NE(four, nullptr);
+    if (reused) {
+      EXPECT_EQ(four->Kind(), kPdfDict);
+      EXPECT_EQ(BoolAtOr(AsDict(four), "Reused", 0), 1);
+    } else {
+      EXPECT_EQ(four->Kind(), kPdfStream);
+    }
+    const CPDF_Obj* five = table.ObjectAt(5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->Kind(), kPdfStream);
+  }
 }
 
 }  // namespace
