@@ -46,6 +46,39 @@ class ObjectStreamLexer {
   bool attached_ = false;
 };
 
+// Reads the number and offset pairs of the table at the start of the data. A huge `N` stops
+// at the end of the data instead of reading zeros beyond it; a number outside the object
+// number range names no object.
+void IndexObjects(CPDF_DecodedObjectStream& decoded, int64_t count) {
+  ObjectStreamLexer lexer(decoded);
+  if (!lexer.Ready()) return;
+  CPDF_SyntaxParser& syntax = lexer.Syntax();
+  std::vector<CPDF_ObjectStreamOffset>& offsets = decoded.offsets;
+  for (int64_t i = 0; i < count && !lexer.AtEnd(); ++i) {
+    const int64_t number = syntax.NextNumber64();
+    const int64_t offset = syntax.NextNumber64();
+    if (number < 0 || number > std::numeric_limits<uint32_t>::max()) continue;
+    const bool inside = offset >= 0 && offset <= lexer.Size() &&
+                        offset < static_cast<int64_t>(CPDF_ObjectStreamOffset::kNone);
+    offsets.push_back({static_cast<uint32_t>(number),
+                       inside ? static_cast<uint32_t>(offset) : CPDF_ObjectStreamOffset::kNone});
+  }
+  const auto byNumber = [](const CPDF_ObjectStreamOffset& a, const CPDF_ObjectStreamOffset& b) {
+    return a.objnum < b.objnum;
+  };
+  std::stable_sort(offsets.begin(), offsets.end(), byNumber);
+  const auto sameNumber = [](const CPDF_ObjectStreamOffset& a, const CPDF_ObjectStreamOffset& b) {
+    return a.objnum == b.objnum;
+  };
+  offsets.erase(std::unique(offsets.begin(), offsets.end(), sameNumber), offsets.end());
+  offsets.shrink_to_fit();
+}
+
+// What a cached stream costs: its data and its table.
+uint64_t Footprint(const CPDF_DecodedObjectStream& decoded) {
+  return decoded.size + decoded.offsets.size() * sizeof(CPDF_ObjectStreamOffset);
+}
+
 }  // namespace
 
 CPDF_ObjectStreamCache::CPDF_ObjectStreamCache() = default;
@@ -84,9 +117,10 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
       decoded->size = reader.Size();
       decoded->data = reader.TakeData();
       if (decoded->data || decoded->size == 0) {
-        data.decoded = std::move(decoded);
         data.count = IntAt(stream->Dict(), "N");
         data.first = IntAt(stream->Dict(), "First");
+        IndexObjects(*decoded, data.count);
+        data.decoded = std::move(decoded);
       }
     }
   }
@@ -96,7 +130,7 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
   auto [it, inserted] = entries_.try_emplace(streamNum);
   if (inserted) {
     it->second.data = data;
-    total_ += data.decoded->size;
+    total_ += Footprint(*data.decoded);
   }
   it->second.stamp = ++counter_;
   Trim(streamNum);
@@ -113,7 +147,7 @@ void CPDF_ObjectStreamCache::Trim(uint32_t keep) {
     if (total_ <= kObjectStreamCacheLimit || entries_.size() <= 1) break;
     if (number == keep) continue;
     auto it = entries_.find(number);
-    total_ -= it->second.data.decoded->size;
+    total_ -= Footprint(*it->second.data.decoded);
     entries_.erase(it);
   }
 }
@@ -122,20 +156,21 @@ CPDF_Obj* CPDF_ObjectStreamCache::ReadObject(CPDF_ObjTable& table, uint32_t stre
                                              uint32_t objnum, CPDF_ParseContext* context) {
   const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
   if (!data.decoded) return nullptr;
+  const std::vector<CPDF_ObjectStreamOffset>& offsets = data.decoded->offsets;
+  const auto found = std::lower_bound(
+      offsets.begin(), offsets.end(), objnum,
+      [](const CPDF_ObjectStreamOffset& entry, uint32_t number) { return entry.objnum < number; });
+  if (found == offsets.end() || found->objnum != objnum ||
+      found->offset == CPDF_ObjectStreamOffset::kNone) {
+    return nullptr;
+  }
   ObjectStreamLexer lexer(*data.decoded);
   if (!lexer.Ready()) return nullptr;
+  const int64_t position = lexer.PositionOf(data.first, found->offset);
+  if (position < 0) return nullptr;
   CPDF_SyntaxParser& syntax = lexer.Syntax();
-  // A huge `N` stops at the end of the data instead of reading zeros beyond it.
-  for (int64_t i = 0; i < data.count && !lexer.AtEnd(); ++i) {
-    const int64_t number = syntax.NextNumber64();
-    const int64_t offset = syntax.NextNumber64();
-    if (number != static_cast<int64_t>(objnum)) continue;
-    const int64_t position = lexer.PositionOf(data.first, offset);
-    if (position < 0) return nullptr;
-    syntax.SetPosition(position);
-    return syntax.ReadObject(&table, 0, 0, 0, context, true);
-  }
-  return nullptr;
+  syntax.SetPosition(position);
+  return syntax.ReadObject(&table, 0, 0, 0, context, true);
 }
 
 CPDF_ObjectBytes CPDF_ObjectStreamCache::ObjectBytes(CPDF_ObjTable& table, uint32_t streamNum,

@@ -13,11 +13,23 @@ class CPDF_ObjTable;
 struct CPDF_ObjectBytes;
 struct CPDF_ParseContext;
 
+// Where one object of an object stream starts: its offset from `First`, or kNone for an
+// offset that lies outside the data whatever `First` is.
+struct CPDF_ObjectStreamOffset {
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t objnum = 0;
+  uint32_t offset = 0;
+};
+
 // The decoded data of one object stream, owned (never borrowed from the stream object, which
 // the document may unload while the data are still cached).
 struct CPDF_DecodedObjectStream {
   CQZ_UniqueBlock<uint8_t> data;
   uint32_t size = 0;
+  // The stream's table of number and offset pairs, read once when the stream is decoded so
+  // that finding an object costs a search, not a scan of the table. Sorted by number; of a
+  // number listed twice, the first listing is kept.
+  std::vector<CPDF_ObjectStreamOffset> offsets;
 };
 
 // One decoded object stream: its data and the two numbers of its dictionary that locate the
