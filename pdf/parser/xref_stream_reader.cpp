@@ -7,6 +7,7 @@
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/parse_context.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
@@ -83,14 +84,24 @@ bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
 // An update may give the number of an older cross-reference stream to a new object. The newest
 // entry decides what the number is, so such a stream leaves the table (else the stale stream
 // would stand for the new object, and the writer, which skips cross-reference streams, would
-// drop it).
+// drop it). An entry that leads nowhere readable is a damaged entry, not a new object: the
+// stream then stays.
 void CPDF_Parser::DropReusedXRefStreams() {
   CPDF_ObjTable* table = Table();
   std::erase_if(xrefStreams_, [&](const XRefStreamAt& stream) {
     const uint8_t kind = entries_.Kind(stream.number);
-    const bool atItsEntry = (kind == kXRefKindFile || kind == kXRefKindObjStream) &&
-                            entries_.Offset(stream.number) == stream.position;
-    if (kind == kXRefKindFree || atItsEntry) return false;
+    if (kind == kXRefKindFree) return false;
+    // A compressed entry is always another object (streams cannot be compressed); it is not
+    // read here, as no security handler is installed yet. Elsewhere in the file only the
+    // object's header and first word are read.
+    if (kind == kXRefKindFile || kind == kXRefKindObjStream) {
+      const int64_t offset = entries_.Offset(stream.number);
+      if (offset == stream.position) return false;
+      CPDF_ParseContext probe;
+      probe.flags = CPDF_ParseContext::kKindOnly;
+      Discard(ParseIndirectAt(table, offset, stream.number, &probe, false, nullptr, nullptr));
+      if (probe.kind == kPdfNoKind) return false;
+    }
     table->UnloadObject(stream.number);
     return true;
   });

@@ -112,6 +112,38 @@ TEST(ParserXRefStream, ObjectStreamTables) {
   }
 }
 
+// Object 3 as the object stream's table places it: "Page", "Pages", or none.
+TEST(ParserXRefStream, ObjectStreamTableListings) {
+  const std::string page = std::to_string(kPages.size() + 1);
+  const struct {
+    const char* name;
+    std::string header;
+    const char* type;
+  } cases[] = {
+      // 2^32 + 3 is no object number, however it is cut.
+      {"number past 32 bits", "4294967299 0 2 0 3 " + page + " ", "Page"},
+      {"negative number", "-4294967293 0 2 0 3 " + page + " ", "Page"},
+      // The first listing decides, even when the place it gives is unusable.
+      {"first listing wins", "2 0 3 0 3 " + page + " ", "Pages"},
+      {"first offset past the data", "2 0 3 999999 3 " + page + " ", nullptr},
+      {"first offset negative", "2 0 3 -1 3 " + page + " ", nullptr},
+      {"not listed", "2 0 4 " + page + " 5 0 ", nullptr},
+  };
+  for (const auto& c : cases) {
+    XRefStreamFile file;
+    file.objStmHeader = c.header;
+    file.objStmEntries = "/Type /ObjStm /N 3 /First FIRST";
+    CPDF_Parser parser;
+    ASSERT_EQ(OpenBytes(parser, file.Build()), CPDF_Parser::kSuccess) << c.name;
+    const CPDF_DictObj* dict = AsDict(parser.Document()->Table().ObjectAt(3));
+    if (c.type) {
+      EXPECT_EQ(TextAt(dict, "Type"), c.type) << c.name;
+    } else {
+      EXPECT_EQ(dict, nullptr) << c.name;
+    }
+  }
+}
+
 TEST(ParserXRefStream, ObjectBytesOfDisorderedTable) {
   // Object 3 is listed first, at a larger offset than its successor: it gets no bytes; object
   // 2, listed last, runs to the end of the data.
@@ -175,11 +207,22 @@ TEST(ParserXRefStream, HybridFileTableWinsWhereItListsAnObject) {
 
 
 // An update that gives the number of the older cross-reference stream to a new object: the
-// number is the new object (rule from qpdf's reuse-xref-stream.pdf). Without the update's
-// entry the older stream keeps its number.
+// number is the new object (rule from qpdf's reuse-xref-stream.pdf). When the update does not
+// list the number, or its entry leads to another object's header (a damaged entry, as in
+// qpdf's hybrid-xref.pdf), the older stream keeps its number.
 TEST(ParserXRefStream, UpdateReusesAnOlderStreamsNumber) {
-  for (const bool reused : {true, false}) {
-    SCOPED_TRACE(reused ? "reused" : "not reused");
+  enum class Entry { kNewObject, kNotListed, kOtherHeader };
+  const struct {
+    const char* name;
+    Entry entry;
+    uint8_t kind;  // of object 4
+  } cases[] = {
+      {"reused", Entry::kNewObject, kPdfDict},
+      {"not listed", Entry::kNotListed, kPdfStream},
+      {"damaged entry", Entry::kOtherHeader, kPdfStream},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TestPdf pdf("1.5");
     pdf.Basic();
     const size_t older = pdf.Size();
@@ -190,10 +233,16 @@ TEST(ParserXRefStream, UpdateReusesAnOlderStreamsNumber) {
     pdf.StartXRef(older);
     const size_t object = pdf.Object(4, "<< /Reused true >>");
     const size_t newer = pdf.Size();
-    const std::string rows = reused ? XRefRow(1, object, 0) + XRefRow(1, newer, 0)
-                                    : XRefRow(1, newer, 0);
-    pdf.Stream(5, "/Type /XRef /Size 6 /Root 1 0 R /W [1 4 2] /Index [" +
-                      std::string(reused ? "4 2" : "5 1") + "] /Prev " + std::to_string(older),
+    std::string index = "4 2";
+    std::string rows;
+    switch (c.entry) {
+      case Entry::kNewObject: rows = XRefRow(1, object, 0); break;
+      case Entry::kNotListed: index = "5 1"; break;
+      case Entry::kOtherHeader: rows = XRefRow(1, pdf.OffsetOf(1), 0); break;
+    }
+    rows += XRefRow(1, newer, 0);
+    pdf.Stream(5, "/Type /XRef /Size 6 /Root 1 0 R /W [1 4 2] /Index [" + index + "] /Prev " +
+                      std::to_string(older),
                rows);
     pdf.StartXRef(newer);
     CPDF_Parser parser;
@@ -202,11 +251,9 @@ TEST(ParserXRefStream, UpdateReusesAnOlderStreamsNumber) {
     CPDF_ObjTable& table = parser.Document()->Table();
     const CPDF_Obj* four = table.ObjectAt(4);
     ASSERT_NE(four, nullptr);
-    if (reused) {
-      EXPECT_EQ(four->Kind(), kPdfDict);
+    EXPECT_EQ(four->Kind(), c.kind);
+    if (c.kind == kPdfDict) {
       EXPECT_EQ(BoolAtOr(AsDict(four), "Reused", 0), 1);
-    } else {
-      EXPECT_EQ(four->Kind(), kPdfStream);
     }
     const CPDF_Obj* five = table.ObjectAt(5);
     ASSERT_NE(five, nullptr);
