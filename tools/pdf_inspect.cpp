@@ -1,7 +1,7 @@
 // Prints what the engine reads from one PDF file: the open result, the page objects and, for
-// every object number, the object's kind and the SHA-256 of each stream's stored (decrypted)
-// and decoded bytes. Used by the peer comparison and the robustness run; loading everything
-// also exercises every reader path on hostile files.
+// every object number, the object's kind and the SHA-256 and size of each stream's stored
+// (decrypted) and decoded bytes. Used by the peer comparison and the robustness run; loading
+// everything also exercises every reader path on hostile files.
 //
 //   pdf_inspect [--json] [--password=PW] FILE
 //
@@ -40,10 +40,14 @@ std::string Sha256Hex(const uint8_t* data, size_t size) {
   return text;
 }
 
+// `"raw":"<sha-256>","raw_size":<bytes>` (or the decoded form): the size lets the peer
+// comparison check a prefix of the peer's bytes.
 std::string StreamDigest(const CPDF_StreamObj* stream, bool raw) {
+  const std::string name = raw ? "raw" : "decoded";
   CPDF_StreamReader reader;
-  if (!reader.ReadAll(stream, raw)) return "unreadable";
-  return Sha256Hex(reader.Data(), reader.Size());
+  if (!reader.ReadAll(stream, raw)) return "\"" + name + "\":\"unreadable\"";
+  return "\"" + name + "\":\"" + Sha256Hex(reader.Data(), reader.Size()) + "\",\"" + name +
+         "_size\":" + std::to_string(reader.Size());
 }
 
 int Usage() {
@@ -98,8 +102,7 @@ int main(int argc, char** argv) {
     first = false;
     if (obj->Kind() == kPdfStream) {
       const auto* stream = static_cast<const CPDF_StreamObj*>(obj);
-      std::printf(",\"raw\":\"%s\",\"decoded\":\"%s\"", StreamDigest(stream, true).c_str(),
-                  StreamDigest(stream, false).c_str());
+      std::printf(",%s,%s", StreamDigest(stream, true).c_str(), StreamDigest(stream, false).c_str());
     }
     std::printf("}");
   }

@@ -7,7 +7,8 @@ For every PDF of a corpus folder (sources/ and the cases of manifest.tsv) the en
 - the page count and the object number of every page;
 - for files that qpdf opens without warnings: for every object number qpdf lists, the
   object's kind and, for streams, the decoded bytes (or the stored bytes when qpdf
-  cannot decode every filter of the stream).
+  cannot decode every filter of the stream); where the engine decodes differently on purpose,
+  exactly that difference is accepted (see accepted_decoding_difference).
 
 With --robustness the folder is a flat folder of arbitrary (often broken) PDF files instead:
 every file must open or be refused without a crash, a hang or a runaway memory use, and the
@@ -23,6 +24,7 @@ import csv
 import hashlib
 import json
 import os
+import re
 import resource
 import subprocess
 import sys
@@ -137,10 +139,141 @@ def compare(inspect, path, password, may_refuse=False):
         digest = hashlib.sha256(data).hexdigest()
         decoded = "/Filter" not in stream.get("dict", {})
         mine_digest = got.get("decoded") if decoded else got.get("raw")
-        if mine_digest != digest:
+        if mine_digest != digest and not (
+                decoded and accepted_decoding_difference(path, password, num, data, got)):
             problems.append("object %d: %s stream bytes differ (%d bytes at qpdf)" % (
                 num, "decoded" if decoded else "stored", len(data)))
     return problems
+
+
+# Where the engine decodes a stream differently from qpdf on purpose. Each rule names one
+# deliberate behaviour of the engine and checks that the engine did exactly that; every other
+# difference stays a failure.
+
+# Largest Colors x BitsPerComponent x Columns product the engine's Flate and LZW decoders take.
+PREDICTOR_PRODUCT_LIMIT = 0x7FFFFFF9
+
+
+def accepted_decoding_difference(path, password, num, peer_data, mine):
+    """True when the engine's decoded bytes of stream `num` differ from qpdf's `peer_data` only
+    in one of the deliberate ways below. `mine` is the engine's entry for the object."""
+    filters, peer_raw = stored_filters(path, password, num)
+    if filters is None:
+        return False
+    return (short_png_row(filters, peer_data, mine) or
+            predictor_params_refused(filters, peer_raw, mine) or
+            crypt_filter_left_encrypted(path, password, num, filters, mine))
+
+
+def short_png_row(filters, peer_data, mine):
+    """A PNG predictor whose data end inside a row: the engine decodes the short last row as far
+    as it goes, qpdf completes it to a whole row (png-filters-1-column.pdf)."""
+    if not filters:
+        return False
+    name, parms = filters[-1]
+    if name not in ("/FlateDecode", "/Fl", "/LZWDecode", "/LZW") or not isinstance(parms, dict):
+        return False
+    if predictor_value(parms, "/Predictor", 0) < 10:
+        return False
+    bits = (predictor_value(parms, "/Colors", 1) * predictor_value(parms, "/BitsPerComponent", 8) *
+            predictor_value(parms, "/Columns", 1))
+    row = (bits + 7) // 8
+    size = mine.get("decoded_size")
+    if row <= 0 or size is None or size % row == 0:
+        return False
+    return (len(peer_data) == (size // row + 1) * row and
+            hashlib.sha256(peer_data[:size]).hexdigest() == mine.get("decoded"))
+
+
+def predictor_params_refused(filters, peer_raw, mine):
+    """Flate or LZW parameters whose Colors x BitsPerComponent x Columns product is negative or
+    too large: the engine's decoder refuses them and the reader keeps the stored bytes (as qpdf
+    reads them undecoded), whatever qpdf makes of the overflowing product (issue-1688b.pdf)."""
+    for name, parms in filters:
+        if name not in ("/FlateDecode", "/Fl", "/LZWDecode", "/LZW") or not isinstance(parms, dict):
+            continue
+        values = [predictor_value(parms, key, default) for key, default in
+                  (("/Colors", 1), ("/BitsPerComponent", 8), ("/Columns", 1))]
+        if min(values) < 0 or values[0] * values[1] * values[2] >= PREDICTOR_PRODUCT_LIMIT:
+            raw = hashlib.sha256(peer_raw).hexdigest()
+            return mine.get("decoded") == raw and mine.get("raw") == raw
+    return False
+
+
+def crypt_filter_left_encrypted(path, password, num, filters, mine):
+    """A stream whose `Filter` names a non-Identity crypt filter (an encrypted attachment): the
+    engine does not decode `Crypt` filters, so the stream's stored bytes stay as the file holds
+    them and the conversion carries them through still encrypted; qpdf decrypts them
+    (enc-XI-R6,V5,U=attachment,encrypted-attachments.pdf). Checked: the engine's stored bytes
+    are the file's bytes of that stream."""
+    named = [parms.get("/Name", "/Identity") if isinstance(parms, dict) else "/Identity"
+             for name, parms in filters if name == "/Crypt"]
+    if not any(n != "/Identity" for n in named):
+        return False
+    stored = file_stream_bytes(path, password, num, mine.get("raw_size"))
+    return stored is not None and hashlib.sha256(stored).hexdigest() == mine.get("raw")
+
+
+def predictor_value(parms, key, default):
+    value = parms.get(key, default)
+    return value if isinstance(value, int) else default
+
+
+def stored_filters(path, password, num):
+    """The stream's filters as stored, a list of (name, parameters dictionary or None), and its
+    undecoded bytes as qpdf reads them; (None, None) when qpdf cannot tell the filters directly
+    (indirect values, no stream)."""
+    cmd = ["qpdf", "--json=2", "--json-key=qpdf", "--json-object=%d" % num, "--decode-level=none",
+           "--json-stream-data=inline"]
+    if password is not None:
+        cmd.append("--password=" + password)
+    cmd.append(path)
+    proc = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT)
+    try:
+        entry = json.loads(proc.stdout)["qpdf"][1]["obj:%d 0 R" % num]
+        stream_dict = entry["stream"]["dict"]
+        raw = base64.b64decode(entry["stream"].get("data", ""))
+    except (ValueError, KeyError, IndexError, TypeError):
+        return None, None
+    names = stream_dict.get("/Filter")
+    parms = stream_dict.get("/DecodeParms")
+    if isinstance(names, str):
+        names, parms = [names], [parms]
+    elif not isinstance(names, list):
+        return None, None
+    if not isinstance(parms, list):
+        parms = [None] * len(names)
+    if any(not isinstance(n, str) or not n.startswith("/") for n in names):
+        return None, None
+    parms = (parms + [None] * len(names))[:len(names)]
+    if any(p is not None and not isinstance(p, dict) for p in parms):
+        return None, None
+    return list(zip(names, parms)), raw
+
+
+def file_stream_bytes(path, password, num, size):
+    """The `size` bytes that follow the `stream` keyword of object `num` in the file, found
+    through qpdf's cross-reference entry, or None."""
+    if not isinstance(size, int):
+        return None
+    cmd = ["qpdf", "--show-xref"]
+    if password is not None:
+        cmd.append("--password=" + password)
+    cmd.append(path)
+    proc = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT)
+    prefix = "%d/" % num
+    offset = None
+    for line in proc.stdout.decode(errors="replace").splitlines():
+        if line.startswith(prefix) and "uncompressed; offset = " in line:
+            offset = int(line.rsplit("=", 1)[1])
+    if offset is None:
+        return None
+    with open(path, "rb") as fh:
+        data = fh.read()
+    match = re.compile(rb">>\s*stream(\r\n|\n)").search(data, offset)
+    if not match:
+        return None
+    return data[match.end():match.end() + size]
 
 
 def robustness_check(inspect, path):
