@@ -77,6 +77,22 @@ TEST(StreamReaderTest, DamagedDataAndBadParameters) {
       packed,
       FilterDict("Fl", {{"Colors", 1000000}, {"Columns", 1000000}, {"BitsPerComponent", 8}}));
   EXPECT_EQ(ReadAllBytes(huge.get()), packed);
+  // A product that wraps to one byte per row in 32 bits (qpdf's issue-1688b.pdf).
+  auto wrapping = MemoryStream(
+      packed, FilterDict("Fl", {{"Predictor", 10}, {"Colors", 536870913}, {"Columns", 1}}));
+  EXPECT_EQ(ReadAllBytes(wrapping.get()), packed);
+
+  // PNG rows of 6 bytes whose data end one byte into the third row: that row is decoded as far
+  // as it goes, not completed (qpdf's png-filters-1-column.pdf).
+  const Bytes rows = ToBytes(std::string("\x01\x01\x02\x03\x04\x05\x06", 7) +
+                             std::string("\x02\x01\x01\x01\x01\x01\x01", 7) +
+                             std::string("\x02\x10", 2));
+  auto shortRow = MemoryStream(FlateEncode(rows), FilterDict("Fl", {{"Predictor", 15},
+                                                                    {"Colors", 3},
+                                                                    {"BitsPerComponent", 16},
+                                                                    {"Columns", 1}}));
+  EXPECT_EQ(ReadAllBytes(shortRow.get()),
+            ToBytes(std::string("\x01\x02\x03\x04\x05\x06\x02\x03\x04\x05\x06\x07\x12", 13)));
   auto lzwGarbage = MemoryStream(ToBytes("\x80\x40\x80"), FilterDict("LZW"));
   EXPECT_EQ(ReadAllBytes(lzwGarbage.get()), ToBytes("\x80\x40\x80"));
   CPDF_Owned<CPDF_DictObj> numberFilter = CPDF_DictObj::New();
