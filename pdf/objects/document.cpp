@@ -16,6 +16,8 @@ bool CPDF_Doc::Load() {
   {
     std::lock_guard lock(pagesLock_);
     pageNums_.clear();
+    walkSteps_.clear();
+    walkIndex_ = -1;
   }
   IPDF_ObjectSource* source = table_.Source();
   if (!source) return false;

@@ -83,6 +83,15 @@ class CPDF_Doc : public CQZ_Object {
   CQZ_ByteStr fileIds_[2];
   // One object number per page index, 0 while not found.
   std::vector<uint32_t> pageNums_;
+  // Where the last successful page-tree walk stopped, for page `walkIndex_`: on each level the
+  // kid examined last and the pages still to pass on arriving at it. A walk for a later page
+  // passes the same kids in the same way, so it starts from there (see FindPage).
+  struct WalkStep {
+    int kid = 0;
+    int64_t pagesToPass = 0;
+  };
+  std::vector<WalkStep> walkSteps_;
+  int64_t walkIndex_ = -1;
   std::mutex pagesLock_;
   bool metadataWasCompressed_ = false;
   bool metadataUnreadable_ = false;

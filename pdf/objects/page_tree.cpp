@@ -64,14 +64,34 @@ void CPDF_Doc::RecordPage(int64_t index, const CPDF_DictObj* page) {
 }
 
 CPDF_DictObj* CPDF_Doc::FindPage(CPDF_DictObj* node, int index) {
+  // A walk for a later page than the last one passes every kid that walk passed, arriving at
+  // each with more pages still to pass by the difference of the indexes: it starts on each
+  // level where the last walk stopped, for as long as it goes down the same kids. A walk over
+  // all pages in order is then linear in the size of the tree.
+  const bool resume = walkIndex_ >= 0 && index > walkIndex_;
+  std::vector<WalkStep> last = resume ? walkSteps_ : std::vector<WalkStep>();
+  const int64_t shift = resume ? index - walkIndex_ : 0;
+  std::vector<WalkStep> steps;
+  auto stopAt = [&](int kid, int64_t pagesToPass) {
+    steps.push_back({kid, pagesToPass});
+    walkSteps_ = std::move(steps);
+    walkIndex_ = index;
+  };
   // n: pages still to pass before the target. Intermediate `Count` values are trusted.
   int64_t n = index;
   for (int level = 0;; ++level) {
     const CPDF_ArrayObj* kids = ArrayAt(node, "Kids");
     if (!kids) return n == 0 ? node : nullptr;
     if (level > kMaxPageFindLevel) return nullptr;
+    const bool following = static_cast<size_t>(level) < last.size();
+    int first = 0;
+    if (following) {
+      first = last[level].kid;
+      n = last[level].pagesToPass + shift;
+    }
     CPDF_DictObj* subtree = nullptr;
-    for (int i = 0; i < Count(kids) && !subtree; ++i) {
+    for (int i = first; i < Count(kids) && !subtree; ++i) {
+      const int64_t arrival = n;
       CPDF_DictObj* kid = DictAt(kids, i);
       if (kid == node) continue;
       if (!kid) {
@@ -82,10 +102,12 @@ CPDF_DictObj* CPDF_Doc::FindPage(CPDF_DictObj* node, int index) {
         const int64_t count = std::max(IntAt(kid, "Count"), 0);
         if (n < count) {
           subtree = kid;
+          steps.push_back({i, arrival});
         } else {
           n -= count;
         }
       } else if (n == 0) {
+        stopAt(i, arrival);
         return kid;
       } else {
         // Pages passed on the way are remembered for later look-ups.
@@ -93,9 +115,14 @@ CPDF_DictObj* CPDF_Doc::FindPage(CPDF_DictObj* node, int index) {
         --n;
       }
       // The target has been passed: nothing later can be it.
-      if (n < 0) return nullptr;
+      if (n < 0) {
+        stopAt(i, arrival);
+        return nullptr;
+      }
     }
     if (!subtree) return nullptr;
+    // Past a level where this walk went down another kid, the last walk's steps do not apply.
+    if (following && steps.back().kid != last[level].kid) last.clear();
     node = subtree;
   }
 }

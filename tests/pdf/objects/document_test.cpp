@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake_object_source.h"
 #include "pdf/objects/document.h"
@@ -146,6 +147,65 @@ TEST_F(DocumentTest, PagesPassedOnTheWayAreRemembered) {
   doc_->Table().DeleteObject(kPages);
   EXPECT_EQ(doc_->PageAt(0), Object(3));
   EXPECT_EQ(doc_->PageAt(1), Object(4));
+}
+
+// The walk for a later page starts where the walk for an earlier one stopped; it must find
+// what a walk from the root finds, whatever order the pages are asked for in.
+TEST_F(DocumentTest, PagesFoundInAnyOrderAgree) {
+  const auto build = [this] {
+    doc_ = std::make_unique<CPDF_Doc>(&source_);
+    source_.Set(kCatalog, MakeDict({{"Type", Name("Catalog")}, {"Pages", R(kPages)}}));
+    // Root: [A, p20, B, missing, D]. A claims 2 of its 3 pages; B lists itself, holds C and
+    // claims one page more than it has; D claims 2 and has 1.
+    SetNode(kPages, Int(9), {R(3), R(20), R(4), R(99), R(5)});
+    SetNode(3, Int(2), {R(21), R(22), R(23)});
+    SetNode(4, Int(3), {R(4), R(6), R(24)});
+    SetNode(6, Int(1), {R(25)});
+    SetNode(5, Int(2), {R(26)});
+    for (uint32_t objnum = 20; objnum <= 26; ++objnum) SetPage(objnum);
+    EXPECT_TRUE(doc_->Load());
+  };
+  const auto numberAt = [this](int index) {
+    const CPDF_DictObj* page = doc_->PageAt(index);
+    return page ? page->ObjNum() : 0u;
+  };
+  build();
+  const int count = doc_->PageCount();
+  ASSERT_EQ(count, 9);
+  std::vector<uint32_t> alone;
+  for (int i = 0; i < count; ++i) {
+    build();
+    alone.push_back(numberAt(i));
+  }
+  EXPECT_EQ(alone, (std::vector<uint32_t>{21, 22, 20, 25, 24, 0, 0, 26, 0}));
+  const std::vector<int> orders[] = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1, 0}, {5, 7, 1, 8, 3, 0, 6, 2, 4}};
+  for (const std::vector<int>& order : orders) {
+    build();
+    for (const int i : order) EXPECT_EQ(numberAt(i), alone[i]) << "page " << i;
+  }
+}
+
+// Found by fuzzing: a long Kids array of unreadable objects, walked page by page, read every
+// earlier kid again for every page.
+TEST_F(DocumentTest, WalkingAllPagesReadsEachKidAFewTimes) {
+  constexpr int kKids = 400;
+  CPDF_Owned<CPDF_ArrayObj> kids = CPDF_ArrayObj::New();
+  for (int i = 0; i < kKids; ++i) {
+    const uint32_t objnum = 10 + i;
+    kids->Push(R(objnum));
+    if (i % 2 == 0) SetPage(objnum);  // odd kids cannot be read
+  }
+  CPDF_Owned<CPDF_DictObj> root = MakeDict({{"Count", Int(kKids)}});
+  root->Put("Kids", kids.release());
+  source_.Set(kPages, std::move(root));
+  ASSERT_TRUE(doc_->Load());
+  source_.parses = 0;
+  for (int i = 0; i < kKids; ++i) {
+    const CPDF_DictObj* page = doc_->PageAt(i);
+    EXPECT_EQ(page ? page->ObjNum() : 0u, i % 2 == 0 ? 10u + i : 0u) << "page " << i;
+  }
+  EXPECT_LE(source_.parses, 2 * kKids);
 }
 
 TEST_F(DocumentTest, LoopsInThePageTreeEnd) {
