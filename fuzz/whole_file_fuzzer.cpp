@@ -1,6 +1,10 @@
 // Opens arbitrary bytes as a whole PDF file, as the conversion does, then loads everything a
 // conversion could reach: every page, every indirect object, every stream's stored and decoded
 // data, and every object's stored bytes as the writer copies them.
+//
+// Seeded with whole files (the shared corpus and the broken files), copied to a scratch folder:
+//   whole_file_fuzzer -dict=fuzz/whole_file_fuzzer.dict -max_len=2000000 -timeout=10 \
+//       -rss_limit_mb=2048 CORPUS_DIR SEED_DIR
 #include <cstddef>
 #include <cstdint>
 
