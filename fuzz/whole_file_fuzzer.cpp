@@ -3,8 +3,8 @@
 // data, and every object's stored bytes as the writer copies them.
 //
 // Seeded with whole files (the shared corpus and the broken files), copied to a scratch folder:
-//   whole_file_fuzzer -dict=fuzz/whole_file_fuzzer.dict -max_len=2000000 -timeout=10 \
-//       -rss_limit_mb=2048 CORPUS_DIR SEED_DIR
+//   whole_file_fuzzer -dict=fuzz/whole_file_fuzzer.dict -max_len=2000000 -timeout=10
+//                     -rss_limit_mb=2048 CORPUS_DIR SEED_DIR
 #include <cstddef>
 #include <cstdint>
 
