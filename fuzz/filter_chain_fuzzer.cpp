@@ -9,9 +9,9 @@
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"
-#include "pdf/parser/filter_chain.h"
-#include "pdf/parser/stream_block_reader.h"
-#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/filters/filter_chain.h"
+#include "pdf/parser/filters/stream_block_reader.h"
+#include "pdf/parser/filters/stream_reader.h"
 
 namespace {
 

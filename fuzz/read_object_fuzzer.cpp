@@ -16,9 +16,9 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_source.h"
 #include "pdf/objects/object_table.h"
-#include "pdf/parser/crypto_handler.h"
-#include "pdf/parser/decimal_int.h"
-#include "pdf/parser/syntax_parser.h"
+#include "pdf/parser/crypto/crypto_handler.h"
+#include "pdf/parser/lexer/decimal_int.h"
+#include "pdf/parser/lexer/syntax_parser.h"
 
 namespace {
 

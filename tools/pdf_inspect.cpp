@@ -21,7 +21,7 @@
 #include "pdf/objects/pdf_object.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/parser.h"
-#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/filters/stream_reader.h"
 
 namespace {
 

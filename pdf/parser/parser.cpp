@@ -8,10 +8,10 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
-#include "pdf/parser/crypto_handler.h"
-#include "pdf/parser/decimal_int.h"
+#include "pdf/parser/crypto/crypto_handler.h"
+#include "pdf/parser/lexer/decimal_int.h"
 #include "pdf/parser/parser_limits.h"
-#include "pdf/parser/security_handler.h"
+#include "pdf/parser/security/security_handler.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
-#include "pdf/parser/crypto_handler.h"
+#include "pdf/parser/crypto/crypto_handler.h"
 #include "pdf/parser/parser.h"
-#include "pdf/parser/pubkey_security_handler.h"
-#include "pdf/parser/standard_security_handler.h"
+#include "pdf/parser/security/pubkey_security_handler.h"
+#include "pdf/parser/security/standard_security_handler.h"
 
 void CPDF_Parser::SetSecurityHandler(CPDF_SecurityHandler* handler, bool owned) {
   if (security_ == suppliedSecurity_) security_ = nullptr;

@@ -7,7 +7,7 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
-#include "pdf/parser/decimal_int.h"
+#include "pdf/parser/lexer/decimal_int.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/xref_rebuild_scanner.h"
 

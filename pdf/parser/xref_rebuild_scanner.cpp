@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pdf/parser/char_class.h"
+#include "pdf/parser/lexer/char_class.h"
 #include "pdf/parser/parser_limits.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
-#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/xref_stream_rows.h"
 
 bool CPDF_Parser::LoadXRefStreams(int64_t pos) {

@@ -7,7 +7,7 @@
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
-#include "pdf/parser/decimal_int.h"
+#include "pdf/parser/lexer/decimal_int.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
 

@@ -1,0 +1,360 @@
+#include "pdf/parser/lexer/syntax_parser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/grow_buf.h"
+#include "base/stream_interfaces.h"
+#include "pdf/parser/lexer/char_class.h"
+#include "pdf/parser/lexer/decimal_int.h"
+#include "pdf/parser/lexer/syntax_encoding.h"
+
+CPDF_SyntaxParser::CPDF_SyntaxParser() = default;
+CPDF_SyntaxParser::~CPDF_SyntaxParser() = default;
+
+bool CPDF_SyntaxParser::Attach(IQZ_FileRead* file, uint32_t headerOffset,
+                               int64_t inMemoryLimit) {
+  window_.reset();
+  window_.reset(QZ_AllocN<uint8_t>(kSyntaxWindowSize, kQZ_AllocMayFail));
+  file_ = window_ ? file : nullptr;
+  headerOffset_ = headerOffset;
+  fileLength_ = file_ ? std::max<int64_t>(file_->Length(), 0) : 0;
+  // Memory streams are addressed with 32-bit sizes.
+  inMemoryLimit_ = std::clamp<int64_t>(inMemoryLimit, 0, INT32_MAX);
+  pos_ = 0;
+  windowStart_ = 0;
+  windowSize_ = 0;
+  wordLength_ = 0;
+  ResetStreamState();
+  if (!file_) return false;
+  const int64_t readable = std::max<int64_t>(RelativeLength(), 0);
+  streamMemoryBudget_ = readable > INT64_MAX / kStreamMemoryBudgetFactor
+                            ? INT64_MAX
+                            : std::max(readable * kStreamMemoryBudgetFactor, inMemoryLimit_);
+  FillWindow(0);
+  return true;
+}
+
+bool CPDF_SyntaxParser::AbsoluteOf(int64_t pos, int64_t* abs) const {
+  if (pos < 0 || pos >= fileLength_ - static_cast<int64_t>(headerOffset_)) return false;
+  *abs = pos + headerOffset_;
+  return true;
+}
+
+bool CPDF_SyntaxParser::FillWindow(int64_t absStart) {
+  const int64_t size = std::min(kSyntaxWindowSize, fileLength_);
+  windowSize_ = 0;
+  if (size <= 0 || !file_->ReadAt(window_.get(), absStart, static_cast<size_t>(size)))
+    return false;
+  windowStart_ = absStart;
+  windowSize_ = size;
+  return true;
+}
+
+bool CPDF_SyntaxParser::ReadCharAt(int64_t pos, uint8_t& ch, bool backward) {
+  int64_t abs = 0;
+  if (!file_ || !AbsoluteOf(pos, &abs)) return false;
+  if (abs < windowStart_ || abs >= windowStart_ + windowSize_) {
+    const int64_t size = std::min(kSyntaxWindowSize, fileLength_);
+    int64_t start = backward ? std::max<int64_t>(0, abs + 1 - size) : abs;
+    start = std::min(start, fileLength_ - size);
+    if (!FillWindow(start)) return false;
+  }
+  ch = window_.get()[abs - windowStart_];
+  return true;
+}
+
+bool CPDF_SyntaxParser::NextChar(uint8_t& ch) {
+  if (!ReadCharAt(pos_, ch, false)) return false;
+  ++pos_;
+  return true;
+}
+
+bool CPDF_SyntaxParser::PeekAt(int64_t pos, uint8_t& ch) { return ReadCharAt(pos, ch, false); }
+
+bool CPDF_SyntaxParser::PeekBackAt(int64_t pos, uint8_t& ch) {
+  return ReadCharAt(pos, ch, true);
+}
+
+bool CPDF_SyntaxParser::ReadBytes(uint8_t* buffer, size_t count) {
+  if (count == 0) return true;
+  int64_t abs = 0;
+  if (!file_ || !AbsoluteOf(pos_, &abs)) return false;
+  if (count > static_cast<uint64_t>(fileLength_ - abs)) return false;
+  if (!file_->ReadAt(buffer, abs, count)) return false;
+  pos_ += static_cast<int64_t>(count);
+  return true;
+}
+
+void CPDF_SyntaxParser::SkipComment() {
+  uint8_t ch = 0;
+  while (NextChar(ch)) {
+    if (ch == '\r' || ch == '\n') return;
+  }
+}
+
+void CPDF_SyntaxParser::ReadWord() {
+  wordLength_ = 0;
+  wordIsNumber_ = true;
+  auto store = [this](uint8_t b) {
+    if (wordLength_ < kMaxWordLength) word_[wordLength_++] = b;
+  };
+  uint8_t ch = 0;
+  for (;;) {
+    if (!NextChar(ch)) {
+      wordIsNumber_ = false;
+      return;
+    }
+    if (PDF_IsWhite(ch)) continue;
+    if (ch != '%') break;
+    SkipComment();
+  }
+  wordStart_ = pos_ - 1;
+  if (PDF_IsDelimiter(ch)) {
+    wordIsNumber_ = false;
+    store(ch);
+    if (ch == '/') {
+      while (NextChar(ch)) {
+        if (!PDF_IsWordByte(ch)) {
+          --pos_;
+          break;
+        }
+        store(ch);
+      }
+    } else if (ch == '<' || ch == '>') {
+      uint8_t next = 0;
+      if (NextChar(next)) {
+        if (next == ch)
+          store(next);
+        else
+          --pos_;
+      }
+    }
+    return;
+  }
+  store(ch);
+  if (PDF_IsRegular(ch)) wordIsNumber_ = false;
+  while (NextChar(ch)) {
+    if (PDF_IsDelimiter(ch) || PDF_IsWhite(ch)) {
+      --pos_;
+      break;
+    }
+    store(ch);
+    if (PDF_IsRegular(ch)) wordIsNumber_ = false;
+  }
+}
+
+CQZ_ByteView CPDF_SyntaxParser::WordView() const { return CQZ_ByteView(word_, wordLength_); }
+
+bool CPDF_SyntaxParser::WordIs(const char* text) const { return WordView() == CQZ_ByteView(text); }
+
+CQZ_ByteView CPDF_SyntaxParser::NextWord(bool* isNumber) {
+  ReadWord();
+  if (isNumber) *isNumber = wordIsNumber_;
+  return WordView();
+}
+
+CQZ_ByteStr CPDF_SyntaxParser::NextWordText(bool* isNumber) {
+  return CQZ_ByteStr(NextWord(isNumber));
+}
+
+int32_t CPDF_SyntaxParser::NextNumber() {
+  ReadWord();
+  return wordIsNumber_ ? PDF_DecimalToInt32(WordView()) : 0;
+}
+
+int64_t CPDF_SyntaxParser::NextNumber64() {
+  ReadWord();
+  return wordIsNumber_ ? PDF_DecimalToInt64(WordView()) : 0;
+}
+
+CQZ_ByteStr CPDF_SyntaxParser::ReadLiteralString() {
+  CQZ_GrowBuf out;
+  enum class State { kNormal, kEscape, kOctal } state = State::kNormal;
+  int64_t depth = 0;
+  int octal = 0;
+  int octalDigits = 0;
+  auto put = [&out](int b) { out.AppendByte(static_cast<uint8_t>(b)); };
+  uint8_t ch = 0;
+  while (NextChar(ch)) {
+    switch (state) {
+      case State::kNormal:
+        if (ch == ')') {
+          if (depth == 0) return out.ToByteStr();
+          --depth;
+        } else if (ch == '(') {
+          ++depth;
+        } else if (ch == '\\') {
+          state = State::kEscape;
+          break;
+        }
+        put(ch);
+        break;
+      case State::kEscape:
+        state = State::kNormal;
+        if (ch >= '0' && ch <= '7') {
+          state = State::kOctal;
+          octal = ch - '0';
+          octalDigits = 1;
+        } else if (ch == '\r') {
+          // CR LF continues the line like a lone LF.
+          uint8_t next = 0;
+          if (NextChar(next) && next != '\n') --pos_;
+        } else if (ch != '\n') {
+          switch (ch) {
+            case 'b': put(0x08); break;
+            case 'f': put(0x0C); break;
+            case 'n': put(0x0A); break;
+            case 'r': put(0x0D); break;
+            case 't': put(0x09); break;
+            default: put(ch); break;
+          }
+        }
+        break;
+      case State::kOctal:
+        if (ch >= '0' && ch <= '7') {
+          octal = octal * 8 + (ch - '0');
+          if (++octalDigits == 3) {
+            put(octal & 0xFF);
+            state = State::kNormal;
+          }
+        } else {
+          // The byte that ends the value is read again as ordinary string content.
+          put(octal & 0xFF);
+          state = State::kNormal;
+          --pos_;
+        }
+        break;
+    }
+  }
+  if (state == State::kOctal) put(octal & 0xFF);
+  return out.ToByteStr();
+}
+
+CQZ_ByteStr CPDF_SyntaxParser::ReadHexString() {
+  CQZ_GrowBuf out;
+  bool high = true;
+  uint8_t code = 0;
+  uint8_t ch = 0;
+  while (NextChar(ch) && ch != '>') {
+    const int value = PDF_HexDigitValue(ch);
+    if (value < 0) continue;
+    if (high) {
+      code = static_cast<uint8_t>(value << 4);
+    } else {
+      out.AppendByte(static_cast<uint8_t>(code | value));
+    }
+    high = !high;
+  }
+  // An odd final digit is completed with 0.
+  if (!high) out.AppendByte(code);
+  return out.ToByteStr();
+}
+
+void CPDF_SyntaxParser::SkipLine() {
+  uint8_t ch = 0;
+  while (NextChar(ch)) {
+    if (ch == '\n') return;
+    if (ch == '\r') {
+      if (NextChar(ch) && ch != '\n') --pos_;
+      return;
+    }
+  }
+}
+
+void CPDF_SyntaxParser::SkipSpace() {
+  uint8_t ch = 0;
+  while (NextChar(ch)) {
+    if (ch == '%') {
+      SkipComment();
+    } else if (!PDF_IsWhite(ch)) {
+      --pos_;
+      return;
+    }
+  }
+}
+
+bool CPDF_SyntaxParser::MatchesAt(int64_t start, CQZ_ByteView tag, bool backward) {
+  for (int i = 0; i < tag.GetLength(); ++i) {
+    uint8_t ch = 0;
+    if (!ReadCharAt(start + i, ch, backward) || ch != tag[i]) return false;
+  }
+  return true;
+}
+
+bool CPDF_SyntaxParser::IsWholeWordMatch(int64_t start, CQZ_ByteView tag) {
+  uint8_t ch = 0;
+  if (PDF_IsWordByte(tag.Front()) && PeekAt(start - 1, ch) && PDF_IsWordByte(ch)) return false;
+  if (PDF_IsWordByte(tag.Back()) && PeekAt(start + tag.GetLength(), ch) && PDF_IsWordByte(ch))
+    return false;
+  return true;
+}
+
+bool CPDF_SyntaxParser::SearchWord(CQZ_ByteView tag, bool wholeWord, bool forward,
+                                   int64_t limit) {
+  const int64_t end = RelativeLength();
+  if (tag.IsEmpty() || pos_ < 0 || end <= 0) return false;
+  // Going backwards, candidates past the end of the file are passed over at once.
+  const int64_t first = !forward && pos_ >= end ? pos_ - (end - 1) : 0;
+  for (int64_t i = first; limit <= 0 || i < limit; ++i) {
+    const int64_t start = forward ? pos_ + i : pos_ - i;
+    if (start < 0 || start >= end) return false;
+    if (MatchesAt(start, tag, !forward) && (!wholeWord || IsWholeWordMatch(start, tag))) {
+      pos_ = start;
+      return true;
+    }
+  }
+  return false;
+}
+
+int CPDF_SyntaxParser::SearchWords(CQZ_ByteView tags, bool wholeWord, int64_t limit) {
+  std::vector<CQZ_ByteView> list;
+  for (int from = 0; from < tags.GetLength();) {
+    int zero = tags.Find('\0', from);
+    if (zero < 0) zero = tags.GetLength();
+    if (zero > from) list.push_back(tags.Mid(from, zero - from));
+    from = zero + 1;
+  }
+  if (list.empty() || pos_ < 0) return -1;
+  const int64_t end = RelativeLength();
+  for (int64_t i = 0; limit <= 0 || i < limit; ++i) {
+    const int64_t start = pos_ + i;
+    if (start >= end) return -1;
+    for (size_t t = 0; t < list.size(); ++t) {
+      if (MatchesAt(start, list[t], false) &&
+          (!wholeWord || IsWholeWordMatch(start, list[t]))) {
+        pos_ = start;
+        return static_cast<int>(t);
+      }
+    }
+  }
+  return -1;
+}
+
+int64_t CPDF_SyntaxParser::FindTag(CQZ_ByteView tag, int64_t limit) {
+  const int length = tag.GetLength();
+  if (length == 0) return -1;
+  // Prefix table, so that an occurrence overlapping a failed partial match is still found.
+  std::vector<int> fallback(static_cast<size_t>(length), 0);
+  for (int i = 1, k = 0; i < length; ++i) {
+    while (k > 0 && tag[i] != tag[k]) k = fallback[k - 1];
+    if (tag[i] == tag[k]) ++k;
+    fallback[i] = k;
+  }
+  const int64_t start = pos_;
+  int matched = 0;
+  uint8_t ch = 0;
+  while (limit <= 0 || pos_ - start < limit) {
+    if (!NextChar(ch)) return -1;
+    while (matched > 0 && ch != tag[matched]) matched = fallback[matched - 1];
+    if (ch == tag[matched]) ++matched;
+    if (matched < length) continue;
+    uint8_t next = 0;
+    if (!NextChar(next)) return -1;
+    --pos_;
+    if (PDF_IsWhite(next)) return pos_ - length - start;
+    matched = fallback[length - 1];
+  }
+  return -1;
+}

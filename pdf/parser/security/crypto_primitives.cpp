@@ -1,0 +1,261 @@
+// The low-level RC4 functions are deprecated in OpenSSL 3 but stay the fallback when the legacy
+// provider (which holds RC4 for the EVP interface) is not installed.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
+#include "pdf/parser/security/crypto_primitives.h"
+
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+#include <openssl/rand.h>
+#include <openssl/rc4.h>
+
+#include <climits>
+
+namespace {
+
+struct CipherCtxFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+const EVP_MD* DigestOf(CPDF_HashKind kind) {
+  switch (kind) {
+    case CPDF_HashKind::kMd5:
+      return EVP_md5();
+    case CPDF_HashKind::kSha1:
+      return EVP_sha1();
+    case CPDF_HashKind::kSha256:
+      return EVP_sha256();
+    case CPDF_HashKind::kSha384:
+      return EVP_sha384();
+    case CPDF_HashKind::kSha512:
+      return EVP_sha512();
+  }
+  return nullptr;
+}
+
+// RC4 lives in OpenSSL 3's legacy provider. It is loaded into a private library context so that
+// the process-wide default context keeps its own provider set.
+class Rc4Provider {
+ public:
+  Rc4Provider() {
+    m_Ctx = OSSL_LIB_CTX_new();
+    if (!m_Ctx)
+      return;
+    m_Legacy = OSSL_PROVIDER_load(m_Ctx, "legacy");
+    m_Default = OSSL_PROVIDER_load(m_Ctx, "default");
+    if (m_Legacy && m_Default)
+      m_Cipher = EVP_CIPHER_fetch(m_Ctx, "RC4", nullptr);
+  }
+  ~Rc4Provider() {
+    EVP_CIPHER_free(m_Cipher);
+    if (m_Default)
+      OSSL_PROVIDER_unload(m_Default);
+    if (m_Legacy)
+      OSSL_PROVIDER_unload(m_Legacy);
+    OSSL_LIB_CTX_free(m_Ctx);
+  }
+  Rc4Provider(const Rc4Provider&) = delete;
+  Rc4Provider& operator=(const Rc4Provider&) = delete;
+
+  const EVP_CIPHER* Cipher() const { return m_Cipher; }
+
+ private:
+  OSSL_LIB_CTX* m_Ctx = nullptr;
+  OSSL_PROVIDER* m_Legacy = nullptr;
+  OSSL_PROVIDER* m_Default = nullptr;
+  EVP_CIPHER* m_Cipher = nullptr;
+};
+
+const EVP_CIPHER* Rc4Cipher() {
+  static const Rc4Provider provider;
+  return provider.Cipher();
+}
+
+constexpr size_t kMaxRc4KeyBytes = 256;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CPDF_Digest
+
+struct CPDF_Digest::Impl {
+  struct MdCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+  };
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx;
+  size_t size = 0;
+  bool ok = false;
+};
+
+CPDF_Digest::CPDF_Digest(CPDF_HashKind kind) : m_Impl(std::make_unique<Impl>()) {
+  m_Impl->size = SizeOf(kind);
+  m_Impl->ctx.reset(EVP_MD_CTX_new());
+  m_Impl->ok = m_Impl->ctx && EVP_DigestInit_ex(m_Impl->ctx.get(), DigestOf(kind), nullptr) == 1;
+}
+
+CPDF_Digest::~CPDF_Digest() = default;
+
+size_t CPDF_Digest::SizeOf(CPDF_HashKind kind) {
+  switch (kind) {
+    case CPDF_HashKind::kMd5:
+      return 16;
+    case CPDF_HashKind::kSha1:
+      return 20;
+    case CPDF_HashKind::kSha256:
+      return 32;
+    case CPDF_HashKind::kSha384:
+      return 48;
+    case CPDF_HashKind::kSha512:
+      return 64;
+  }
+  return 0;
+}
+
+bool CPDF_Digest::Compute(CPDF_HashKind kind, CPDF_ByteSpan data, CPDF_MutableByteSpan out) {
+  CPDF_Digest digest(kind);
+  digest.Update(data);
+  return digest.Finish(out);
+}
+
+void CPDF_Digest::Update(CPDF_ByteSpan data) {
+  if (m_Impl->ok && !data.empty())
+    m_Impl->ok = EVP_DigestUpdate(m_Impl->ctx.get(), data.data(), data.size()) == 1;
+}
+
+bool CPDF_Digest::Finish(CPDF_MutableByteSpan out) {
+  if (!m_Impl->ok || out.size() < m_Impl->size)
+    return false;
+  unsigned int written = 0;
+  m_Impl->ok = false;  // a digest is finished once
+  return EVP_DigestFinal_ex(m_Impl->ctx.get(), out.data(), &written) == 1 &&
+         written == m_Impl->size;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CPDF_Rc4
+
+struct CPDF_Rc4::Impl {
+  Backend backend = Backend::kAuto;
+  CipherCtxPtr ctx;
+  RC4_KEY low_level_key{};
+  bool use_low_level = false;
+  bool keyed = false;
+};
+
+CPDF_Rc4::CPDF_Rc4(Backend backend) : m_Impl(std::make_unique<Impl>()) {
+  m_Impl->backend = backend;
+}
+
+CPDF_Rc4::~CPDF_Rc4() = default;
+
+bool CPDF_Rc4::SetKey(CPDF_ByteSpan key) {
+  m_Impl->keyed = false;
+  if (key.empty() || key.size() > kMaxRc4KeyBytes)
+    return false;
+  const EVP_CIPHER* cipher = m_Impl->backend == Backend::kAuto ? Rc4Cipher() : nullptr;
+  if (cipher) {
+    if (!m_Impl->ctx)
+      m_Impl->ctx.reset(EVP_CIPHER_CTX_new());
+    EVP_CIPHER_CTX* ctx = m_Impl->ctx.get();
+    if (!ctx || EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, 1) != 1 ||
+        EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())) != 1 ||
+        EVP_CipherInit_ex(ctx, nullptr, nullptr, key.data(), nullptr, 1) != 1) {
+      return false;
+    }
+    m_Impl->use_low_level = false;
+  } else {
+    RC4_set_key(&m_Impl->low_level_key, static_cast<int>(key.size()), key.data());
+    m_Impl->use_low_level = true;
+  }
+  m_Impl->keyed = true;
+  return true;
+}
+
+bool CPDF_Rc4::Process(const uint8_t* in, size_t count, uint8_t* out) {
+  if (!m_Impl->keyed)
+    return false;
+  if (count == 0)
+    return true;
+  if (m_Impl->use_low_level) {
+    RC4(&m_Impl->low_level_key, count, in, out);
+    return true;
+  }
+  // EVP takes int lengths; feed large inputs in pieces.
+  while (count > 0) {
+    const int piece = count > static_cast<size_t>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(count);
+    int written = 0;
+    if (EVP_CipherUpdate(m_Impl->ctx.get(), out, &written, in, piece) != 1 || written != piece)
+      return false;
+    in += piece;
+    out += piece;
+    count -= static_cast<size_t>(piece);
+  }
+  return true;
+}
+
+bool CPDF_Rc4::Transform(CPDF_ByteSpan key, CPDF_MutableByteSpan data) {
+  CPDF_Rc4 rc4;
+  return rc4.SetKey(key) && rc4.Process(data.data(), data.size(), data.data());
+}
+
+// ---------------------------------------------------------------------------------------------
+// CPDF_AesCbc
+
+struct CPDF_AesCbc::Impl {
+  CipherCtxPtr ctx;
+  bool ready = false;
+};
+
+CPDF_AesCbc::CPDF_AesCbc() : m_Impl(std::make_unique<Impl>()) {}
+
+CPDF_AesCbc::~CPDF_AesCbc() = default;
+
+bool CPDF_AesCbc::Init(bool encrypt, CPDF_ByteSpan key, CPDF_ByteSpan iv) {
+  m_Impl->ready = false;
+  const EVP_CIPHER* cipher = nullptr;
+  if (key.size() == 16)
+    cipher = EVP_aes_128_cbc();
+  else if (key.size() == 32)
+    cipher = EVP_aes_256_cbc();
+  if (!cipher || iv.size() != kBlockSize)
+    return false;
+  if (!m_Impl->ctx)
+    m_Impl->ctx.reset(EVP_CIPHER_CTX_new());
+  EVP_CIPHER_CTX* ctx = m_Impl->ctx.get();
+  if (!ctx ||
+      EVP_CipherInit_ex(ctx, cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1 ||
+      EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
+    return false;
+  }
+  m_Impl->ready = true;
+  return true;
+}
+
+bool CPDF_AesCbc::Process(const uint8_t* in, size_t count, uint8_t* out) {
+  if (!m_Impl->ready || count % kBlockSize != 0)
+    return false;
+  constexpr size_t kPiece = (INT_MAX / 2) / kBlockSize * kBlockSize;
+  while (count > 0) {
+    const int piece = static_cast<int>(count > kPiece ? kPiece : count);
+    int written = 0;
+    if (EVP_CipherUpdate(m_Impl->ctx.get(), out, &written, in, piece) != 1 || written != piece)
+      return false;
+    in += piece;
+    out += piece;
+    count -= static_cast<size_t>(piece);
+  }
+  return true;
+}
+
+bool CPDF_AesCbc::Transform(bool encrypt, CPDF_ByteSpan key, CPDF_ByteSpan iv, CPDF_ByteSpan in,
+                            CPDF_MutableByteSpan out) {
+  if (out.size() < in.size())
+    return false;
+  CPDF_AesCbc aes;
+  return aes.Init(encrypt, key, iv) && aes.Process(in.data(), in.size(), out.data());
+}
+
+bool CPDF_FillRandom(CPDF_MutableByteSpan out) {
+  return out.empty() || RAND_bytes(out.data(), static_cast<int>(out.size())) == 1;
+}
