@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "pdf/modules/byte_decoders.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/modules/codec_limits.h"
 
 namespace {
 

@@ -35,3 +35,10 @@ inline constexpr int64_t kPredictorMaxRowBits = 0x7FFFFFF9;
 // PNG predictor values: 10 and above select PNG rows with a tag byte; 10 + tag for 0..4.
 inline constexpr int kPngPredictorBase = 10;
 inline constexpr int kTiffPredictor = 2;
+
+// Run-length output: the whole-buffer decoder refuses a total above kRunLengthMaxOutput - 1;
+// the streaming filter raises its error once one run of it has produced kRunLengthMaxOutput.
+inline constexpr uint32_t kRunLengthMaxOutput = 20971520;
+
+// ASCII85: this many "z" bytes or more cannot be sized.
+inline constexpr uint32_t kAscii85MaxZeroGroups = 0x40000000;

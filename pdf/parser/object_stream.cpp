@@ -7,11 +7,11 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/lexer/decimal_int.h"
+#include "pdf/parser/lexer/syntax_parser.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
-#include "pdf/parser/filters/stream_reader.h"
-#include "pdf/parser/lexer/syntax_parser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
 #include "pdf/parser/lexer/decimal_int.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/lexer/lexer_limits.h"
 #include "pdf/parser/security/security_handler.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/lexer/decimal_int.h"
+#include "pdf/parser/lexer/lexer_limits.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
 #include "pdf/parser/security/security_handler.h"

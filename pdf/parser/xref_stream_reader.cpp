@@ -9,9 +9,9 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/parse_context.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
-#include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/xref_stream_rows.h"
 
 bool CPDF_Parser::LoadXRefStreams(int64_t pos) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 
 CQZ_DataFilter::CQZ_DataFilter() : output_(kFilterPieceSize) {}
 

@@ -7,9 +7,9 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/parser/filters/ascii85_filter.h"
 #include "pdf/parser/filters/asciihex_filter.h"
+#include "pdf/parser/filters/filter_limits.h"
 #include "pdf/parser/filters/flate_filter.h"
 #include "pdf/parser/filters/lzw_filter.h"
-#include "pdf/parser/parser_limits.h"
 #include "pdf/parser/filters/predictor_filter.h"
 #include "pdf/parser/filters/runlength_filter.h"
 

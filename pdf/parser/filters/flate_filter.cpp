@@ -1,7 +1,7 @@
 #include "pdf/parser/filters/flate_filter.h"
 
 #include "pdf/modules/zlib_alloc.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 
 CPDF_FlateFilter::CPDF_FlateFilter() {
   SetZlibAllocator(&stream_);

@@ -1,6 +1,6 @@
 #include "pdf/parser/filters/lzw_filter.h"
 
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 
 uint32_t CPDF_LzwFilter::Feed(const uint8_t* src, uint32_t size, CQZ_GrowBuf& out) {
   const size_t start = out.GetSize();

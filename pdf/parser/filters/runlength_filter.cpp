@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "pdf/parser/parser_limits.h"
+#include "pdf/modules/codec_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/filters/decrypt_filter.h"
 #include "pdf/parser/filters/filter_chain.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 
 CPDF_StreamBlockReader::CPDF_StreamBlockReader(const CPDF_StreamObj* stream, bool raw)
     : stream_(stream), decoded_(kFilterPieceSize) {

@@ -1,11 +1,11 @@
 #include "pdf/parser/filters/stream_decode.h"
 
+#include "pdf/modules/byte_decoders.h"
 #include "pdf/modules/codec_limits.h"
 #include "pdf/modules/flate_module.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
-#include "pdf/modules/byte_decoders.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/mem_mgr.h"
 #include "pdf/objects/parse_context.h"
 #include "pdf/objects/pdf_object.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/lexer/lexer_limits.h"
 
 class CPDF_CryptoHandler;
 class CPDF_DictObj;

@@ -16,7 +16,7 @@
 #include <string>
 #include <system_error>
 
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/security/security_limits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/parser/security/crypto_primitives.h"
 #include "pdf/parser/security/pkcs7_envelope.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/security/security_limits.h"
 #include "pdf/parser/security/standard_crypto_handler.h"
 
 namespace {

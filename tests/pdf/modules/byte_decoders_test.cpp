@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/parser/parser_limits.h"
+#include "pdf/modules/codec_limits.h"
 #include "tests/pdf/modules/test_bytes.h"
 
 namespace {

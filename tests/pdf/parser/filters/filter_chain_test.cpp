@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/memory_read.h"
+#include "pdf/modules/codec_limits.h"
 #include "pdf/modules/predictor.h"
-#include "pdf/parser/parser_limits.h"
+#include "pdf/parser/filters/filter_limits.h"
 #include "pdf/parser/filters/stream_block_reader.h"
 #include "pdf/parser/filters/stream_reader.h"
 #include "tests/pdf/modules/lzw_test_encoder.h"
