@@ -1,17 +1,7 @@
 #include <cstring>
 
+#include "base/hex_digit.h"
 #include "pdf/modules/byte_decoders.h"
-
-namespace {
-
-int HexDigitValue(uint8_t b) {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 int64_t AsciiHexDecodeData(const uint8_t* src, uint32_t size, CQZ_UniqueBlock<uint8_t>* out,
                            uint32_t* outSize) {
@@ -26,7 +16,7 @@ int64_t AsciiHexDecodeData(const uint8_t* src, uint32_t size, CQZ_UniqueBlock<ui
   uint8_t* dst = buffer.get();
   int high = -1;
   for (uint32_t pos = 0; pos < digitsEnd; ++pos) {
-    const int digit = HexDigitValue(src[pos]);
+    const int digit = QZ_HexDigitValue(src[pos]);
     if (digit < 0) continue;
     if (high < 0) {
       high = digit;

@@ -1,23 +1,13 @@
 #include "pdf/parser/filters/asciihex_filter.h"
 
+#include "base/hex_digit.h"
 #include "pdf/parser/lexer/char_class.h"
-
-namespace {
-
-int HexValue(uint8_t b) {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 uint32_t CPDF_AsciiHexFilter::Feed(const uint8_t* src, uint32_t size, CQZ_GrowBuf& out) {
   for (uint32_t pos = 0; pos < size; ++pos) {
     const uint8_t b = src[pos];
     if (PDF_IsWhite(b)) continue;
-    const int digit = HexValue(b);
+    const int digit = QZ_HexDigitValue(b);
     if (digit < 0) {
       // The first byte that is neither white space nor a digit (normally ">") ends the data.
       FlushHigh(out);

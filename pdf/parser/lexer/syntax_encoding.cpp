@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/hex_digit.h"
 #include "pdf/parser/lexer/char_class.h"
 
 namespace {
@@ -91,8 +92,8 @@ CQZ_ByteStr DecodeName(CQZ_ByteView word) {
   return BuildString(decodedLength, [&](char* out) {
     for (int i = 0; i < length; ++i) {
       if (word[i] == '#' && i + 2 < length) {
-        const int hi = PDF_HexDigitValue(word[i + 1]);
-        const int lo = PDF_HexDigitValue(word[i + 2]);
+        const int hi = QZ_HexDigitValue(word[i + 1]);
+        const int lo = QZ_HexDigitValue(word[i + 2]);
         *out++ = static_cast<char>(((hi < 0 ? 0 : hi) << 4) | (lo < 0 ? 0 : lo));
         i += 2;
       } else {

@@ -14,11 +14,3 @@ CQZ_ByteStr EncodeString(CQZ_ByteView bytes, bool hex);
 // The bytes of a name word without its "/": each "#xy" becomes the byte with hex digits x, y
 // (a digit that is not hex counts as 0); a "#" among the last two bytes stays as it is.
 CQZ_ByteStr DecodeName(CQZ_ByteView word);
-
-// Value of a hex digit of either case, or -1.
-constexpr int PDF_HexDigitValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/grow_buf.h"
+#include "base/hex_digit.h"
 #include "base/stream_interfaces.h"
 #include "pdf/parser/lexer/char_class.h"
 #include "pdf/parser/lexer/decimal_int.h"
-#include "pdf/parser/lexer/syntax_encoding.h"
 
 CPDF_SyntaxParser::CPDF_SyntaxParser() = default;
 CPDF_SyntaxParser::~CPDF_SyntaxParser() = default;
@@ -238,7 +238,7 @@ CQZ_ByteStr CPDF_SyntaxParser::ReadHexString() {
   uint8_t code = 0;
   uint8_t ch = 0;
   while (NextChar(ch) && ch != '>') {
-    const int value = PDF_HexDigitValue(ch);
+    const int value = QZ_HexDigitValue(ch);
     if (value < 0) continue;
     if (high) {
       code = static_cast<uint8_t>(value << 4);
