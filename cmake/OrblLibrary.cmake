@@ -30,9 +30,7 @@ function(orbl_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    ORBL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    ORBL_SHARED_DIR="${ORBL_SHARED_DIR}")
+  target_compile_definitions(${name} PRIVATE ORBL_SHARED_DIR="${ORBL_SHARED_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

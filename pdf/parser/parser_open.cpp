@@ -130,15 +130,6 @@ int CPDF_Parser::FinishOpen(bool existingDocument) {
     if (!DocumentUsable()) return kFormatError;
   }
   entries_.SortKnownPositions();
-  if (RootNumber() == 0) {
-    ReleaseSecurity();
-    Rebuild();
-    lastXRefOffset_ = 0;
-    entries_.SortKnownPositions();
-    if (RootNumber() == 0) return kFormatError;
-    result = SetupSecurity();
-    if (result != kSuccess) return result;
-  }
   if (existingDocument) RebindHeldStreams();
 
   CPDF_DictObj* catalog = doc_->Catalog();
