@@ -19,8 +19,8 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/pdf_object.h"
 #include "pdf/objects/stream_object.h"
-#include "pdf/parser/parser.h"
 #include "pdf/parser/filters/stream_reader.h"
+#include "pdf/parser/parser.h"
 
 namespace {
 

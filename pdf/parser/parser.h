@@ -14,10 +14,10 @@
 #include "base/mem_mgr.h"
 #include "pdf/objects/object_source.h"
 #include "pdf/objects/pdf_object.h"
-#include "pdf/parser/object_stream.h"
-#include "pdf/parser/security/security_handler.h"
 #include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/lexer/syntax_parser.h"
+#include "pdf/parser/object_stream.h"
+#include "pdf/parser/security/security_handler.h"
 #include "pdf/parser/xref_entries.h"
 
 class CPDF_ArrayObj;
