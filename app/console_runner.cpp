@@ -47,17 +47,11 @@ std::u16string MessageText(ConvertResult result) {
   return message ? std::u16string(message->text) : std::u16string{};
 }
 
-std::string JsonLine(ConvertResult result) {
-  return "{\"code\":" + std::to_string(static_cast<int>(result)) + ",\"name\":" +
-         JsonString(QZ_NativeToWide(ResultName(result))) +
-         ",\"message\":" + JsonString(MessageText(result));
-}
-
 int RunOne(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
   const ConvertResult result =
       Convert(toolkit, AbsolutePath(line.source), AbsolutePath(line.target));
   if (line.json) {
-    output << JsonLine(result) << "}\n";
+    output << JsonResultLine(result) << '\n';
   } else if (result != kCancelled) {
     output << QZ_WideToNative(MessageText(result)) << '\n';
   }
@@ -73,8 +67,7 @@ int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream&
     const ConvertResult result = Convert(toolkit, source, target);
     all_converted = all_converted && result == kConverted;
     if (line.json) {
-      output << JsonLine(result) << ",\"source\":" << JsonString(source)
-             << ",\"target\":" << JsonString(target) << "}\n";
+      output << JsonResultLine(result, JsonResultPaths{source, target}) << '\n';
     } else {
       const std::u16string text =
           result == kCancelled ? u"not converted, the existing target was kept."
