@@ -2,7 +2,6 @@
 #pragma once
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +29,15 @@ class ScratchFolder {
 
   std::string Path(std::string_view name) const { return (path_ / name).string(); }
 
+  // Lets every user search and read the folder (it is made for its owner only).
+  void OpenToOthers() const {
+    std::filesystem::permissions(path_,
+                                 std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+  }
+
   // The path of `name` as UTF-16, as the file layer maps names.
   std::u16string Wide(std::string_view name) const { return QZ_NativeToWide(Path(name)); }
 
@@ -47,5 +55,3 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// Permission bits do not deny anything to the superuser.
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
