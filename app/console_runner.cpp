@@ -8,8 +8,8 @@
 #include "app/convert_dlg.h"
 #include "app/dialog_ids.h"
 #include "app/json_text.h"
-#include "app/native_text.h"
 #include "app/target_names.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ namespace {
 std::u16string AbsolutePath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return NativeToUtf16(path);
+  if (error) return QZ_NativeToWide(path);
   std::filesystem::path cleaned;
   for (const std::filesystem::path& part : absolute) {
     if (part != ".") cleaned /= part;
   }
-  return NativeToUtf16(cleaned.native());
+  return QZ_NativeToWide(cleaned.native());
 }
 
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
@@ -47,19 +47,13 @@ std::u16string MessageText(ConvertResult result) {
   return message ? std::u16string(message->text) : std::u16string{};
 }
 
-std::string JsonLine(ConvertResult result) {
-  return "{\"code\":" + std::to_string(static_cast<int>(result)) + ",\"name\":" +
-         JsonString(NativeToUtf16(ResultName(result))) +
-         ",\"message\":" + JsonString(MessageText(result));
-}
-
 int RunOne(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
   const ConvertResult result =
       Convert(toolkit, AbsolutePath(line.source), AbsolutePath(line.target));
   if (line.json) {
-    output << JsonLine(result) << "}\n";
+    output << JsonResultLine(result) << '\n';
   } else if (result != kCancelled) {
-    output << Utf16ToNative(MessageText(result)) << '\n';
+    output << QZ_WideToNative(MessageText(result)) << '\n';
   }
   return result == kConverted ? kExitConverted : kExitNotConverted;
 }
@@ -73,14 +67,13 @@ int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream&
     const ConvertResult result = Convert(toolkit, source, target);
     all_converted = all_converted && result == kConverted;
     if (line.json) {
-      output << JsonLine(result) << ",\"source\":" << JsonString(source)
-             << ",\"target\":" << JsonString(target) << "}\n";
+      output << JsonResultLine(result, JsonResultPaths{source, target}) << '\n';
     } else {
       const std::u16string text =
           result == kCancelled ? u"not converted, the existing target was kept."
                                : MessageText(result);
-      output << Utf16ToNative(source) << " -> " << Utf16ToNative(target) << ": "
-             << Utf16ToNative(text) << '\n';
+      output << QZ_WideToNative(source) << " -> " << QZ_WideToNative(target) << ": "
+             << QZ_WideToNative(text) << '\n';
     }
     output.flush();
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/native_text.h"
+#include "base/utf8.h"
 
 std::u16string CConsoleToolkit::GetItemText(int id) const {
   const auto field = fields_.find(id);
@@ -15,7 +15,7 @@ void CConsoleToolkit::SetItemText(int id, std::u16string_view text) {
 
 MessageChoice CConsoleToolkit::ShowMessage(std::optional<std::u16string_view> caption,
                                            std::u16string_view text, MessageButtons buttons) {
-  prompt_ << Utf16ToNative(caption.value_or(u"orbl2pdf")) << ": " << Utf16ToNative(text);
+  prompt_ << QZ_WideToNative(caption.value_or(u"orbl2pdf")) << ": " << QZ_WideToNative(text);
   if (buttons == MessageButtons::kOk) {
     prompt_ << '\n';
     return MessageChoice::kOk;

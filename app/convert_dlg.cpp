@@ -5,7 +5,7 @@
 #include "app/dialog_ids.h"
 #include "app/path_tests.h"
 #include "app/target_names.h"
-#include "pdf/objects/dict_object.h"
+#include "app/wrapper_check.h"
 #include "pdf/parser/parser.h"
 
 namespace {
@@ -30,16 +30,6 @@ class ParserCloser {
  private:
   CPDF_Parser& parser_;
 };
-
-// A protection wrapper in the trailer (a dictionary, or a stream's dictionary) refuses the
-// document: the Orbilink wrapper with its own result, any other type as other security.
-// A `Wrapper` entry of another kind is ignored.
-std::optional<ConvertResult> WrapperResult(const CPDF_DictObj* trailer) {
-  const CPDF_DictObj* wrapper = DictAt(trailer, "Wrapper");
-  if (!wrapper) return std::nullopt;
-  return TextAt(wrapper, "Type").EqualNoCase("TarvoOrbilinkDRM") ? kProtectedOrbilink
-                                                                 : kOtherSecurity;
-}
 
 }  // namespace
 

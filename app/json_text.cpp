@@ -1,6 +1,6 @@
 #include "app/json_text.h"
 
-#include "app/native_text.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -9,9 +9,6 @@ void AppendUnicodeEscape(std::string& out, char16_t unit) {
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -46,15 +43,29 @@ std::string JsonString(std::u16string_view text) {
     }
     if (unit < 0x20) {
       AppendUnicodeEscape(out, unit);
-    } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      out += Utf16ToNative(text.substr(i, 2));
+    } else if (QZ_IsHighSurrogate(unit) && i + 1 < text.size() &&
+               QZ_IsLowSurrogate(text[i + 1])) {
+      QZ_AppendUtf8(out, QZ_CombineSurrogates(unit, text[i + 1]));
       ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    } else if (QZ_IsHighSurrogate(unit) || QZ_IsLowSurrogate(unit)) {
       AppendUnicodeEscape(out, unit);
     } else {
-      out += Utf16ToNative(text.substr(i, 1));
+      QZ_AppendUtf8(out, unit);
     }
   }
   out += '"';
   return out;
+}
+
+std::string JsonResultLine(ConvertResult result, std::optional<JsonResultPaths> paths) {
+  const auto message = MessageForResult(result);
+  // Result names are identifiers: nothing in them needs escaping.
+  std::string line = "{\"code\":" + std::to_string(static_cast<int>(result)) + ",\"name\":\"" +
+                     std::string(ResultName(result)) + "\",\"message\":" +
+                     JsonString(message ? message->text : std::u16string_view{});
+  if (paths) {
+    line += ",\"source\":" + JsonString(paths->source) + ",\"target\":" + JsonString(paths->target);
+  }
+  line += '}';
+  return line;
 }

@@ -5,14 +5,19 @@
 #include <optional>
 #include <string>
 
-#include "app/native_text.h"
+#include "base/utf8.h"
 
 namespace {
 
+// The file layer's mapping of names, so that a path exists here exactly when it can be opened
+// there (as far as the file's permissions allow).
 std::optional<struct stat> StatPath(std::u16string_view path) {
   if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  bool exact = false;
+  const std::string native = QZ_WideToNative(path, &exact);
+  if (!exact) return std::nullopt;
   struct stat status {};
-  if (::stat(Utf16ToNative(path).c_str(), &status) != 0) return std::nullopt;
+  if (::stat(native.c_str(), &status) != 0) return std::nullopt;
   return status;
 }
 

@@ -4,7 +4,9 @@
 #include <string_view>
 
 // The path tests of the conversion's checks. Paths are UTF-16 as the dialog holds them; '/' is
-// the only separator. A path holding U+0000 names nothing: the system would cut it there.
+// the only separator. A path holding U+0000 names nothing: the system would cut it there. Names
+// map to bytes as the file layer maps them (base/utf8.h), so a lone surrogate that stands for
+// no byte names nothing either.
 
 // A file or folder exists at the path.
 bool PathExists(std::u16string_view path);

@@ -8,45 +8,9 @@
 #include <cerrno>
 
 #include "base/errno_keeper.h"
+#include "base/utf8.h"
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    out.push_back(static_cast<char>(codePoint));
-  } else if (codePoint < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else if (codePoint < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  }
-}
-
-// A path is converted strictly: an unpaired surrogate would name a different file than the
-// caller meant, so it fails the open instead of being dropped.
-bool Utf16PathToUtf8(CQZ_WideView path, std::string& out) {
-  const int length = path.GetLength();
-  for (int i = 0; i < length; ++i) {
-    const uint32_t unit = path[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 >= length || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return false;
-      const uint32_t low = path[++i];
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      return false;
-    } else {
-      AppendUtf8(out, unit);
-    }
-  }
-  return true;
-}
 
 // Reads until count bytes are in or the file ends; -1 on failure.
 ssize_t ReadFully(int fd, uint8_t* buffer, size_t count) {
@@ -74,12 +38,14 @@ CQZCRT_FileAccess_Posix::~CQZCRT_FileAccess_Posix() {
 }
 
 bool CQZCRT_FileAccess_Posix::OpenWide(CQZ_WideView path, uint32_t mode) {
-  std::string utf8;
-  if (!Utf16PathToUtf8(path, utf8)) {
+  bool exact = false;
+  const std::string native = QZ_WideToNative(path.AsStringView(), &exact);
+  // A lone surrogate that stands for no byte would name another file than the caller meant.
+  if (!exact) {
     errno = EILSEQ;
     return false;
   }
-  return OpenPath(utf8, mode);
+  return OpenPath(native, mode);
 }
 
 bool CQZCRT_FileAccess_Posix::OpenNarrow(CQZ_ByteView path, uint32_t mode) {

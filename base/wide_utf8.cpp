@@ -1,34 +1,14 @@
 // UTF-8 conversions of CQZ_WideStr.
 #include "base/grow_buf.h"
+#include "base/utf8.h"
 #include "base/wide_string.h"
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void AppendUtf8(char32_t code, CQZ_GrowBuf& out) {
-  uint8_t bytes[4];
-  size_t count = 0;
-  if (code < 0x80) {
-    bytes[count++] = static_cast<uint8_t>(code);
-  } else if (code < 0x800) {
-    bytes[count++] = static_cast<uint8_t>(0xC0 | (code >> 6));
-    bytes[count++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    bytes[count++] = static_cast<uint8_t>(0xE0 | (code >> 12));
-    bytes[count++] = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
-    bytes[count++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
-  } else {
-    bytes[count++] = static_cast<uint8_t>(0xF0 | (code >> 18));
-    bytes[count++] = static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F));
-    bytes[count++] = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
-    bytes[count++] = static_cast<uint8_t>(0x80 | (code & 0x3F));
-  }
-  out.AppendBytes(bytes, count);
+  uint8_t bytes[kQZ_MaxUtf8Length];
+  out.AppendBytes(bytes, static_cast<size_t>(QZ_EncodeUtf8(code, bytes)));
 }
 
 void AppendUtf16(char32_t code, CQZ_GrowBuf& out) {
@@ -49,24 +29,24 @@ CQZ_ByteStr CQZ_WideStr::ToUTF8() const {
   for (int i = 0; i < GetLength(); ++i) {
     const char32_t unit = (*this)[i];
     if (pendingHigh) {
-      if (IsLowSurrogate(unit)) {
-        AppendUtf8(0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00), out);
+      if (QZ_IsLowSurrogate(unit)) {
+        AppendUtf8(QZ_CombineSurrogates(pendingHigh, unit), out);
         pendingHigh = 0;
         continue;
       }
       // A high surrogate without its low half is marked, never written as itself.
-      AppendUtf8(kReplacement, out);
+      AppendUtf8(kQZ_ReplacementChar, out);
       pendingHigh = 0;
     }
-    if (IsHighSurrogate(unit)) {
+    if (QZ_IsHighSurrogate(unit)) {
       pendingHigh = unit;
-    } else if (IsLowSurrogate(unit)) {
-      AppendUtf8(kReplacement, out);
+    } else if (QZ_IsLowSurrogate(unit)) {
+      AppendUtf8(kQZ_ReplacementChar, out);
     } else {
       AppendUtf8(unit, out);
     }
   }
-  if (pendingHigh) AppendUtf8(kReplacement, out);
+  if (pendingHigh) AppendUtf8(kQZ_ReplacementChar, out);
   return out.ToByteStr();
 }
 
@@ -84,8 +64,8 @@ CQZ_WideStr CQZ_WideStr::FromUTF8(CQZ_ByteView utf8) {
       code = (code << 6) | (byte & 0x3F);
       if (--pending > 0) continue;
       if (code == 0) {
-        AppendUtf16(kReplacement, out);
-      } else if (code <= kMaxCodePoint) {
+        AppendUtf16(kQZ_ReplacementChar, out);
+      } else if (code <= kQZ_MaxCodePoint) {
         AppendUtf16(code, out);
       }
     } else if (byte < 0xE0) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "base/wide_string.h"
+#include "base/utf8.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/pdf_object.h"
@@ -58,12 +58,6 @@ int64_t OpenAndLoadAll(const std::u16string& path) {
   return decoded;
 }
 
-std::u16string WidePath(const std::string& path) {
-  const CQZ_WideStr wide =
-      CQZ_WideStr::FromUTF8(CQZ_ByteView(path.data(), static_cast<int>(path.size())));
-  return std::u16string(wide.Data(), wide.GetLength());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +67,7 @@ int main(int argc, char** argv) {
     for (const char* name : kDefaultFiles) files.push_back(std::string(ORBL_CORPUS_DIR "/") + name);
   }
   for (const std::string& file : files) {
-    const std::u16string path = WidePath(file);
+    const std::u16string path = QZ_NativeToWide(file);
     if (OpenAndLoadAll(path) < 0) {
       std::fprintf(stderr, "open_bench: %s does not open\n", file.c_str());
       return 1;

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "base/byte_string.h"
-#include "base/wide_string.h"
+#include "base/utf8.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
 
   CPDF_Parser parser;
   parser.SetPassword(CQZ_ByteView(password.data(), static_cast<int>(password.size())));
-  const CQZ_WideStr widePath = CQZ_WideStr::FromUTF8(CQZ_ByteView(path.data(), static_cast<int>(path.size())));
-  const int result = parser.LoadFromPath(std::u16string_view(widePath.Data(), widePath.GetLength()));
+  const int result = parser.LoadFromPath(QZ_NativeToWide(path));
   std::printf("{\"open\":%d", result);
   if (result != CPDF_Parser::kSuccess) {
     std::printf(",\"pages\":[],\"objects\":{}}\n");

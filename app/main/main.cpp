@@ -6,7 +6,6 @@
 
 #include "app/command_line.h"
 #include "app/console_runner.h"
-#include "app/convert_app.h"
 #include "app/qt/qt_front_end.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +30,5 @@ int main(int argc, char** argv) {
       break;
   }
   const ConsoleStreams streams{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1};
-  CConvertOrblTopdfApp app;
-  return app.Run([&] { return RunConsoleConversion(command_line, streams); });
+  return RunConsoleConversion(command_line, streams);
 }

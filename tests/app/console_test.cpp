@@ -6,7 +6,7 @@
 
 #include "app/console_runner.h"
 #include "app/console_toolkit.h"
-#include "app/native_text.h"
+#include "base/utf8.h"
 #include "temp_folder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/dialog_ids.h"
-#include "app/native_text.h"
+#include "base/utf8.h"
 #include "scripted_toolkit.h"
 #include "temp_folder.h"
 
@@ -35,7 +35,7 @@ class ConvertDlgTest : public ::testing::Test {
     return false;
   }
   std::string Contents(std::u16string_view path) const {
-    std::ifstream file(Utf16ToNative(path), std::ios::binary);
+    std::ifstream file(QZ_WideToNative(path), std::ios::binary);
     std::ostringstream contents;
     contents << file.rdbuf();
     return contents.str();
@@ -91,7 +91,7 @@ TEST_F(ConvertDlgTest, TargetChecksInOrder) {
       {folder_.Wide("plain_file/a.pdf"), kBadTargetPath},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(source, c.target), c.expected) << Utf16ToNative(c.target);
+    EXPECT_EQ(Run(source, c.target), c.expected) << QZ_WideToNative(c.target);
   }
   EXPECT_EQ(toolkit_.messages.size(), 1u) << "only the existing folder asks";
 }
@@ -128,6 +128,8 @@ std::string PdfWithTrailer(const std::string& trailerExtra, const std::string& o
   return pdf;
 }
 
+// The whole way from the file to the driver's answer; the decision table itself is in
+// wrapper_check_test.cpp.
 TEST_F(ConvertDlgTest, TrailerWrapperRefusesTheDocument) {
   struct Case {
     const char* name;
@@ -154,6 +156,19 @@ TEST_F(ConvertDlgTest, TrailerWrapperRefusesTheDocument) {
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
 }
 
+// A name that is not UTF-8 (Latin-1 here, common on older file systems) passes the path checks
+// and reaches the same file in the reader.
+TEST_F(ConvertDlgTest, SourceNamedInBytesThatAreNotUtf8IsRead) {
+  const std::u16string source =
+      folder_.WriteFile("r\xE9sum\xE9.pdf", PdfWithTrailer("/Wrapper << /Type /TarvoOrbilinkDRM >>"));
+  ASSERT_NE(source.find(u'\xDCE9'), std::u16string::npos);
+  EXPECT_EQ(Run(source, folder_.Wide("out.pdf")), kProtectedOrbilink);
+  // A lone surrogate that stands for no byte names no file, not the one named U+FFFD.
+  folder_.WriteFile("r\xEF\xBF\xBD", PdfWithTrailer("/Wrapper << /Type /TarvoOrbilinkDRM >>"));
+  const std::u16string unmappable = folder_.Wide("r") + std::u16string(1, char16_t{0xD800});
+  EXPECT_EQ(Run(unmappable, folder_.Wide("out.pdf")), kSourceMissing);
+}
+
 TEST_F(ConvertDlgTest, CorpusFilesThatMustBeRefused) {
   const std::filesystem::path cases = std::filesystem::path(ORBL_SHARED_DIR) / "corpus" / "cases";
   if (!std::filesystem::is_directory(cases)) GTEST_SKIP() << "no corpus at " << cases;
@@ -166,7 +181,7 @@ TEST_F(ConvertDlgTest, CorpusFilesThatMustBeRefused) {
       {"langnames--junk-1025.pdf", kOtherSecurity},
   };
   for (const auto& [name, result] : expected) {
-    EXPECT_EQ(Run(NativeToUtf16((cases / name).string()), folder_.Wide("out.pdf")), result)
+    EXPECT_EQ(Run(QZ_NativeToWide((cases / name).string()), folder_.Wide("out.pdf")), result)
         << name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
@@ -181,7 +196,7 @@ TEST_F(ConvertDlgTest, TargetNamingTheSourceIsRefusedEvenWhenReplacingIsConfirme
        {source, folder_.Wide("hard.pdf"), folder_.Wide("link.pdf"), folder_.Wide("sub/../in.pdf"),
         folder_.Wide("./in.pdf")}) {
     toolkit_.answers = {MessageChoice::kOk};
-    EXPECT_EQ(Run(source, target), kBadTargetPath) << Utf16ToNative(target);
+    EXPECT_EQ(Run(source, target), kBadTargetPath) << QZ_WideToNative(target);
   }
   EXPECT_TRUE(AskedToReplace());
   EXPECT_EQ(Contents(source), "%PDF-1.4\nsource bytes");

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/native_text.h"
+#include "base/utf8.h"
 #include "temp_folder.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST(PathTestsTest, ExtensionAndFolderPart) {
       {u"", u"", false, u""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf16ToNative(c.path));
+    SCOPED_TRACE(QZ_WideToNative(c.path));
     EXPECT_EQ(PathExtension(c.path), c.extension);
     EXPECT_EQ(HasPdfExtension(c.path), c.pdf);
     EXPECT_EQ(FolderPart(c.path), c.folder);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/native_text.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(TargetNamesTest, Proposals) {
        u"r\u00e9sum\u00e9_converted.pdf"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf16ToNative(c.source));
+    SCOPED_TRACE(QZ_WideToNative(c.source));
     EXPECT_EQ(ProposeTargetPath(c.source), c.path);
     EXPECT_EQ(ProposeTargetName(c.source), c.name);
   }

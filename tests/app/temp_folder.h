@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/native_text.h"
+#include "base/utf8.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -27,7 +27,7 @@ class TempFolder {
 
   // The path of name inside the folder, as UTF-16 for the dialog's fields.
   std::u16string Wide(std::string_view name = {}) const {
-    return NativeToUtf16((path_ / name).string());
+    return QZ_NativeToWide((path_ / name).string());
   }
 
   // Creates a file holding contents; answers its path as UTF-16.

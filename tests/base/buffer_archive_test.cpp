@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/base/failing_allocator.h"
 #include "tests/base/scratch_folder.h"
+#include "tests/base/unprivileged.h"
 
 namespace {
 
@@ -114,38 +116,69 @@ TEST(FileBufferArchiveTest, OpenPathTruncatesAndWritesOnFlush) {
   EXPECT_FALSE(archive.OpenPath(CQZ_WideView()));
 }
 
-// Each case fails at OpenPath, and its error survives Clear and the archive's destruction.
-void ExpectOpenPathError(const std::u16string& path, int expected) {
+// errno after a failed OpenPath, after Clear and after the archive's destruction.
+struct OpenPathErrors {
+  bool opened = false;
+  int afterOpen = 0;
+  int afterClear = 0;
+  int afterDestruction = 0;
+  // The path's folder can be searched: a refusal comes from the permission asked about.
+  bool folderReachable = false;
+};
+
+OpenPathErrors TryOpenPath(const std::u16string& path, const std::string& folder) {
+  OpenPathErrors errors;
   {
     CQZ_FileBufferArchive archive(kWriterBufferSize);
     errno = 0;
-    EXPECT_FALSE(archive.OpenPath(path.c_str()));
-    EXPECT_EQ(errno, expected);
+    errors.opened = archive.OpenPath(path.c_str());
+    errors.afterOpen = errno;
     archive.Clear();
-    EXPECT_EQ(errno, expected);
+    errors.afterClear = errno;
   }
-  EXPECT_EQ(errno, expected);
+  errors.afterDestruction = errno;
+  errors.folderReachable = ::access(folder.c_str(), X_OK) == 0;
+  return errors;
 }
 
+// The open fails, and its error survives Clear and the archive's destruction.
+void ExpectOpenPathError(const OpenPathErrors& errors, int expected) {
+  EXPECT_FALSE(errors.opened);
+  EXPECT_EQ(errors.afterOpen, expected);
+  EXPECT_EQ(errors.afterClear, expected);
+  EXPECT_EQ(errors.afterDestruction, expected);
+}
+
+// Run as an ordinary user, so that the permission bits deny also when the tests run as the
+// superuser; the scratch folder is opened for that user to reach.
 TEST(FileBufferArchiveTest, SavingOntoAReadOnlyFileIsAccessDenied) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits do not deny the superuser";
   ScratchFolder folder;
+  folder.OpenToOthers();
   folder.Write("locked.pdf", "keep");
   ASSERT_EQ(::chmod(folder.Path("locked.pdf").c_str(), 0444), 0);
-  ExpectOpenPathError(folder.Wide("locked.pdf"), EACCES);
+  const auto errors = RunUnprivileged(
+      [&] { return TryOpenPath(folder.Wide("locked.pdf"), folder.Path("")); });
+  ASSERT_TRUE(errors) << "cannot run as " << kUnprivilegedUser;
+  ASSERT_TRUE(errors->folderReachable);
+  ExpectOpenPathError(*errors, EACCES);
   EXPECT_EQ(folder.Read("locked.pdf"), "keep");
 }
 
 TEST(FileBufferArchiveTest, SavingIntoAFolderWithoutWritePermissionIsAccessDenied) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits do not deny the superuser";
   ScratchFolder folder;
+  folder.OpenToOthers();
   ASSERT_EQ(::mkdir(folder.Path("closed").c_str(), 0555), 0);
-  ExpectOpenPathError(folder.Wide("closed/out.pdf"), EACCES);
+  const auto errors = RunUnprivileged(
+      [&] { return TryOpenPath(folder.Wide("closed/out.pdf"), folder.Path("closed")); });
+  ASSERT_TRUE(errors) << "cannot run as " << kUnprivilegedUser;
+  ASSERT_TRUE(errors->folderReachable);
+  ExpectOpenPathError(*errors, EACCES);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("closed/out.pdf")));
 }
 
 TEST(FileBufferArchiveTest, SavingIntoAMissingFolderKeepsNotFound) {
   ScratchFolder folder;
-  ExpectOpenPathError(folder.Wide("missing/out.pdf"), ENOENT);
+  ExpectOpenPathError(TryOpenPath(folder.Wide("missing/out.pdf"), folder.Path("")), ENOENT);
 }
 
 TEST(FileBufferArchiveTest, FailedWriteKeepsItsErrorThroughClear) {

@@ -147,6 +147,16 @@ TEST(FileAccessTest, WidePathsAreUtf8OnDisk) {
   EXPECT_TRUE(file->Close());
   EXPECT_EQ(folder.Read("caf\xC3\xA9-\xF0\x9F\x98\x80.pdf"), "x");
 
+  // A name that is not UTF-8 reaches the file through its byte escapes (U+DCE9 for 0xE9).
+  folder.Write("r\xE9sum\xE9.pdf", "latin-1 name");
+  const std::u16string escaped = folder.Wide("r\xE9sum\xE9.pdf");
+  ASSERT_NE(escaped.find(u'\xDCE9'), std::u16string::npos);
+  ASSERT_TRUE(file->OpenWide(escaped.c_str(), kQZ_FileModeRead));
+  char head[6] = {};
+  EXPECT_EQ(file->Read(head, 6), 6u);
+  EXPECT_EQ(std::string(head, 6), "latin-");
+  EXPECT_TRUE(file->Close());
+
   // An unpaired surrogate or a zero would name another file than the one asked for.
   std::u16string lone = folder.Wide("a");
   lone.push_back(0xD800);

@@ -51,9 +51,9 @@ TEST(WideStr, ToUtf8) {
       {u"\u20ac", "\xE2\x82\xAC"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},       // surrogate pair: one 4-byte sequence
       {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
-      {std::u16string(1, 0xD800) + u"A", "\xEF\xBF\xBD" "A"},  // high without low
-      {std::u16string(1, 0xDC00) + u"A", "\xEF\xBF\xBD" "A"},  // lone low
-      {u"A" + std::u16string(1, 0xDBFF), "A\xEF\xBF\xBD"},     // high at the end
+      {{char16_t{0xD800}, u'A'}, "\xEF\xBF\xBD" "A"},  // high without low
+      {{char16_t{0xDC00}, u'A'}, "\xEF\xBF\xBD" "A"},  // lone low
+      {{u'A', char16_t{0xDBFF}}, "A\xEF\xBF\xBD"},     // high at the end
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Bytes(CQZ_WideStr(CQZ_WideView(c.in)).ToUTF8()), c.want);

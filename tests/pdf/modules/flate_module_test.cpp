@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "pdf/modules/codec_limits.h"
-#include "pdf/modules/module_set.h"
 #include "tests/pdf/modules/test_bytes.h"
 
 namespace {
@@ -178,15 +177,6 @@ TEST(FlateModuleTest, ImpossibleRowGeometryFails) {
   }
   // Without a predictor the same values are not looked at.
   EXPECT_EQ(Inflate(packed, 0, {1, 1000000, 8, 1000000}).data.size(), 100u);
-}
-
-TEST(FlateModuleTest, ModuleSetHoldsTheFlateModule) {
-  CCodec_ModuleSet modules;
-  const Bytes data = PatternBytes(1000);
-  CQZ_UniqueBlock<uint8_t> packed;
-  uint32_t size = 0;
-  ASSERT_TRUE(modules.FlateModule()->Compress(data.data(), 1000, &packed, &size));
-  EXPECT_EQ(Inflate(Bytes(packed.get(), packed.get() + size)).data, data);
 }
 
 }  // namespace

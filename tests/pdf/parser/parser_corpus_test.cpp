@@ -94,6 +94,14 @@ TEST(ParserCorpus, EncryptedFileDecryptsWithTheEmptyPassword) {
   EXPECT_EQ(parser.Permissions(false) & 0xFFFFF0C0u, 0xFFFFF0C0u);
   EXPECT_EQ(parser.Document()->PageCount(), 1);
   EXPECT_EQ(parser.Syntax().NoDecryptObjNum(), 0u);
+  // Strings come out decrypted (the plain texts as `qpdf --show-object=N` prints them): the
+  // information title and the catalog's document identifier.
+  const auto text = [](const CPDF_DictObj* dict, const char* key) {
+    return std::string(TextAt(dict, key).AsView().AsStringView());
+  };
+  EXPECT_EQ(text(DictAt(parser.Trailer(), "Info"), "Title"), "(pixel.eps)");
+  const CPDF_DictObj* identity = DictAt(parser.Document()->Catalog(), "Orbilink");
+  EXPECT_EQ(text(DictAt(identity, "cDocID"), "URI"), "uuid:42b4a142-fd0a-4a3a-81fd-551a7d96b0bd");
 }
 
 TEST(ParserCorpus, ClearMetadataIsNotDecrypted) {

@@ -365,7 +365,8 @@ TEST(SyntaxParserTest, StrictReading) {
       for (int pos = dict->FirstEntry(); pos >= 0;) {
         CQZ_ByteStr key;
         dict->NextEntry(pos, &key);
-        keys += (keys.empty() ? "" : " ") + Str(key);
+        if (!keys.empty()) keys += ' ';
+        keys += Str(key);
       }
       EXPECT_EQ(keys, c.text) << c.input;
     }

@@ -1,13 +1,12 @@
-#include "app/native_text.h"
+#include "base/utf8.h"
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char16_t kEscapeBase = 0xDC00;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the valid UTF-8 sequence at the start of bytes and its code point; 0 when the
+// Length of the valid UTF-8 sequence at the start of `bytes` and its code point; 0 when the
 // bytes there are not a valid, shortest-form sequence of a scalar value.
 size_t DecodeSequence(std::string_view bytes, char32_t& code) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -37,32 +36,42 @@ size_t DecodeSequence(std::string_view bytes, char32_t& code) {
     if (!IsContinuation(next)) return 0;
     code = (code << 6) | (next & 0x3F);
   }
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (code < minimum || code > 0x10FFFF || surrogate) return 0;
+  const bool surrogate = QZ_IsHighSurrogate(code) || QZ_IsLowSurrogate(code);
+  if (code < minimum || code > kQZ_MaxCodePoint || surrogate) return 0;
   return length;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace
 
-std::u16string NativeToUtf16(std::string_view bytes) {
+int QZ_EncodeUtf8(char32_t code, uint8_t (&out)[kQZ_MaxUtf8Length]) {
+  if (code < 0x80) {
+    out[0] = static_cast<uint8_t>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<uint8_t>(0xC0 | (code >> 6));
+    out[1] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<uint8_t>(0xE0 | (code >> 12));
+    out[1] = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<uint8_t>(0xF0 | (code >> 18));
+  out[1] = static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F));
+  out[2] = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
+  out[3] = static_cast<uint8_t>(0x80 | (code & 0x3F));
+  return 4;
+}
+
+void QZ_AppendUtf8(std::string& out, char32_t code) {
+  uint8_t bytes[kQZ_MaxUtf8Length];
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(QZ_EncodeUtf8(code, bytes)));
+}
+
+std::u16string QZ_NativeToWide(std::string_view bytes) {
   std::u16string text;
   text.reserve(bytes.size());
   while (!bytes.empty()) {
@@ -85,23 +94,22 @@ std::u16string NativeToUtf16(std::string_view bytes) {
   return text;
 }
 
-std::string Utf16ToNative(std::u16string_view text) {
+std::string QZ_WideToNative(std::u16string_view text, bool* exact) {
+  if (exact) *exact = true;
   std::string bytes;
   bytes.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      const char32_t code = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      AppendUtf8(bytes, code);
+    if (QZ_IsHighSurrogate(unit) && i + 1 < text.size() && QZ_IsLowSurrogate(text[i + 1])) {
+      QZ_AppendUtf8(bytes, QZ_CombineSurrogates(unit, text[i + 1]));
       ++i;
-    } else if (low && unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
+    } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
       bytes += static_cast<char>(unit - kEscapeBase);
-    } else if (high || low) {
-      AppendUtf8(bytes, kReplacement);
+    } else if (QZ_IsHighSurrogate(unit) || QZ_IsLowSurrogate(unit)) {
+      if (exact) *exact = false;
+      QZ_AppendUtf8(bytes, kQZ_ReplacementChar);
     } else {
-      AppendUtf8(bytes, unit);
+      QZ_AppendUtf8(bytes, unit);
     }
   }
   return bytes;
