@@ -46,6 +46,6 @@ inline constexpr int kMaxPageFindLevel = 1023;
 
 // Kids that all page look-ups of one document may examine together. Walks resume where the
 // last one stopped and failures are remembered, so a sound tree of the largest trusted page
-// count, looked up page by page in any order, stays well below; a hostile tree that makes
-// every look-up deep stops here, and only pages already found are answered afterwards.
+// count, even a binary one looked up page by page backwards, stays below; a hostile tree that
+// makes every look-up deep stops here, and only pages already found are answered afterwards.
 inline constexpr int64_t kMaxPageFindSteps = int64_t{1} << 25;
