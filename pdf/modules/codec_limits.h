@@ -9,6 +9,11 @@
 // which the reader keeps streams in the file.
 inline constexpr uint32_t kCodecMaxDecodedSize = 104857600;
 
+// The answer of a whole-buffer decoder whose output would pass kCodecMaxDecodedSize. Data cut
+// there are not the stream's data, so the cut is a failure of its own: unlike undecodable
+// data, it must not be taken for the whole.
+inline constexpr int64_t kCodecOutputTooLarge = -2;
+
 // Whole-buffer inflate: the first buffer and the growth step are clamped to this size.
 inline constexpr uint32_t kFlateMaxBufferStep = 10000000;
 

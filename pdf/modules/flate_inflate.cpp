@@ -38,6 +38,14 @@ class CInflater {
     return answer == Z_OK && stream_.avail_out == 0;
   }
 
+  // After a Run that filled its space: whether the data go on beyond it.
+  bool HasMoreOutput() {
+    uint8_t probe = 0;
+    uint32_t written = 0;
+    Run(&probe, 1, &written);
+    return written > 0;
+  }
+
  private:
   z_stream stream_ = {};
   bool ready_ = false;
@@ -57,19 +65,25 @@ FlateSizing SizeBuffers(uint32_t size, uint32_t estimatedSize) {
   return {static_cast<uint32_t>(first), static_cast<uint32_t>(step)};
 }
 
+enum class InflateEnd { kDone, kNoMemory, kTooLarge };
+
 // Small inputs: one buffer grown in place, always one byte larger than its capacity so that the
 // terminating zero fits.
-bool InflateGrowing(CInflater& inflater, uint32_t size, uint32_t estimatedSize, FlateSizing sizing,
+InflateEnd InflateGrowing(CInflater& inflater, uint32_t size, uint32_t estimatedSize, FlateSizing sizing,
                     CQZ_UniqueBlock<uint8_t>* out, uint32_t* outSize) {
   uint32_t capacity = sizing.first;
   CQZ_UniqueBlock<uint8_t> buffer(QZ_AllocN<uint8_t>(capacity + 1, kQZ_AllocMayFail));
-  if (!buffer) return false;
+  if (!buffer) return InflateEnd::kNoMemory;
   uint32_t total = 0;
   for (;;) {
     uint32_t written = 0;
     const bool more = inflater.Run(buffer.get() + total, capacity - total, &written);
     total += written;
-    if (!more || capacity >= kCodecMaxDecodedSize) break;
+    if (!more) break;
+    if (capacity >= kCodecMaxDecodedSize) {
+      if (inflater.HasMoreOutput()) return InflateEnd::kTooLarge;
+      break;
+    }
     uint64_t grown = static_cast<uint64_t>(capacity) + sizing.step;
     if (!estimatedSize && inflater.In() > 0) {
       const uint64_t ratio = (inflater.Out() + inflater.In() - 1) / inflater.In();
@@ -77,7 +91,7 @@ bool InflateGrowing(CInflater& inflater, uint32_t size, uint32_t estimatedSize, 
     }
     capacity = static_cast<uint32_t>(std::min<uint64_t>(grown, kCodecMaxDecodedSize));
     uint8_t* larger = QZ_ReallocN(buffer.get(), capacity + 1, kQZ_AllocMayFail);
-    if (!larger) return false;
+    if (!larger) return InflateEnd::kNoMemory;
     buffer.release();
     buffer.reset(larger);
   }
@@ -90,7 +104,7 @@ bool InflateGrowing(CInflater& inflater, uint32_t size, uint32_t estimatedSize, 
   buffer.get()[total] = 0;
   *outSize = total;
   *out = std::move(buffer);
-  return true;
+  return InflateEnd::kDone;
 }
 
 // The pieces of a large inflate, joined once at the end.
@@ -136,49 +150,51 @@ class CPieceList {
   uint32_t capacity_ = 0;
 };
 
-bool InflatePieces(CInflater& inflater, FlateSizing sizing, CQZ_UniqueBlock<uint8_t>* out,
-                   uint32_t* outSize) {
+InflateEnd InflatePieces(CInflater& inflater, FlateSizing sizing, CQZ_UniqueBlock<uint8_t>* out,
+                         uint32_t* outSize) {
   CPieceList pieces;
   uint32_t total = 0;
   uint32_t pieceSize = sizing.first;
   for (;;) {
     uint8_t* piece = pieces.Add(pieceSize);
-    if (!piece) return false;
+    if (!piece) return InflateEnd::kNoMemory;
     uint32_t written = 0;
     const bool more = inflater.Run(piece, pieceSize, &written);
     pieces.SetFilled(written);
     total += written;
-    if (!more || total >= kCodecMaxDecodedSize) break;
+    if (!more) break;
+    if (total >= kCodecMaxDecodedSize) {
+      if (inflater.HasMoreOutput()) return InflateEnd::kTooLarge;
+      break;
+    }
     pieceSize = std::min(sizing.step, kCodecMaxDecodedSize - total);
   }
   CQZ_UniqueBlock<uint8_t> buffer(
       QZ_AllocN<uint8_t>(static_cast<size_t>(total) + 1, kQZ_AllocMayFail));
-  if (!buffer) return false;
+  if (!buffer) return InflateEnd::kNoMemory;
   pieces.Join(buffer.get());
   buffer.get()[total] = 0;
   *outSize = total;
   *out = std::move(buffer);
-  return true;
+  return InflateEnd::kDone;
 }
 
 }  // namespace
 
-uint32_t FlateInflateBuffer(const uint8_t* src, uint32_t size, uint32_t estimatedSize,
-                            CQZ_UniqueBlock<uint8_t>* out, uint32_t* outSize) {
+int64_t FlateInflateBuffer(const uint8_t* src, uint32_t size, uint32_t estimatedSize,
+                           CQZ_UniqueBlock<uint8_t>* out, uint32_t* outSize) {
   out->reset();
   *outSize = 0;
   if (size == 0) return 0;
   CInflater inflater(src, size);
   if (!inflater.Ready()) return 0;
   const FlateSizing sizing = SizeBuffers(size, estimatedSize);
-  const bool done = size < kFlateGrowStep
-                        ? InflateGrowing(inflater, size, estimatedSize, sizing, out, outSize)
-                        : InflatePieces(inflater, sizing, out, outSize);
+  const InflateEnd end = size < kFlateGrowStep
+                             ? InflateGrowing(inflater, size, estimatedSize, sizing, out, outSize)
+                             : InflatePieces(inflater, sizing, out, outSize);
+  if (end == InflateEnd::kDone) return static_cast<int64_t>(inflater.In());
+  out->reset();
+  *outSize = 0;
   // An allocation failure gives no output and nothing consumed.
-  if (!done) {
-    out->reset();
-    *outSize = 0;
-    return 0;
-  }
-  return static_cast<uint32_t>(inflater.In());
+  return end == InflateEnd::kTooLarge ? kCodecOutputTooLarge : 0;
 }

@@ -84,7 +84,7 @@ int64_t CCodec_FlateModule::Decompress(bool lzw, const uint8_t* src, uint32_t si
   uint32_t dataSize = 0;
   const int64_t consumed = lzw ? LzwDecodeBuffer(src, size, earlyChange, &data, &dataSize)
                                : FlateInflateBuffer(src, size, estimatedSize, &data, &dataSize);
-  if (consumed < 0) return -1;
+  if (consumed < 0) return consumed;
   if (data && !UndoPredictor(params, &data, &dataSize)) return -1;
   *out = std::move(data);
   *outSize = dataSize;

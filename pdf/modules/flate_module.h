@@ -34,7 +34,8 @@ class ICodec_FlateModule : public CQZ_Object {
   virtual ~ICodec_FlateModule() = default;
 
   // Inflates (or, with `lzw`, decodes LZW) and then undoes the predictor. `estimatedSize` 0 means
-  // none. Answers the input bytes consumed, or -1 on failure (and then no output).
+  // none. Answers the input bytes consumed, -1 on failure, or kCodecOutputTooLarge when the
+  // output would pass the decoding limit (both with no output).
   virtual int64_t Decompress(bool lzw, const uint8_t* src, uint32_t size, bool earlyChange,
                              const CCodec_PredictorParams& params, uint32_t estimatedSize,
                              CQZ_UniqueBlock<uint8_t>* out, uint32_t* outSize) const = 0;

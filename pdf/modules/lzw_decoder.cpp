@@ -77,7 +77,8 @@ void CCodec_LzwDecoder::CopyString(uint8_t* dst) const {
 
 namespace {
 
-// One pass over the codes; counts only when `dst` is null. Answers the bytes consumed or -1.
+// One pass over the codes; counts only when `dst` is null. Answers the bytes consumed, -1, or
+// kCodecOutputTooLarge when a string would not fit into `capacity`.
 int64_t LzwPass(const uint8_t* src, uint32_t size, bool earlyChange, uint8_t* dst,
                 uint32_t capacity, uint32_t* produced) {
   CCodec_LzwDecoder decoder(earlyChange);
@@ -88,7 +89,7 @@ int64_t LzwPass(const uint8_t* src, uint32_t size, bool earlyChange, uint8_t* ds
     if (step == CCodec_LzwDecoder::Step::kError) return -1;
     if (step != CCodec_LzwDecoder::Step::kString) break;
     const uint32_t length = decoder.StringSize();
-    if (length > capacity - total) break;  // the output limit; the rest is dropped
+    if (length > capacity - total) return kCodecOutputTooLarge;
     if (dst) decoder.CopyString(dst + total);
     total += length;
   }
@@ -101,9 +102,10 @@ int64_t LzwPass(const uint8_t* src, uint32_t size, bool earlyChange, uint8_t* ds
 int64_t LzwDecodeBuffer(const uint8_t* src, uint32_t size, bool earlyChange,
                         CQZ_UniqueBlock<uint8_t>* out, uint32_t* outSize) {
   uint32_t measured = 0;
-  if (LzwPass(src, size, earlyChange, nullptr, kCodecMaxDecodedSize, &measured) < 0 ||
-      measured == 0)
-    return -1;
+  const int64_t measuredAnswer =
+      LzwPass(src, size, earlyChange, nullptr, kCodecMaxDecodedSize, &measured);
+  if (measuredAnswer == kCodecOutputTooLarge) return kCodecOutputTooLarge;
+  if (measuredAnswer < 0 || measured == 0) return -1;
   CQZ_UniqueBlock<uint8_t> buffer(QZ_AllocN<uint8_t>(measured + 1, kQZ_AllocMayFail));
   if (!buffer) return -1;
   uint32_t produced = 0;

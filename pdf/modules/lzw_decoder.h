@@ -48,6 +48,7 @@ class CCodec_LzwDecoder {
 
 // Whole-buffer LZW: measures the output, then decodes into a buffer of that size plus one zero
 // byte. Answers the input bytes consumed, or -1 when a code cannot be resolved, the output is
-// empty or cannot be allocated. Output beyond kCodecMaxDecodedSize is dropped.
+// empty or cannot be allocated, or kCodecOutputTooLarge (and no output) when the output would
+// pass kCodecMaxDecodedSize.
 int64_t LzwDecodeBuffer(const uint8_t* src, uint32_t size, bool earlyChange,
                         CQZ_UniqueBlock<uint8_t>* out, uint32_t* outSize);

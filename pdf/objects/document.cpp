@@ -18,6 +18,9 @@ bool CPDF_Doc::Load() {
     pageNums_.clear();
     walkSteps_.clear();
     walkIndex_ = -1;
+    failedSpans_.clear();
+    pageCountSteps_ = 0;
+    pageFindSteps_ = 0;
   }
   IPDF_ObjectSource* source = table_.Source();
   if (!source) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -45,6 +46,9 @@ class CPDF_Doc : public CQZ_Object {
   int PageCount();
   // The page dictionary of `index`, or none.
   CPDF_DictObj* PageAt(int index);
+  // Kids examined so far by the page count at load and by all page look-ups; both are bounded
+  // (kMaxPageCountSteps, kMaxPageFindSteps).
+  int64_t PageWalkSteps();
   // Whether a page other than `page` uses the stream numbered `objnum` as its content.
   bool IsContentShared(uint32_t objnum, const CPDF_DictObj* page);
   // The stream into which `page`'s regenerated content is written: its own content stream
@@ -67,6 +71,12 @@ class CPDF_Doc : public CQZ_Object {
 
  private:
   struct CountWalk;
+  struct FindLevel;
+  // Pages to pass on arriving at a node, [from, to), for which a look-up is known to fail.
+  struct FailedSpan {
+    int64_t from = 0;
+    int64_t to = 0;
+  };
 
   // The catalog's `Pages` dictionary, or none.
   CPDF_DictObj* PagesRoot() const;
@@ -74,6 +84,10 @@ class CPDF_Doc : public CQZ_Object {
   int64_t CountPages(CPDF_DictObj* node, int depth, CountWalk& walk);
   // Caller holds pagesLock_.
   CPDF_DictObj* FindPage(CPDF_DictObj* node, int index);
+  // Records that arriving at `failed` with pages to pass in `span` fails, and what follows
+  // for each node of `path` above it; answers none.
+  CPDF_DictObj* FailPageWalk(const std::vector<FindLevel>& path, const CPDF_DictObj* failed,
+                             FailedSpan span);
   void RecordPage(int64_t index, const CPDF_DictObj* page);
 
   // Declared first: destroyed last, after everything that may point into it.
@@ -92,6 +106,12 @@ class CPDF_Doc : public CQZ_Object {
   };
   std::vector<WalkStep> walkSteps_;
   int64_t walkIndex_ = -1;
+  // Page-tree nodes (by object number) and the spans of pages to pass for which a walk
+  // arriving there is known to fail, so that no look-up repeats a failed descent.
+  std::unordered_map<uint32_t, FailedSpan> failedSpans_;
+  // Kids examined by the page count at load and by the look-ups since.
+  int64_t pageCountSteps_ = 0;
+  int64_t pageFindSteps_ = 0;
   std::mutex pagesLock_;
   bool metadataWasCompressed_ = false;
   bool metadataUnreadable_ = false;

@@ -36,5 +36,16 @@ inline constexpr int kMaxTrustedPageCount = 0xFFFFE;
 // sound tree visits each node once.
 inline constexpr int kMaxPageCountVisits = 1 << 18;
 
+// Kids one page count may examine: a node is walked once per count, but a hostile file can
+// still list kids by the million. Four times the largest trusted page count, so that a sound
+// tree of that size is counted whole.
+inline constexpr int64_t kMaxPageCountSteps = int64_t{4} * kMaxTrustedPageCount;
+
 // FindPage gives none below this level.
 inline constexpr int kMaxPageFindLevel = 1023;
+
+// Kids that all page look-ups of one document may examine together. Walks resume where the
+// last one stopped and failures are remembered, so a sound tree of the largest trusted page
+// count, even a binary one looked up page by page backwards, stays below; a hostile tree that
+// makes every look-up deep stops here, and only pages already found are answered afterwards.
+inline constexpr int64_t kMaxPageFindSteps = int64_t{1} << 25;

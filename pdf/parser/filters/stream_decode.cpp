@@ -86,6 +86,7 @@ bool DecodeStreamData(const uint8_t* src, uint32_t size, const CPDF_DictObj* dic
       result->imageParams = params;
       break;
     }
+    if (answer == kCodecOutputTooLarge) result->tooLarge = true;
     if (answer < 0) return false;
     // The previous buffer (never the caller's input) is freed once the next exists.
     owned = std::move(next);

@@ -81,6 +81,10 @@ bool CPDF_StreamReader::ReadAll(const CPDF_StreamObj* stream, bool raw, uint32_t
       return true;
     }
   }
+  if (decoded.tooLarge) {
+    SetBorrowed(nullptr, 0);
+    return false;
+  }
   // Undecoded (or decoded to the input itself): the stored, decrypted bytes.
   if (stored)
     SetOwned(std::move(stored), byteCount);

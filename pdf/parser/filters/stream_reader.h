@@ -19,8 +19,9 @@ class CPDF_StreamReader {
 
   // Reads the stream's data: decrypted, and decoded through its filters unless `raw`. A memory
   // stream without `Filter` (or read raw) is not copied. Decoding failures keep the stored
-  // bytes; false only for a missing stream, or a file-backed stream whose bytes cannot be
-  // allocated, read or decrypted. In image mode a last Flate or run-length filter is left
+  // bytes; false for a missing stream, a file-backed stream whose bytes cannot be allocated,
+  // read or decrypted, and data that decode to more than the decoding limit (a cut would pass
+  // for the whole). In image mode a last Flate or run-length filter is left
   // undecoded, as are image filters always (ImageFilter, ImageParams). `estimatedSize` 0 means
   // none.
   bool ReadAll(const CPDF_StreamObj* stream, bool raw, uint32_t estimatedSize = 0,

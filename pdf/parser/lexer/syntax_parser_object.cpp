@@ -129,8 +129,9 @@ CPDF_Owned<CPDF_Obj> CPDF_SyntaxParser::ReadObjectImpl(ReadMode mode, CPDF_ObjTa
     if (kindOnly) return answerKind(kPdfDict);
     return ReadDict(mode, table, objnum, gen, level, context, decryptStrings);
   }
-  // An enclosing dictionary must still see its end.
-  if (WordIs(">>")) pos_ = wordStart_;
+  // An enclosing dictionary must still see its end, and an unterminated array must not carry
+  // it on into the next object.
+  if (WordIs(">>") || WordIs("endobj")) pos_ = wordStart_;
   return nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "pdf/modules/codec_limits.h"
+#include "tests/pdf/modules/deflate_test_data.h"
+#include "tests/pdf/modules/lzw_test_encoder.h"
 #include "tests/pdf/modules/test_bytes.h"
 
 namespace {
@@ -85,28 +87,18 @@ TEST(FlateModuleTest, CorruptDataKeepsWhatTheIntactPartYields) {
   EXPECT_GE(garbage.consumed, 0);
 }
 
-TEST(FlateModuleTest, DecompressionBombIsCappedAtTheStreamLimit) {
-  // 150 MB of zeros deflate to about 150 KB.
-  CCodec_FlateModule flate;
-  std::unique_ptr<CCodec_DeflateStream> stream = flate.CreateDeflateStream();
-  ASSERT_TRUE(stream);
-  const Bytes zeros(1 << 20, 0);
-  Bytes packed;
-  Bytes chunk(65536);
-  for (int i = 0; i <= 150; ++i) {
-    const bool finish = i == 150;
-    stream->SetInput(zeros.data(), finish ? 0 : static_cast<uint32_t>(zeros.size()));
-    do {
-      const int64_t written =
-          stream->Run(chunk.data(), static_cast<uint32_t>(chunk.size()), finish);
-      ASSERT_GE(written, 0);
-      packed.insert(packed.end(), chunk.begin(), chunk.begin() + written);
-    } while (stream->FreeOutput() == 0);
-  }
-  const Inflated result = Inflate(packed);
-  EXPECT_EQ(result.data.size(), kCodecMaxDecodedSize);
-  EXPECT_LT(result.consumed, static_cast<int64_t>(packed.size()));
-  EXPECT_GT(result.consumed, 0);
+TEST(FlateModuleTest, OutputPastTheLimitIsAFailureNotACut) {
+  // Data that fill the limit exactly decode whole; one byte more and a cut would pass for the
+  // whole, so there is no output at all.
+  const Inflated full = Inflate(DeflatedZeros(kCodecMaxDecodedSize));
+  EXPECT_EQ(full.data.size(), kCodecMaxDecodedSize);
+  EXPECT_GT(full.consumed, 0);
+  const Inflated over = Inflate(DeflatedZeros(uint64_t{kCodecMaxDecodedSize} + 1));
+  EXPECT_EQ(over.consumed, kCodecOutputTooLarge);
+  EXPECT_TRUE(over.data.empty());
+  const Inflated lzw = Inflate(LzwTestZeros(uint64_t{kCodecMaxDecodedSize} + 1, true), 0, {}, true);
+  EXPECT_EQ(lzw.consumed, kCodecOutputTooLarge);
+  EXPECT_TRUE(lzw.data.empty());
 }
 
 TEST(FlateModuleTest, AllocationFailureGivesNoOutputAndNothingConsumed) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/pdf/modules/lzw_test_encoder.h"
 #include "tests/pdf/modules/test_bytes.h"
 
@@ -69,6 +71,18 @@ TEST(LzwDecoderTest, FailuresAndEnds) {
   EXPECT_EQ(Decode(coded, true).consumed, length);
   const Bytes noEnd = {0x80, 0x10, 0x60};  // 256 65, then 6 stray bits
   EXPECT_EQ(Decode(noEnd, true).data, ToBytes("A"));
+}
+
+TEST(LzwDecoderTest, OutputPastTheLimitIsRefused) {
+  for (bool early : {false, true}) {
+    SCOPED_TRACE(early);
+    const Decoded below = Decode(LzwTestZeros(1000000, early), early);
+    EXPECT_GE(below.data.size(), 1000000u);
+    EXPECT_EQ(std::count(below.data.begin(), below.data.end(), 0),
+              static_cast<std::ptrdiff_t>(below.data.size()));
+    EXPECT_EQ(Decode(LzwTestZeros(uint64_t{kCodecMaxDecodedSize} + 1, early), early).consumed,
+              kCodecOutputTooLarge);
+  }
 }
 
 }  // namespace

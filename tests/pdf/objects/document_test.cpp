@@ -2,7 +2,9 @@
 // trees, and content streams for rewriting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,15 +211,92 @@ TEST_F(DocumentTest, WalkingAllPagesReadsEachKidAFewTimes) {
 }
 
 TEST_F(DocumentTest, LoopsInThePageTreeEnd) {
-  // Root -> A -> (root, page): counting goes round until the depth limit, and so does the
-  // search, which trusts the counts written on the way and never reaches the page.
+  // Root -> A -> (root, page): a kid above the node is passed over like the node itself, by
+  // the count and by the search alike.
   SetNode(kPages, Int(0), {R(3)});
   SetNode(3, nullptr, {R(kPages), R(4)});
   SetPage(4);
   ASSERT_TRUE(doc_->Load());
-  EXPECT_GT(doc_->PageCount(), 0);
-  EXPECT_LE(doc_->PageCount(), kMaxPageCountDepth);
-  for (int i = 0; i < doc_->PageCount(); ++i) EXPECT_EQ(doc_->PageAt(i), nullptr);
+  ASSERT_EQ(doc_->PageCount(), 1);
+  EXPECT_EQ(doc_->PageAt(0), Object(4));
+}
+
+// Hostile trees that made every page look-up (or the count) walk far: each is answered with
+// bounded work. Only look-ups are repeated here; the budgets would cut even longer walks.
+TEST_F(DocumentTest, HostileTreesAreWalkedWithBoundedWork) {
+  constexpr int kLookups = 2000;
+  struct Case {
+    const char* label;
+    std::function<void()> build;
+    int pages;
+    int64_t maxSteps;  // kids examined by the count and all look-ups together
+    std::map<int, uint32_t> found;  // the pages found; any other index looked up gives none
+  };
+  const Case cases[] = {
+      // Two nodes listing each other under a trusted huge count (the whole-file fuzzer's
+      // 109 s case): every look-up went round the loop down to the last level.
+      {"two nodes listing each other",
+       [this] {
+         SetNode(kPages, Int(kMaxTrustedPageCount), {R(3)});
+         SetNode(3, Int(kMaxTrustedPageCount), {R(4)});
+         SetNode(4, Int(kMaxTrustedPageCount), {R(3)});
+       },
+       kMaxTrustedPageCount, 10, {}},
+      // A chain of distinct nodes deeper than the last level: every look-up went all the way.
+      {"a chain deeper than the last level",
+       [this] {
+         SetNode(kPages, Int(kMaxTrustedPageCount), {R(10)});
+         for (uint32_t level = 0; level <= kMaxPageFindLevel + 10; ++level) {
+           SetNode(10 + level, Int(kMaxTrustedPageCount), {R(11 + level)});
+         }
+       },
+       kMaxTrustedPageCount, 2 * kMaxPageFindLevel, {}},
+      // A chain that ends in a node without kids, each level holding the same page after the
+      // chain: found at the first index, and at the last, past the chain.
+      {"a chain whose counts claim too much",
+       [this] {
+         SetNode(kPages, Int(kMaxTrustedPageCount), {R(10), R(9)});
+         SetPage(9);
+         for (uint32_t level = 0; level < 500; ++level) {
+           SetNode(10 + level, Int(kMaxTrustedPageCount - 1), {R(11 + level), R(9)});
+         }
+         SetNode(510, Int(0), {});
+       },
+       kMaxTrustedPageCount, 3 * 500, {{0, 9}, {kMaxTrustedPageCount - 1, 9}}},
+      // One node with many unreadable kids and a count of 0, listed many times: its total was
+      // never trusted, so the count walked its kids on every visit.
+      {"a node of count 0 listed again and again",
+       [this] {
+         CPDF_Owned<CPDF_ArrayObj> many = CPDF_ArrayObj::New();
+         CPDF_Owned<CPDF_ArrayObj> unreadable = CPDF_ArrayObj::New();
+         for (int i = 0; i < 3000; ++i) many->Push(R(3));
+         for (int i = 0; i < 3000; ++i) unreadable->Push(R(1000000 + i));
+         CPDF_Owned<CPDF_DictObj> root = MakeDict({{"Count", Int(0)}});
+         root->Put("Kids", many.release());
+         source_.Set(kPages, std::move(root));
+         CPDF_Owned<CPDF_DictObj> shared = MakeDict({{"Count", Int(0)}});
+         shared->Put("Kids", unreadable.release());
+         source_.Set(3, std::move(shared));
+       },
+       0, 2 * 3000 + 10, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    doc_ = std::make_unique<CPDF_Doc>(&source_);
+    source_.Set(kCatalog, MakeDict({{"Type", Name("Catalog")}, {"Pages", R(kPages)}}));
+    c.build();
+    ASSERT_TRUE(doc_->Load());
+    ASSERT_EQ(doc_->PageCount(), c.pages);
+    std::vector<int> indexes;
+    for (int i = 0; i < std::min(kLookups, c.pages); ++i) indexes.push_back(i);
+    for (const auto& [index, objnum] : c.found) indexes.push_back(index);
+    for (const int i : indexes) {
+      const auto expected = c.found.find(i);
+      EXPECT_EQ(doc_->PageAt(i), expected == c.found.end() ? nullptr : Object(expected->second))
+          << "page " << i;
+    }
+    EXPECT_LE(doc_->PageWalkSteps(), c.maxSteps);
+  }
 }
 
 TEST_F(DocumentTest, SharedSubtreesWithUntrustedCountsStayBounded) {

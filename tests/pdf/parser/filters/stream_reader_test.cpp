@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/memory_read.h"
+#include "pdf/modules/codec_limits.h"
 #include "pdf/parser/filters/stream_decode.h"
+#include "tests/pdf/modules/deflate_test_data.h"
+#include "tests/pdf/modules/lzw_test_encoder.h"
 #include "tests/pdf/parser/crypto/fake_crypto_handler.h"
 #include "tests/pdf/parser/filters/filter_test_support.h"
 
@@ -99,6 +102,39 @@ TEST(StreamReaderTest, DamagedDataAndBadParameters) {
   numberFilter->PutInt("Filter", 3);
   auto notAName = MemoryStream(packed, std::move(numberFilter));
   EXPECT_EQ(ReadAllBytes(notAName.get()), packed);
+}
+
+// Data that decode past the decoding limit would be cut there: the read fails rather than hand
+// out the cut, or the stored bytes, as the stream's data.
+TEST(StreamReaderTest, DataPastTheDecodingLimitAreNotRead) {
+  const uint64_t overLimit = uint64_t{kCodecMaxDecodedSize} + 1;
+  const Bytes bomb = DeflatedZeros(overLimit);
+  struct Case {
+    const char* label;
+    Bytes stored;
+    CPDF_Owned<CPDF_DictObj> dict;
+  };
+  Case cases[] = {
+      {"Flate", bomb, FilterDict("FlateDecode")},
+      {"LZW", LzwTestZeros(overLimit, true), FilterDict("LZWDecode")},
+      {"hex, then Flate with a predictor", HexEncode(bomb),
+       FilterArrayDict({{"AHx", {}}, {"Fl", {{"Predictor", 12}, {"Columns", 4}}}})},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto stream = MemoryStream(c.stored, std::move(c.dict));
+    CPDF_StreamReader reader;
+    EXPECT_FALSE(reader.ReadAll(stream.get(), false));
+    EXPECT_EQ(reader.Data(), nullptr);
+    EXPECT_EQ(reader.Size(), 0u);
+    CQZ_GrowBuf out;
+    EXPECT_FALSE(CPDF_StreamDataReader().ReadStreamData(*stream, false, out));
+    // The stored bytes are still there to copy.
+    EXPECT_EQ(ReadAllBytes(stream.get(), true), c.stored);
+  }
+  // Left to the image decoders, the data are not decoded here.
+  auto image = MemoryStream(bomb, FilterDict("FlateDecode"));
+  EXPECT_EQ(ReadAllBytes(image.get(), false, true), bomb);
 }
 
 TEST(StreamReaderTest, MemoryDataIsBorrowedAndCopiedOnTake) {

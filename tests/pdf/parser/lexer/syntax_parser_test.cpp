@@ -132,13 +132,16 @@ TEST(SyntaxParserTest, ScalarsAndNames) {
     ASSERT_EQ(KindOf(obj.get()), c.kind) << c.input;
     EXPECT_EQ(Str(ToText(obj.get())), c.text) << c.input;
   }
-  // Words that are no object answer none; ">>" is put back for an enclosing dictionary.
+  // Words that are no object answer none; ">>" and "endobj" are put back for an enclosing
+  // dictionary.
   for (std::string_view input : {"]", "R", "endobj", ")", ""}) {
     EXPECT_FALSE(Lexer(input).Read()) << input;
   }
-  Lexer closing("  >>");
-  EXPECT_FALSE(closing.Read());
-  EXPECT_EQ(closing->Position(), 2);
+  for (std::string_view input : {"  >>", "  endobj"}) {
+    Lexer closing(input);
+    EXPECT_FALSE(closing.Read()) << input;
+    EXPECT_EQ(closing->Position(), 2) << input;
+  }
 }
 
 TEST(SyntaxParserTest, LiteralStrings) {
@@ -227,6 +230,15 @@ TEST(SyntaxParserTest, DictionaryTolerance) {
   Lexer atEndobj("<< /A 1 endobj");
   EXPECT_TRUE(atEndobj.Read());
   EXPECT_EQ(Str(atEndobj->NextWord()), "endobj");
+  // An unterminated array ends at "endobj" and leaves it for the dictionary, which ends there
+  // too instead of taking the next object's keys.
+  Lexer openArray("<< /A [1 2 endobj 2 0 obj << /Type /Page >> endobj");
+  CPDF_Owned<CPDF_Obj> dict = openArray.Read();
+  ASSERT_TRUE(AsDict(dict.get()));
+  EXPECT_EQ(Count(ArrayAt(AsDict(dict.get()), "A")), 2);
+  EXPECT_FALSE(HasKey(AsDict(dict.get()), "Type"));
+  EXPECT_EQ(Str(openArray->NextWord()), "endobj");
+  EXPECT_EQ(Str(openArray->NextWord()), "2");
   EXPECT_FALSE(Lexer("<< /A 1 /B").Read());  // end of file discards the dictionary
 }
 
@@ -351,6 +363,7 @@ TEST(SyntaxParserTest, StrictReading) {
       {"<< /A 1 /B >> /C 3", "-"},            // a key without a readable value fails
       {"<< /A [1 >> /B 2 >>", "-"},
       {"<< /A 1 endobj", "A"},
+      {"<< /A [1 2 endobj 2 0 obj << /Type /Page >> endobj", "-"},
   };
   for (const Case& c : cases) {
     CPDF_Owned<CPDF_Obj> obj = Lexer(c.input).ReadStrict();
