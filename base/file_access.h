@@ -20,7 +20,8 @@ inline constexpr uint32_t kQZ_FileModeOpenAlways = 0;  // read/write, created wh
 class IQZCRT_FileAccess : public CQZ_Object {
  public:
   virtual ~IQZCRT_FileAccess() = default;
-  // Both refuse when a file is already open.
+  // Both refuse when a file is already open. A UTF-16 path becomes the name's bytes through
+  // QZ_WideToNative; text that names no file fails with EILSEQ.
   virtual bool OpenWide(CQZ_WideView path, uint32_t mode) = 0;
   virtual bool OpenNarrow(CQZ_ByteView path, uint32_t mode) = 0;
   virtual bool Close() = 0;
