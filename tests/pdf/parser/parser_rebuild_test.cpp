@@ -128,30 +128,31 @@ std::string Hex(const std::string& bytes) {
   return hex + ">";
 }
 
-// The scan meets a cross-reference stream whose dictionary serves as the trailer before it
-// meets the catalog's last definition. The catalog is read once the scan is over and the
-// crypto handler is in place: the update's catalog, its strings decrypted.
+// The scan meets a cross-reference stream whose dictionary serves as the trailer while the
+// catalog it names is not yet final: an update redefines it later in the file, or its strings
+// are encrypted and no crypto handler is installed yet. The catalog is read once the scan is
+// over and the crypto handler is in place.
 TEST(ParserRebuild, CatalogIsReadAfterTheScan) {
   for (const bool encrypted : {false, true}) {
-    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+    SCOPED_TRACE(encrypted ? "encrypted" : "updated");
     std::string marker = "new";
     if (encrypted) {
       for (char& c : marker) c = static_cast<char>(c ^ CFakeCryptoHandler::KeyFor(1, 0));
     }
+    const std::string catalog = "<< /Type /Catalog /Pages 2 0 R /Marker " + Hex(marker) + " >>";
     TestPdf pdf("1.5");
-    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Marker (old) >>");
+    pdf.Object(1, encrypted ? catalog : "<< /Type /Catalog /Pages 2 0 R /Marker (old) >>");
     pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
     pdf.Stream(4, "/Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R", "damaged rows");
-    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Marker " + Hex(marker) + " >>");
+    if (!encrypted) pdf.Object(1, catalog);
     pdf.Raw("startxref\n1\n%%EOF\n");
-    CPDF_Parser parser;
     FakeSecurityHandler security;
+    CPDF_Parser parser;
     if (encrypted) parser.SetSecurityHandler(&security, false);
     ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
     EXPECT_TRUE(parser.WasRebuilt());
     EXPECT_EQ(TextAt(parser.Document()->Catalog(), "Marker"), "new");
-    parser.Close(false);
   }
 }
 
