@@ -68,6 +68,7 @@ void CPDF_Parser::Close(bool keepDocument) {
   objectStreams_.Clear(keptTable);
   ReleaseFile();
   xrefStreams_.clear();
+  heldBeforeOpen_.clear();
   recipients_.clear();
   entries_.Clear();
   rebuilt_ = false;

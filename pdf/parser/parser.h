@@ -120,20 +120,29 @@ class CPDF_Parser final : public CQZ_Object,
   int StartOpen(bool existingDocument);
   int FinishOpen(bool existingDocument);
   bool DocumentUsable();
-  void UnloadHeldObjects();
+  void UnloadLoadedObjects();
   void RebindHeldStreams();
   void InstallStreamDecoder();
   void ReleaseFile();
 
+  // --- Cross-reference sections ---
+  // Loads the `Prev` chain from `pos`, newest section first; classic tables, hybrid sections
+  // and cross-reference streams may follow one another in any order. Sections are numbered
+  // from 1 (the newest); an entry defined by a newer section stays (CPDF_XRefEntries).
+  bool LoadXRefSections(int64_t pos);
+
   // --- Classic sections ---
-  bool LoadClassicSections(int64_t pos);
-  bool ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip);
-  bool ReadClassicEntries(uint32_t first, uint32_t count, bool firstSubsection);
+  bool LoadClassicSection(int64_t pos, uint32_t section, int64_t* prev);
+  bool ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip, uint32_t section);
+  bool ReadClassicEntries(uint32_t first, uint32_t count, bool firstSubsection,
+                          uint32_t section);
   CPDF_Owned<CPDF_DictObj> ReadClassicTrailer();
 
   // --- Cross-reference streams ---
-  bool LoadXRefStreams(int64_t pos);
-  bool LoadXRefStream(int64_t pos, bool main, int64_t* prev);
+  // The newest section's stream gives the trailer and sizes the arrays; a hybrid section's
+  // `XRefStm` stream also fills the entries its table lists as free.
+  enum class XRefStreamRole { kNewest, kOlder, kHybrid };
+  bool LoadXRefStream(int64_t pos, XRefStreamRole role, uint32_t section, int64_t* prev);
   void DropReusedXRefStreams();
 
   // --- Rebuild ---
@@ -185,6 +194,9 @@ class CPDF_Parser final : public CQZ_Object,
   };
   std::vector<XRefStreamAt> xrefStreams_;
   std::vector<CPDF_Owned<CPDF_DictObj>> olderTrailers_;
+  // The numbers a document passed to Open already held (ascending); what the open itself
+  // loads is unloaded before and after a rebuild.
+  std::vector<uint32_t> heldBeforeOpen_;
   CQZ_ByteStr password_;
   std::vector<CQZ_ByteStr> recipients_;
   // Re-entrant indirect-object reads in progress (bounded by kMaxParseNesting).

@@ -62,6 +62,11 @@ int CPDF_Parser::LoadFromPath(std::u16string_view path, CPDF_Doc* existingDocume
 int CPDF_Parser::Open(IQZ_FileRead* file, CPDF_Doc* existingDocument, bool ownsFile) {
   Close(existingDocument != nullptr && existingDocument == doc_.get());
   if (existingDocument && existingDocument != doc_.get()) doc_.reset(existingDocument);
+  heldBeforeOpen_.clear();
+  if (existingDocument) {
+    const CQZ_PodArrayOf<uint32_t> held = doc_->Table().HeldNumbers();
+    heldBeforeOpen_.assign(held.begin(), held.end());
+  }
   file_ = file;
   ownsFile_ = ownsFile;
   const int result = StartOpen(existingDocument != nullptr);
@@ -99,7 +104,7 @@ int CPDF_Parser::StartOpen(bool existingDocument) {
     entries_.AddKnownPosition(syntax_.Position());
     syntax_.SetPosition(syntax_.Position() + 9);
     lastXRefOffset_ = PDF_DecimalToInt64(syntax_.NextWord());
-    if (LoadClassicSections(lastXRefOffset_) || LoadXRefStreams(lastXRefOffset_)) {
+    if (LoadXRefSections(lastXRefOffset_)) {
       DropReusedXRefStreams();
       return kSuccess;
     }
@@ -119,11 +124,10 @@ int CPDF_Parser::FinishOpen(bool existingDocument) {
   if (!DocumentUsable()) {
     if (rebuilt_) return kFormatError;
     // The cross-reference data led to no catalog or no pages: trust the file's objects
-    // instead. What was loaded through the old data is dropped first.
+    // instead.
     ReleaseSecurity();
     if (!Rebuild()) return kFormatError;
     lastXRefOffset_ = 0;
-    if (!existingDocument) UnloadHeldObjects();
     result = SetupSecurity();
     if (result != kSuccess) return result;
     doc_->Load();
@@ -152,11 +156,16 @@ int CPDF_Parser::FinishOpen(bool existingDocument) {
 
 void CPDF_Parser::InstallStreamDecoder() { doc_->Table().SetStreamDecoder(&streamDecoder_); }
 
-void CPDF_Parser::UnloadHeldObjects() {
+void CPDF_Parser::UnloadLoadedObjects() {
   CPDF_ObjTable& table = doc_->Table();
   const CQZ_PodArrayOf<uint32_t> numbers = table.HeldNumbers();
-  for (int i = 0; i < numbers.GetSize(); ++i) table.UnloadObject(numbers[i]);
+  for (int i = 0; i < numbers.GetSize(); ++i) {
+    if (!std::binary_search(heldBeforeOpen_.begin(), heldBeforeOpen_.end(), numbers[i])) {
+      table.UnloadObject(numbers[i]);
+    }
+  }
   objectStreams_.Clear(nullptr);
+  xrefStreams_.clear();
 }
 
 void CPDF_Parser::RebindHeldStreams() {

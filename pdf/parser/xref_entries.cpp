@@ -9,6 +9,7 @@ struct CPDF_XRefEntries::Page {
   std::array<int64_t, kXRefEntryPageSize> offsets{};
   std::array<uint16_t, kXRefEntryPageSize> generations{};
   std::array<uint8_t, kXRefEntryPageSize> kinds{};
+  std::array<uint32_t, kXRefEntryPageSize> sections{};
 };
 
 CPDF_XRefEntries::CPDF_XRefEntries() = default;
@@ -25,6 +26,7 @@ void CPDF_XRefEntries::Resize(uint32_t count) {
         last->offsets[i] = 0;
         last->generations[i] = 0;
         last->kinds[i] = kXRefKindFree;
+        last->sections[i] = 0;
       }
     }
   }
@@ -86,10 +88,13 @@ void CPDF_XRefEntries::Set(uint32_t objnum, uint8_t kind, int64_t offset, uint16
   }
 }
 
-void CPDF_XRefEntries::ClearKinds() {
-  for (const std::unique_ptr<Page>& page : pages_) {
-    if (page) page->kinds.fill(kXRefKindFree);
-  }
+uint32_t CPDF_XRefEntries::Section(uint32_t objnum) const {
+  const Page* page = PageFor(objnum);
+  return page ? page->sections[objnum % kXRefEntryPageSize] : 0;
+}
+
+void CPDF_XRefEntries::SetSection(uint32_t objnum, uint32_t section) {
+  if (Page* page = MutablePageFor(objnum)) page->sections[objnum % kXRefEntryPageSize] = section;
 }
 
 void CPDF_XRefEntries::AddKnownPosition(int64_t position) {

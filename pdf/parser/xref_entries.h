@@ -44,8 +44,11 @@ class CPDF_XRefEntries {
   void SetGeneration(uint32_t objnum, uint16_t generation);
   void Set(uint32_t objnum, uint8_t kind, int64_t offset, uint16_t generation);
 
-  // Every kind back to free; offsets and generations stay.
-  void ClearKinds();
+  // While a `Prev` chain is loaded, newest section first: the ordinal of the section that
+  // defined the entry (1 for the newest), 0 while none has. Older sections leave a defined
+  // entry alone, so the newest definition of every object wins.
+  uint32_t Section(uint32_t objnum) const;
+  void SetSection(uint32_t objnum, uint32_t section);
 
   bool HasGenerations() const { return has_generations_; }
   void SetHasGenerations(bool value) { has_generations_ = value; }

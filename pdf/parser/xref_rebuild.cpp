@@ -92,8 +92,18 @@ class CPDF_XRefRebuild final : public CPDF_RebuildScanner::Listener {
   // tree.
   void TakeXRefStreamTrailer(const CPDF_DictObj* dict) {
     if (TextAt(dict, "Type") != "XRef" || !HasKey(dict, "Size")) return;
-    if (!HasKey(DictAt(dict, "Root"), "Pages")) return;
+    if (!RootHasPages(dict)) return;
     parser_.trailer_.reset(AsDict(Duplicate(dict).release()));
+  }
+
+  // The catalog is read on the side: while the scan runs, entries still change and no crypto
+  // handler is installed, so nothing read now may stay in the document's table.
+  bool RootHasPages(const CPDF_DictObj* dict) {
+    const CPDF_Obj* root = Find(dict, "Root");
+    const CPDF_RefObj* ref = AsRef(root);
+    if (!ref) return HasKey(ToDict(root), "Pages");
+    const CPDF_Owned<CPDF_Obj> catalog(parser_.ParseObject(nullptr, ref->RefNum(), nullptr));
+    return HasKey(ToDict(catalog.get()), "Pages");
   }
 
   CPDF_Parser& parser_;
@@ -101,14 +111,20 @@ class CPDF_XRefRebuild final : public CPDF_RebuildScanner::Listener {
 
 bool CPDF_Parser::Rebuild() {
   if (!file_) return false;
+  // Objects read through the old cross-reference data, and those the scan reads (stream
+  // lengths) before its entries are complete, are read again from the rebuilt data.
+  UnloadLoadedObjects();
   entries_.Clear();
   trailer_.reset();
+  olderTrailers_.clear();
+  xrefStream_ = false;
   CPDF_XRefRebuild listener(*this);
   const int64_t length = syntax_.FileLength() - syntax_.HeaderOffset();
   if (length > 0) {
     CPDF_RebuildScanner scanner;
     entries_.AddKnownPosition(scanner.Run(length, listener));
   }
+  UnloadLoadedObjects();
   rebuilt_ = true;
   return true;
 }

@@ -1,7 +1,6 @@
-// Cross-reference streams: the main stream, the `Prev` chain of older ones, and the streams
-// that hybrid files name in `XRefStm`.
+// Cross-reference streams: those of the `Prev` chain, and the streams that hybrid sections
+// name in `XRefStm`.
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "pdf/objects/array_object.h"
@@ -14,24 +13,8 @@
 #include "pdf/parser/parser_limits.h"
 #include "pdf/parser/xref_stream_rows.h"
 
-bool CPDF_Parser::LoadXRefStreams(int64_t pos) {
-  olderTrailers_.clear();
-  std::unordered_set<int64_t> visited{pos};
-  int64_t prev = 0;
-  if (!LoadXRefStream(pos, true, &prev)) return false;
-  while (prev != 0) {
-    // Any stream already loaded ends the chain as a loop.
-    if (!visited.insert(prev).second) return false;
-    int64_t next = 0;
-    if (!LoadXRefStream(prev, false, &next)) return false;
-    prev = next;
-  }
-  objectStreams_.Prepare();
-  xrefStream_ = true;
-  return true;
-}
-
-bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
+bool CPDF_Parser::LoadXRefStream(int64_t pos, XRefStreamRole role, uint32_t section,
+                                 int64_t* prev) {
   *prev = 0;
   CPDF_ObjTable* table = Table();
   uint32_t objnum = 0;
@@ -52,12 +35,11 @@ bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
   if (size < 0) return false;
 
   CPDF_Owned<CPDF_DictObj> trailer(AsDict(Duplicate(dict).release()));
-  if (main) {
+  if (role == XRefStreamRole::kNewest) {
     trailer_ = std::move(trailer);
     const uint64_t wanted =
         std::max<uint64_t>(static_cast<uint64_t>(size), uint64_t{table->LastObjNum()} + 1);
     entries_.Resize(static_cast<uint32_t>(std::min<uint64_t>(wanted, kMaxXRefObjectCount)));
-    entries_.ClearKinds();
   } else if (trailer) {
     olderTrailers_.push_back(std::move(trailer));
   }
@@ -78,7 +60,8 @@ bool CPDF_Parser::LoadXRefStream(int64_t pos, bool main, int64_t* prev) {
 
   CPDF_StreamReader reader;
   if (!reader.ReadAll(stream, false, 0, false)) return false;
-  return PDF_ApplyXRefStreamRows(reader.Data(), reader.Size(), widths, subsections, entries_);
+  return PDF_ApplyXRefStreamRows(reader.Data(), reader.Size(), widths, subsections, section,
+                                 role == XRefStreamRole::kHybrid, entries_);
 }
 
 // An update may give the number of an older cross-reference stream to a new object. The newest

@@ -34,7 +34,7 @@ bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entry_size)
 bool PDF_ApplyXRefStreamRows(const uint8_t* data, size_t size,
                              const std::vector<int32_t>& widths,
                              const std::vector<CPDF_XRefSubsection>& subsections,
-                             CPDF_XRefEntries& entries) {
+                             uint32_t section, bool hybrid, CPDF_XRefEntries& entries) {
   size_t entry_size = 0;
   if (!PDF_ValidXRefWidths(widths, &entry_size)) return false;
   const size_t w0 = static_cast<size_t>(widths[0]);
@@ -60,21 +60,27 @@ bool PDF_ApplyXRefStreamRows(const uint8_t* data, size_t size,
       const uint64_t field2 = ReadField(row + w0, w1);
       const uint64_t field3 = ReadField(row + w0 + w1, w2);
       const uint8_t kind = entries.Kind(objnum);
+      const uint32_t owner = entries.Section(objnum);
+      if (owner != 0 && !(hybrid && owner == section && kind == kXRefKindFree)) continue;
+      const bool defines = type == 1 || type == 2;
       if (kind == kXRefKindObjStream) {
+        // Named as an object stream by a newer row: the row gives its place, the kind stays.
         entries.SetOffset(objnum, AsOffset(field2));
         entries.AddKnownPosition(AsOffset(field2));
+        if (defines) entries.SetSection(objnum, section);
         continue;
       }
-      if (kind != kXRefKindFree) continue;
       if (type == 1) {
         const uint16_t generation = static_cast<uint16_t>(field3);
         entries.Set(objnum, kXRefKindFile, AsOffset(field2), generation);
+        entries.SetSection(objnum, section);
         if (generation != 0) entries.SetHasGenerations(true);
         entries.AddKnownPosition(AsOffset(field2));
       } else if (type == 2) {
         if (field2 >= entries.Count()) return false;
         const uint32_t stream = static_cast<uint32_t>(field2);
         entries.Set(objnum, kXRefKindCompressed, AsOffset(field2), 0);
+        entries.SetSection(objnum, section);
         entries.SetKind(stream, kXRefKindObjStream);
       } else {
         // Free entries, and types this reader does not know, which stand for the null object.

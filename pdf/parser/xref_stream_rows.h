@@ -17,12 +17,15 @@ struct CPDF_XRefSubsection {
 // describe rows: fewer than 3, a negative width, a sum of 0 or a sum that overflows.
 bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entry_size);
 
-// Fills `entries` from the decoded rows of one cross-reference stream. Only entries that are
-// still free are set, so the newest stream, loaded first, wins. Answers false when a
-// compressed entry names an object stream outside the arrays (the whole stream fails).
+// Fills `entries` from the decoded rows of one cross-reference stream, which belongs to the
+// section numbered `section` (sections are loaded newest first). Entries that a newer section
+// defined stay; a free row defines nothing, so an older section may still fill its entry. The
+// stream of a hybrid section (`hybrid`) also fills the entries its own table lists as free.
+// Answers false when a compressed entry names an object stream outside the arrays (the whole
+// stream fails).
 bool PDF_ApplyXRefStreamRows(const uint8_t* data, size_t size,
                              const std::vector<int32_t>& widths,
                              const std::vector<CPDF_XRefSubsection>& subsections,
-                             CPDF_XRefEntries& entries);
+                             uint32_t section, bool hybrid, CPDF_XRefEntries& entries);
 
 #endif  // PDF_PARSER_XREF_STREAM_ROWS_H_

@@ -1,9 +1,7 @@
 // Classic cross-reference sections: "xref", subsections of 20-byte entries, "trailer", and
-// the `Prev` chain of older sections.
+// the hybrid stream a trailer names in `XRefStm`.
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <unordered_set>
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
@@ -58,42 +56,26 @@ int64_t ReadXRefStm(const CPDF_DictObj* trailer) {
 
 }  // namespace
 
-bool CPDF_Parser::LoadClassicSections(int64_t pos) {
-  olderTrailers_.clear();
-  if (pos < 0 || !ReadClassicSection(pos, 0, true)) return false;
-  trailer_ = ReadClassicTrailer();
-  if (!trailer_) return false;
-  int64_t size = 0;
-  if (!DirectNumber(Find(trailer_.get(), "Size"), &size) || size < 1 ||
-      size > static_cast<int64_t>(kMaxClassicXRefSize)) {
-    return false;
+bool CPDF_Parser::LoadClassicSection(int64_t pos, uint32_t section, int64_t* prev) {
+  const bool newest = section == 1;
+  // The table is passed over to reach the trailer, which names the hybrid stream; an older
+  // section's table is checked when its entries are read.
+  if (!ReadClassicSection(pos, 0, true, section) && newest) return false;
+  CPDF_Owned<CPDF_DictObj> trailer = ReadClassicTrailer();
+  if (!trailer || !ReadPrev(trailer.get(), prev)) return false;
+  const int64_t xrefStm = ReadXRefStm(trailer.get());
+  if (newest) {
+    int64_t size = 0;
+    if (!DirectNumber(Find(trailer.get(), "Size"), &size) || size < 1 ||
+        size > static_cast<int64_t>(kMaxClassicXRefSize)) {
+      return false;
+    }
+    entries_.Resize(static_cast<uint32_t>(size));
+    trailer_ = std::move(trailer);
+  } else {
+    olderTrailers_.push_back(std::move(trailer));
   }
-  entries_.Resize(static_cast<uint32_t>(size));
-
-  std::deque<int64_t> sections{pos};
-  std::deque<int64_t> xrefStms{ReadXRefStm(trailer_.get())};
-  // A `Prev` chain that comes back to any section already seen is a loop, not only one that
-  // names its own section.
-  std::unordered_set<int64_t> visited{pos};
-  int64_t prev = 0;
-  if (!ReadPrev(trailer_.get(), &prev)) return false;
-  while (prev != 0) {
-    if (prev < 0 || !visited.insert(prev).second) return false;
-    sections.push_front(prev);
-    ReadClassicSection(prev, 0, true);
-    CPDF_Owned<CPDF_DictObj> older = ReadClassicTrailer();
-    if (!older) return false;
-    int64_t next = 0;
-    if (!ReadPrev(older.get(), &next)) return false;
-    xrefStms.push_front(ReadXRefStm(older.get()));
-    olderTrailers_.push_back(std::move(older));
-    prev = next;
-  }
-  // Oldest first: newer sections overwrite the entries they list.
-  for (size_t i = 0; i < sections.size(); ++i) {
-    if (!ReadClassicSection(sections[i], xrefStms[i], false)) return false;
-  }
-  return true;
+  return ReadClassicSection(pos, xrefStm, false, section);
 }
 
 CPDF_Owned<CPDF_DictObj> CPDF_Parser::ReadClassicTrailer() {
@@ -103,7 +85,8 @@ CPDF_Owned<CPDF_DictObj> CPDF_Parser::ReadClassicTrailer() {
   return CPDF_Owned<CPDF_DictObj>(AsDict(obj.release()));
 }
 
-bool CPDF_Parser::ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip) {
+bool CPDF_Parser::ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip,
+                                     uint32_t section) {
   syntax_.SetPosition(pos);
   if (syntax_.NextWord() != CQZ_ByteView("xref")) return false;
   entries_.AddKnownPosition(pos);
@@ -117,8 +100,9 @@ bool CPDF_Parser::ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip)
       // The table ends at the first word that is not a number ("trailer").
       syntax_.SetPosition(before);
       if (xrefStmPos == 0) return true;
+      // The hybrid stream's own `Prev` is not followed: the trailer's names the next section.
       int64_t ignoredPrev = 0;
-      return LoadXRefStream(xrefStmPos, false, &ignoredPrev);
+      return LoadXRefStream(xrefStmPos, XRefStreamRole::kHybrid, section, &ignoredPrev);
     }
     const uint32_t first = static_cast<uint32_t>(PDF_DecimalToInt32(word));
     if (first > kMaxClassicSubsectionStart) return false;
@@ -127,7 +111,8 @@ bool CPDF_Parser::ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip)
     if (count < 0) return false;
     syntax_.SkipSpace();
     const int64_t entriesStart = syntax_.Position();
-    if (!skip && !ReadClassicEntries(first, static_cast<uint32_t>(count), firstSubsection)) {
+    if (!skip &&
+        !ReadClassicEntries(first, static_cast<uint32_t>(count), firstSubsection, section)) {
       return false;
     }
     syntax_.SetPosition(entriesStart +
@@ -135,7 +120,8 @@ bool CPDF_Parser::ReadClassicSection(int64_t pos, int64_t xrefStmPos, bool skip)
   }
 }
 
-bool CPDF_Parser::ReadClassicEntries(uint32_t first, uint32_t count, bool firstSubsection) {
+bool CPDF_Parser::ReadClassicEntries(uint32_t first, uint32_t count, bool firstSubsection,
+                                     uint32_t section) {
   const int64_t start = syntax_.Position();
   const int64_t remaining = syntax_.FileLength() - syntax_.HeaderOffset() - start;
   // Entries running past the end of the file are not there to read: the section is damaged.
@@ -160,17 +146,28 @@ bool CPDF_Parser::ReadClassicEntries(uint32_t first, uint32_t count, bool firstS
       }
       const uint32_t objnum = base + done + i;
       entries_.GrowTo(objnum + 1);
+      // A newer section's entry stays; within one table a later line replaces an earlier one.
+      const uint32_t owner = entries_.Section(objnum);
+      const bool defines = owner == 0 || owner == section;
+      // A number that a newer row names as an object stream keeps that kind.
+      const bool objStream = entries_.Kind(objnum) == kXRefKindObjStream;
       if (entry.free) {
-        entries_.SetKind(objnum, kXRefKindFree);
+        if (!defines) continue;
+        if (!objStream) entries_.SetKind(objnum, kXRefKindFree);
         entries_.SetOffset(objnum, 0);
+        entries_.SetSection(objnum, section);
         continue;
       }
       if (entry.offset == 0 && !entry.offsetAllDigits) return false;
       if (entry.generation >= 1) entries_.SetHasGenerations(true);
-      entries_.Set(objnum, kXRefKindFile, entry.offset, static_cast<uint16_t>(entry.generation));
       if (entry.offset >= 0 && entry.offset < relativeLength) {
         entries_.AddKnownPosition(entry.offset);
       }
+      if (!defines) continue;
+      const uint16_t generation = static_cast<uint16_t>(entry.generation);
+      entries_.Set(objnum, objStream ? kXRefKindObjStream : kXRefKindFile, entry.offset,
+                   generation);
+      entries_.SetSection(objnum, section);
     }
     done += n;
   }

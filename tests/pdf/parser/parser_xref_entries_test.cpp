@@ -25,15 +25,14 @@ TEST(XRefEntries, ShrinkingThenGrowingLeavesNoStaleEntries) {
   entries.Resize(600);
   entries.Set(5, kXRefKindFile, 50, 0);
   entries.Set(300, kXRefKindCompressed, 7, 0);
+  entries.SetSection(300, 2);
   entries.Set(599, kXRefKindFile, 90, 1);
   entries.Resize(280);
   entries.Resize(600);
   EXPECT_EQ(entries.Kind(5), kXRefKindFile);
   EXPECT_EQ(entries.Kind(300), kXRefKindFree);
+  EXPECT_EQ(entries.Section(300), 0u);
   EXPECT_EQ(entries.Offset(599), 0);
-  entries.ClearKinds();
-  EXPECT_EQ(entries.Kind(5), kXRefKindFree);
-  EXPECT_EQ(entries.Offset(5), 50);
 }
 
 TEST(XRefEntries, HugeSizeIsCappedAndCostsNothingUntilWritten) {
