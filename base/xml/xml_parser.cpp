@@ -46,24 +46,25 @@ class PendingText {
   }
   CQZ_WideStr Take() {
     Flush();
-    CQZ_WideStr taken = std::move(text_);
-    text_ = CQZ_WideStr();
+    CQZ_WideStr taken(text_.data(), static_cast<int>(text_.size()));
+    text_.clear();
     return taken;
   }
   void Discard() {
     run_.clear();
-    text_.Clear();
+    text_.clear();
   }
 
  private:
   void Flush() {
     if (run_.empty()) return;
-    text_ += CQZ_WideStr::FromUTF8(CQZ_ByteView(run_));
+    text_ += CQZ_WideStr::FromUTF8(CQZ_ByteView(run_)).AsView().AsStringView();
     run_.clear();
   }
 
   std::string run_;
-  CQZ_WideStr text_;
+  // Gathered in a growing buffer: appending to a CQZ_WideStr unit by unit copies it each time.
+  std::u16string text_;
 };
 
 class CXML_Parser {

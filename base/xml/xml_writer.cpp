@@ -1,5 +1,7 @@
 #include "base/xml/xml_writer.h"
 
+#include <string>
+
 #include "base/grow_buf.h"
 
 namespace {
@@ -23,13 +25,13 @@ class EscapedWriter {
 
  private:
   void Flush() {
-    if (run_.IsEmpty()) return;
-    out_.Append(run_.ToUTF8());
-    run_.Clear();
+    if (run_.empty()) return;
+    out_.Append(CQZ_WideStr(run_.data(), static_cast<int>(run_.size())).ToUTF8());
+    run_.clear();
   }
 
   CQZ_GrowBuf& out_;
-  CQZ_WideStr run_;
+  std::u16string run_;
 };
 
 void WriteAttributeValue(const CQZ_WideStr& value, CQZ_GrowBuf& out) {
