@@ -20,8 +20,12 @@ void ReadIdentity(const XmpPacket& packet) {
   const CXML_Elem* rdf = packet.RdfContainer();
   if (!rdf) return;
   for (int i = 0; i < rdf->ChildCount(); ++i) {
-    const CXML_Elem* description = rdf->NamedChild("rdf", "Description", i);
-    if (!description || !IsIdentityDescription(*description)) continue;
+    const CXML_Elem* description = rdf->ChildElementAt(i);
+    if (!description || description->ElementPrefix() != "rdf" ||
+        description->ElementName(false) != "Description" ||
+        !IsIdentityDescription(*description)) {
+      continue;
+    }
     for (const int part : {kIdentityDocument, kIdentityVersion, kIdentityReview}) {
       const CXML_Elem* property = description->NamedChild("", IdentityPartName(part), 0);
       if (!property) continue;
