@@ -54,10 +54,12 @@ def run_json(command):
 def check_case(orbl2pdf, case, variant, expected, scratch):
     problems = []
     target = os.path.join(scratch, "out.pdf")
-    result, _ = run_json([orbl2pdf, "--json", "--no", case, target])
+    result, status = run_json([orbl2pdf, "--json", "--no", case, target])
     if os.path.exists(target):
         os.remove(target)
     code = result.get("code")
+    if status != (0 if code == 1 else 1):
+        problems.append("convert: exit %d with code %s" % (status, code))
     if expected == 3 and code != 3:
         problems.append("convert: expected 3, got %s" % code)
     if expected != 3 and code == 3:
