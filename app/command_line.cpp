@@ -6,6 +6,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: orbl2pdf [--yes|--no] [--json] SOURCE TARGET\n"
     "       orbl2pdf [--yes|--no] [--json] --out-dir DIR FILE...\n"
+    "       orbl2pdf --check [--json] FILE...\n"
     "       orbl2pdf [--help|--version]\n"
     "\n"
     "Turns an Orbilink document into an ordinary PDF file. Without arguments the dialog opens.\n"
@@ -14,13 +15,17 @@ constexpr std::string_view kUsage =
     "  --no             never replace an existing target\n"
     "  --json           print one JSON line per file: {\"code\":N,\"name\":\"kName\",...}\n"
     "  --out-dir DIR    convert each FILE to DIR/<name>_converted.pdf\n"
+    "  --check          only tell, for each FILE, whether it carries an Orbilink identity\n"
+    "                   and where (encryption dictionary, catalog, XMP); writes nothing.\n"
+    "                   With --json: {\"file\":...,\"orbilink\":true,\"places\":[...],\n"
+    "                   \"docId\":...}, or code/name/message when the file is refused\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "  --               end of options: what follows are paths\n"
     "\n"
     "Without --yes or --no the replace question is asked on the terminal, and answered\n"
-    "no when there is none. Exit status: 0 when every file was converted, 1 otherwise,\n"
-    "2 for a usage error.\n";
+    "no when there is none. Exit status: 0 when every file was converted (--check: read),\n"
+    "1 otherwise, 2 for a usage error.\n";
 
 ParsedCommandLine Invalid(std::string error) {
   ParsedCommandLine parsed;
@@ -37,6 +42,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine& line = parsed.command_line;
   std::vector<std::string_view> operands;
   bool has_out_dir = false;
+  bool check = false;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -60,6 +66,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.replace = answer;
     } else if (arg == "--json") {
       line.json = true;
+    } else if (arg == "--check") {
+      check = true;
     } else if (arg == "--out-dir" || arg.starts_with("--out-dir=")) {
       if (has_out_dir) return Invalid("--out-dir is given twice");
       std::string_view dir;
@@ -80,7 +88,14 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     // An empty path would be made absolute into the current folder.
     if (operand.empty()) return Invalid("a path is empty");
   }
-  if (has_out_dir) {
+  if (check) {
+    if (has_out_dir || line.replace != ReplaceAnswer::kAsk) {
+      return Invalid("--check takes no --out-dir, --yes or --no");
+    }
+    if (operands.empty()) return Invalid("--check needs at least one FILE");
+    line.action = CommandLine::Action::kCheck;
+    line.files.assign(operands.begin(), operands.end());
+  } else if (has_out_dir) {
     if (operands.empty()) return Invalid("--out-dir needs at least one FILE");
     line.action = CommandLine::Action::kConvertToFolder;
     line.files.assign(operands.begin(), operands.end());

@@ -10,12 +10,13 @@
 enum class ReplaceAnswer { kAsk, kYes, kNo };
 
 struct CommandLine {
-  enum class Action { kDialog, kHelp, kVersion, kConvertOne, kConvertToFolder };
+  enum class Action { kDialog, kHelp, kVersion, kConvertOne, kConvertToFolder, kCheck };
 
   Action action = Action::kDialog;
   ReplaceAnswer replace = ReplaceAnswer::kAsk;
   bool json = false;
-  // kConvertOne: source and target. kConvertToFolder: out_dir and files. Paths as given.
+  // kConvertOne: source and target. kConvertToFolder: out_dir and files. kCheck: files.
+  // Paths as given.
   std::string source;
   std::string target;
   std::string out_dir;

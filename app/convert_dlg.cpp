@@ -4,8 +4,9 @@
 
 #include "app/dialog_ids.h"
 #include "app/path_tests.h"
+#include "app/source_document.h"
 #include "app/target_names.h"
-#include "app/wrapper_check.h"
+#include "connected/connected_info.h"
 #include "pdf/parser/parser.h"
 
 namespace {
@@ -17,19 +18,6 @@ constexpr std::u16string_view kChooseTarget = u"Please choose the path of PDF fi
 constexpr std::u16string_view kReplaceQuestion =
     u"The destination already has a file with same name. Do you want to replace the file in the "
     u"destination?";
-
-// Closes the parser on every way out of a conversion. Declared before anything that refers to
-// the parser's document, so those are gone before the document is destroyed.
-class ParserCloser {
- public:
-  explicit ParserCloser(CPDF_Parser& parser) : parser_(parser) {}
-  ~ParserCloser() { parser_.Close(false); }
-  ParserCloser(const ParserCloser&) = delete;
-  ParserCloser& operator=(const ParserCloser&) = delete;
-
- private:
-  CPDF_Parser& parser_;
-};
 
 }  // namespace
 
@@ -115,10 +103,11 @@ ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
                                                     [[maybe_unused]] std::u16string_view target) {
   CPDF_Parser parser;
   const ParserCloser closer(parser);
-  if (parser.LoadFromPath(source) != CPDF_Parser::kSuccess) return kOtherSecurity;
-  if (const auto wrapped = WrapperResult(parser.Trailer())) return *wrapped;
+  if (const auto refused = OpenSourceDocument(parser, source)) return *refused;
+  const CPDF_ConnectedInfo info(parser.Document());
+  if (!info.IsConnected()) return kNotOrbilink;
   // The identity and navigation-layer removal and the save are not built yet. Until they
-  // follow here, a document that loads cannot be converted and is refused like one that
+  // follow here, an Orbilink document cannot be converted and is refused like one that
   // cannot be opened.
   return kOtherSecurity;
 }

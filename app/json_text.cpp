@@ -57,12 +57,16 @@ std::string JsonString(std::u16string_view text) {
   return out;
 }
 
-std::string JsonResultLine(ConvertResult result, std::optional<JsonResultPaths> paths) {
+std::string JsonResultFields(ConvertResult result) {
   const auto message = MessageForResult(result);
   // Result names are identifiers: nothing in them needs escaping.
-  std::string line = "{\"code\":" + std::to_string(static_cast<int>(result)) + ",\"name\":\"" +
-                     std::string(ResultName(result)) + "\",\"message\":" +
-                     JsonString(message ? message->text : std::u16string_view{});
+  return "\"code\":" + std::to_string(static_cast<int>(result)) + ",\"name\":\"" +
+         std::string(ResultName(result)) + "\",\"message\":" +
+         JsonString(message ? message->text : std::u16string_view{});
+}
+
+std::string JsonResultLine(ConvertResult result, std::optional<JsonResultPaths> paths) {
+  std::string line = "{" + JsonResultFields(result);
   if (paths) {
     line += ",\"source\":" + JsonString(paths->source) + ",\"target\":" + JsonString(paths->target);
   }

@@ -18,6 +18,10 @@ struct JsonResultPaths {
   std::u16string_view target;
 };
 
+// The fields that report a result, without braces: "code":N,"name":"kName","message":"...".
+// Every JSON line that reports a result builds them here.
+std::string JsonResultFields(ConvertResult result);
+
 // The one JSON line (without its line end) that reports a conversion:
 // {"code":N,"name":"kName","message":"..."}, followed by "source" and "target" when given.
 std::string JsonResultLine(ConvertResult result,

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/console_runner.h"
+#include "app/identity_check.h"
 #include "app/qt/qt_front_end.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kVersion:
       std::cout << VersionText();
       return 0;
+    case CommandLine::Action::kCheck:
+      return RunIdentityCheck(command_line.files, command_line.json, std::cout);
     case CommandLine::Action::kConvertOne:
     case CommandLine::Action::kConvertToFolder:
       break;

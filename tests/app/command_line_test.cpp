@@ -38,6 +38,12 @@ TEST(CommandLineTest, Actions) {
   EXPECT_EQ(Parse({"--yes", "--yes", "a", "b"}).command_line.replace, ReplaceAnswer::kYes);
   EXPECT_EQ(Parse({"a", "b"}).command_line.replace, ReplaceAnswer::kAsk);
 
+  const ParsedCommandLine check = Parse({"a.pdf", "--check", "--json", "b.pdf"});
+  ASSERT_TRUE(check.valid);
+  EXPECT_EQ(check.command_line.action, Action::kCheck);
+  EXPECT_TRUE(check.command_line.json);
+  EXPECT_EQ(check.command_line.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
+
   // After "--" everything is a path, also what looks like an option; "-" is a path.
   const ParsedCommandLine dashes = Parse({"--", "--yes", "-"});
   ASSERT_TRUE(dashes.valid);
@@ -64,6 +70,11 @@ TEST(CommandLineTest, UsageErrors) {
       {"", "out.pdf"},
       {"in.pdf", ""},
       {"--out-dir", "d", "a", ""},
+      {"--check"},
+      {"--check", "--json"},
+      {"--check", "--out-dir", "d", "a"},
+      {"--check", "--yes", "a"},
+      {"--check", "a", ""},
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = Parse(args);
@@ -71,6 +82,7 @@ TEST(CommandLineTest, UsageErrors) {
     EXPECT_FALSE(parsed.error.empty());
   }
   EXPECT_NE(UsageText().find("--out-dir DIR FILE..."), std::string_view::npos);
+  EXPECT_NE(UsageText().find("--check [--json] FILE..."), std::string_view::npos);
 }
 
 }  // namespace

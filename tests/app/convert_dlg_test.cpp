@@ -128,6 +128,12 @@ std::string PdfWithTrailer(const std::string& trailerExtra, const std::string& o
   return pdf;
 }
 
+TEST_F(ConvertDlgTest, DocumentWithoutIdentityIsNotOrbilink) {
+  const std::u16string target = folder_.Wide("out.pdf");
+  EXPECT_EQ(Run(folder_.WriteFile("plain.pdf", PdfWithTrailer("")), target), kNotOrbilink);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
+}
+
 // The whole way from the file to the driver's answer; the decision table itself is in
 // wrapper_check_test.cpp.
 TEST_F(ConvertDlgTest, TrailerWrapperRefusesTheDocument) {
@@ -179,6 +185,8 @@ TEST_F(ConvertDlgTest, CorpusFilesThatMustBeRefused) {
       {"man-find--wrapper-notype.pdf", kOtherSecurity},
       {"lily-theory--password.pdf", kOtherSecurity},
       {"langnames--junk-1025.pdf", kOtherSecurity},
+      {"cups-testpage--xmp-wrong-ns.pdf", kNotOrbilink},
+      {"langnames--enc-catalog-only.pdf", kNotOrbilink},
   };
   for (const auto& [name, result] : expected) {
     EXPECT_EQ(Run(QZ_NativeToWide((cases / name).string()), folder_.Wide("out.pdf")), result)

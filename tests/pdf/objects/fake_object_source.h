@@ -81,7 +81,7 @@ class FakeObjectSource final : public IPDF_ObjectSource {
   }
   uint32_t LastObjNum() override { return objects_.empty() ? 0 : objects_.rbegin()->first; }
   CPDF_ArrayObj* IDArray() override { return ids.get(); }
-  CPDF_DictObj* EncryptionDict() override { return nullptr; }
+  CPDF_DictObj* EncryptionDict() override { return encrypt.get(); }
   uint32_t Permissions(bool) override { return 0xFFFFFFFF; }
   bool OwnerAccess() override { return true; }
   bool IsFormObject(uint32_t, bool& isForm) override {
@@ -94,6 +94,8 @@ class FakeObjectSource final : public IPDF_ObjectSource {
   uint32_t root = 0;
   uint32_t info = 0;
   CPDF_Owned<CPDF_ArrayObj> ids;
+  // The encryption dictionary an encrypted file would have; null for none.
+  CPDF_Owned<CPDF_DictObj> encrypt;
   std::vector<uint32_t> freed;
   int parses = 0;
   // Called at the start of every parse (to simulate nested requests).

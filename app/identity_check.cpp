@@ -1,0 +1,107 @@
+#include "app/identity_check.h"
+
+#include <optional>
+#include <string_view>
+
+#include "app/convert_result.h"
+#include "app/json_text.h"
+#include "app/path_tests.h"
+#include "app/source_document.h"
+#include "base/utf8.h"
+#include "base/wide_string.h"
+#include "connected/connected_info.h"
+#include "connected/identity_places.h"
+#include "pdf/parser/parser.h"
+
+namespace {
+
+// One place as the JSON line names it and as the text line names it.
+struct PlaceName {
+  bool IdentityPlaces::*found;
+  std::string_view json;
+  std::string_view text;
+};
+constexpr PlaceName kPlaceNames[] = {
+    {&IdentityPlaces::encryptionDict, "encrypt", "encryption dictionary"},
+    {&IdentityPlaces::catalog, "catalog", "catalog"},
+    {&IdentityPlaces::xmp, "xmp", "XMP"},
+};
+
+std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
+  const CQZ_WideStr wide = CQZ_WideStr::FromUTF8(bytes);
+  return std::u16string(wide.AsView().AsStringView());
+}
+
+// The places of the identity, or the result that refuses the file before its identity can be
+// examined (the conversion's own refusals, in its order).
+struct CheckOutcome {
+  std::optional<ConvertResult> refused;
+  IdentityPlaces places;
+};
+
+CheckOutcome CheckFile(std::u16string_view path) {
+  if (!PathExists(path)) return {kSourceMissing, {}};
+  CPDF_Parser parser;
+  const ParserCloser closer(parser);
+  if (const auto refused = OpenSourceDocument(parser, path)) return {*refused, {}};
+  const CPDF_ConnectedInfo info(parser.Document());
+  return {std::nullopt, FindIdentityPlaces(info)};
+}
+
+std::u16string MessageText(ConvertResult result) {
+  const auto message = MessageForResult(result);
+  return message ? std::u16string(message->text) : std::u16string();
+}
+
+std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
+  std::string line = "{\"file\":" + JsonString(QZ_NativeToWide(file));
+  if (outcome.refused) {
+    return line + "," + JsonResultFields(*outcome.refused) + "}";
+  }
+  const IdentityPlaces& places = outcome.places;
+  line += places.connected ? ",\"orbilink\":true" : ",\"orbilink\":false";
+  line += ",\"places\":[";
+  bool first = true;
+  for (const PlaceName& place : kPlaceNames) {
+    if (!(places.*place.found)) continue;
+    if (!first) line += ',';
+    first = false;
+    line += '"';
+    line += place.json;
+    line += '"';
+  }
+  line += ']';
+  if (!places.docId.IsEmpty()) line += ",\"docId\":" + JsonString(FromUtf8(places.docId));
+  return line + "}";
+}
+
+std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
+  std::string line = file + ": ";
+  if (outcome.refused) return line + QZ_WideToNative(MessageText(*outcome.refused));
+  const IdentityPlaces& places = outcome.places;
+  if (!places.connected) return line + "not an Orbilink document";
+  line += "Orbilink document (";
+  bool first = true;
+  for (const PlaceName& place : kPlaceNames) {
+    if (!(places.*place.found)) continue;
+    if (!first) line += ", ";
+    first = false;
+    line += place.text;
+  }
+  line += ')';
+  if (!places.docId.IsEmpty()) line += " cDocID " + QZ_WideToNative(FromUtf8(places.docId));
+  return line;
+}
+
+}  // namespace
+
+int RunIdentityCheck(const std::vector<std::string>& files, bool json, std::ostream& output) {
+  bool allRead = true;
+  for (const std::string& file : files) {
+    const CheckOutcome outcome = CheckFile(QZ_NativeToWide(file));
+    allRead = allRead && !outcome.refused;
+    output << (json ? JsonLine(file, outcome) : TextLine(file, outcome)) << '\n';
+    output.flush();
+  }
+  return allRead ? kExitAllRead : kExitSomeUnread;
+}

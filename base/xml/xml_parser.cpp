@@ -1,0 +1,331 @@
+#include "base/xml/xml_parser.h"
+
+#include <string>
+#include <string_view>
+
+#include "base/xml/buffer_read.h"
+#include "base/xml/data_buf_acc.h"
+#include "base/xml/xml_limits.h"
+
+namespace {
+
+bool IsSpace(uint8_t byte) { return byte <= 0x20 || byte >= 0xFE; }
+bool IsLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+bool IsNameStart(uint8_t byte) {
+  return IsLetter(byte) || byte == ':' || byte == '_' || (byte >= 0x80 && byte <= 0xFD);
+}
+bool IsNameChar(uint8_t byte) {
+  return IsLetter(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+         byte == '_' || (byte >= 0x80 && byte <= 0xFD);
+}
+int DigitValue(uint8_t byte, int base) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (base == 16 && byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  if (base == 16 && byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  return -1;
+}
+
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
+
+// Text being gathered: raw bytes are decoded as UTF-8 in runs. A run ends only at an ASCII
+// byte ('&', '<', a quote), which abandons an open sequence anyway, so decoding runs apart
+// gives the same characters as decoding the bytes in one go.
+class PendingText {
+ public:
+  void AddByte(uint8_t byte) { run_ += static_cast<char>(byte); }
+  void AddCodePoint(char32_t code) {
+    Flush();
+    if (code > kMaxCodePoint) return;
+    if (code < 0x10000) {
+      text_ += static_cast<char16_t>(code);
+      return;
+    }
+    code -= 0x10000;
+    text_ += static_cast<char16_t>(0xD800 | (code >> 10));
+    text_ += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+  }
+  CQZ_WideStr Take() {
+    Flush();
+    CQZ_WideStr taken(text_.data(), static_cast<int>(text_.size()));
+    text_.clear();
+    return taken;
+  }
+  void Discard() {
+    run_.clear();
+    text_.clear();
+  }
+
+ private:
+  void Flush() {
+    if (run_.empty()) return;
+    text_ += CQZ_WideStr::FromUTF8(CQZ_ByteView(run_)).AsView().AsStringView();
+    run_.clear();
+  }
+
+  std::string run_;
+  // Gathered in a growing buffer: appending to a CQZ_WideStr unit by unit copies it each time.
+  std::u16string text_;
+};
+
+class CXML_Parser {
+ public:
+  CXML_Parser(IQZ_BufferRead& input, bool keepSpaces) : input_(input), keepSpaces_(keepSpaces) {
+    if (input_.NextBlock(true)) TakeBlock();
+  }
+
+  std::unique_ptr<CXML_Elem> ParseRoot() {
+    if (!FindStartTag()) return nullptr;
+    return ParseElement(1);
+  }
+
+ private:
+  // --- Reading bytes across blocks ---
+  bool AtEnd() {
+    if (stopped_) return true;
+    while (position_ >= blockSize_) {
+      if (input_.AtEnd() || !input_.NextBlock(false)) return true;
+      TakeBlock();
+    }
+    return false;
+  }
+  void TakeBlock() {
+    block_ = input_.BlockData();
+    blockSize_ = input_.BlockSize();
+    position_ = 0;
+  }
+  // Callers check AtEnd first.
+  uint8_t Peek() const { return block_[position_]; }
+  uint8_t Next() { return block_[position_++]; }
+
+  void SkipSpaces() {
+    while (!AtEnd() && IsSpace(Peek())) ++position_;
+  }
+  // Consumes up to and including the first occurrence of `terminator` (at most 3 bytes), or
+  // everything.
+  void SkipThrough(std::string_view terminator) {
+    char window[3] = {};
+    const size_t length = terminator.size();
+    size_t seen = 0;
+    while (!AtEnd()) {
+      window[0] = window[1];
+      window[1] = window[2];
+      window[2] = static_cast<char>(Next());
+      if (++seen >= length && std::string_view(window + 3 - length, length) == terminator) return;
+    }
+  }
+
+  // Skips to the first start tag, past processing instructions and declarations; leaves
+  // the position at its name. False at the end of the input and at an end tag.
+  bool FindStartTag() {
+    while (!AtEnd()) {
+      if (Next() != '<') continue;
+      if (AtEnd()) return false;
+      const uint8_t byte = Peek();
+      if (byte == '?') {
+        ++position_;
+        SkipThrough("?>");
+      } else if (byte == '!') {
+        ++position_;
+        SkipThrough("-->");
+      } else {
+        return byte != '/';
+      }
+    }
+    return false;
+  }
+
+  // Name characters, where each ':' makes the bytes gathered so far the prefix.
+  void ReadName(CQZ_ByteStr& prefix, CQZ_ByteStr& name) {
+    std::string gathered;
+    while (!AtEnd()) {
+      const uint8_t byte = Peek();
+      if (byte == ':') {
+        prefix = CQZ_ByteStr(CQZ_ByteView(gathered));
+        gathered.clear();
+      } else if (IsNameChar(byte)) {
+        gathered += static_cast<char>(byte);
+      } else {
+        break;
+      }
+      ++position_;
+    }
+    name = CQZ_ByteStr(CQZ_ByteView(gathered));
+  }
+
+  // After '&': up to and including the next ';'.
+  void ReadEntity(PendingText& text) {
+    std::string reference;
+    while (!AtEnd()) {
+      const uint8_t byte = Next();
+      if (byte == ';') break;
+      reference += static_cast<char>(byte);
+    }
+    if (!reference.empty() && reference[0] == '#') {
+      const bool hex = reference.size() > 1 && reference[1] == 'x';
+      const int base = hex ? 16 : 10;
+      char32_t code = 0;
+      for (size_t i = hex ? 2 : 1; i < reference.size(); ++i) {
+        const int digit = DigitValue(static_cast<uint8_t>(reference[i]), base);
+        if (digit < 0) continue;
+        // Saturates above the largest code point, which is then dropped.
+        code = code > kMaxCodePoint ? code : code * static_cast<char32_t>(base) +
+                                                 static_cast<char32_t>(digit);
+      }
+      text.AddCodePoint(code);
+      return;
+    }
+    char32_t named = 0;  // an unknown name yields U+0000, not its text
+    if (reference == "gt") named = '>';
+    else if (reference == "lt") named = '<';
+    else if (reference == "amp") named = '&';
+    else if (reference == "apos") named = '\'';
+    else if (reference == "quot") named = '"';
+    text.AddCodePoint(named);
+  }
+
+  // A value must begin with a quote; otherwise it is empty and nothing is consumed.
+  CQZ_WideStr ReadAttributeValue() {
+    if (AtEnd()) return CQZ_WideStr();
+    const uint8_t quote = Peek();
+    if (quote != '"' && quote != '\'') return CQZ_WideStr();
+    ++position_;
+    PendingText value;
+    while (!AtEnd()) {
+      const uint8_t byte = Next();
+      if (byte == quote) break;
+      if (byte == '&') {
+        ReadEntity(value);
+      } else {
+        value.AddByte(byte);
+      }
+    }
+    return value.Take();
+  }
+
+  void ReadAttributes(CXML_Elem& element) {
+    for (;;) {
+      SkipSpaces();
+      if (AtEnd() || !IsNameStart(Peek())) return;
+      CQZ_ByteStr prefix;
+      CQZ_ByteStr name;
+      ReadName(prefix, name);
+      SkipSpaces();
+      // A name without '=' ends the list and is dropped.
+      if (AtEnd() || Peek() != '=') return;
+      ++position_;
+      SkipSpaces();
+      element.SetAttribute(prefix, name, ReadAttributeValue());
+    }
+  }
+
+  void FinishText(PendingText& pending, CXML_Elem& element) {
+    CQZ_WideStr text = pending.Take();
+    if (!keepSpaces_) text.TrimRight(u" \t\r\n");
+    if (!text.IsEmpty()) element.AppendText(text, false);
+  }
+
+  // Starts at the element's name; `depth` counts this element.
+  std::unique_ptr<CXML_Elem> ParseElement(int depth) {
+    CQZ_ByteStr prefix;
+    CQZ_ByteStr name;
+    ReadName(prefix, name);
+    if (name.IsEmpty()) return nullptr;
+    std::unique_ptr<CXML_Elem> element(new CXML_Elem(prefix, name));
+    if (!element) {
+      stopped_ = true;
+      return nullptr;
+    }
+    ReadAttributes(*element);
+    SkipSpaces();
+    if (AtEnd()) return element;
+    const uint8_t byte = Next();
+    if (byte == '/') {
+      SkipThrough(">");
+      return element;
+    }
+    // Any other byte makes the start tag malformed: the element is discarded.
+    if (byte != '>') return nullptr;
+    ParseContent(*element, depth);
+    return element;
+  }
+
+  void ParseContent(CXML_Elem& element, int depth) {
+    if (!keepSpaces_) SkipSpaces();
+    PendingText pending;
+    while (!AtEnd()) {
+      const uint8_t byte = Next();
+      if (byte == '&') {
+        ReadEntity(pending);
+        continue;
+      }
+      if (byte != '<') {
+        pending.AddByte(byte);
+        continue;
+      }
+      if (AtEnd()) break;
+      const uint8_t marker = Peek();
+      if (marker == '?') {
+        ++position_;
+        SkipThrough("?>");
+        SkipSpaces();
+      } else if (marker == '!') {
+        ++position_;
+        SkipMarkup();
+        // The markup's content is not kept, and the text gathered before it goes too.
+        pending.Discard();
+        SkipSpaces();
+      } else if (marker == '/') {
+        ++position_;
+        CQZ_ByteStr endPrefix;
+        CQZ_ByteStr endName;
+        // End tags are not matched by name: any end tag closes this element.
+        ReadName(endPrefix, endName);
+        SkipThrough(">");
+        break;
+      } else {
+        FinishText(pending, element);
+        if (depth >= kMaxXmlNesting) {
+          stopped_ = true;
+          break;
+        }
+        std::unique_ptr<CXML_Elem> child = ParseElement(depth + 1);
+        // A malformed child is dropped; the parent goes on after it.
+        if (child) element.AppendElement(std::move(child));
+        SkipSpaces();
+      }
+    }
+    FinishText(pending, element);
+  }
+
+  // After "<!": a CDATA section, a comment or another declaration.
+  void SkipMarkup() {
+    if (AtEnd()) return;
+    const uint8_t byte = Peek();
+    if (byte == '[') {
+      SkipThrough("]]>");
+    } else if (byte == '-') {
+      // The terminator is looked for from the byte after the second hyphen.
+      ++position_;
+      if (!AtEnd()) ++position_;
+      SkipThrough("-->");
+    } else {
+      SkipThrough(">");
+    }
+  }
+
+  IQZ_BufferRead& input_;
+  const bool keepSpaces_;
+  const uint8_t* block_ = nullptr;
+  size_t blockSize_ = 0;
+  size_t position_ = 0;
+  // Set at the nesting limit or when memory runs out: reads as the end of the input.
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<CXML_Elem> ParseXml(const uint8_t* data, size_t size, bool keepSpaces) {
+  if (!data || size == 0) return nullptr;
+  CXML_DataBufAcc input(data, size);
+  return CXML_Parser(input, keepSpaces).ParseRoot();
+}

@@ -1,0 +1,122 @@
+#include "base/xml/xml_writer.h"
+
+#include <string>
+
+#include "base/grow_buf.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Runs of characters written as they are go through the one UTF-8 encoder, which writes an
+// unpaired surrogate as U+FFFD: the output stays valid UTF-8 whatever the tree holds.
+class EscapedWriter {
+ public:
+  explicit EscapedWriter(CQZ_GrowBuf& out) : out_(out) {}
+  ~EscapedWriter() { Flush(); }
+  EscapedWriter(const EscapedWriter&) = delete;
+  EscapedWriter& operator=(const EscapedWriter&) = delete;
+
+  void Plain(char16_t unit) { run_ += unit; }
+  void Escape(const char* text) {
+    Flush();
+    out_.Append(text);
+  }
+
+ private:
+  void Flush() {
+    if (run_.empty()) return;
+    out_.Append(CQZ_WideStr(run_.data(), static_cast<int>(run_.size())).ToUTF8());
+    run_.clear();
+  }
+
+  CQZ_GrowBuf& out_;
+  std::u16string run_;
+};
+
+void WriteAttributeValue(const CQZ_WideStr& value, CQZ_GrowBuf& out) {
+  EscapedWriter writer(out);
+  for (int i = 0; i < value.GetLength(); ++i) {
+    const char16_t unit = value[i];
+    if (unit == u'"') writer.Escape("&quot;");
+    else if (unit == u'<') writer.Escape("&lt;");
+    else if (unit == u'&') writer.Escape("&amp;");
+    else writer.Plain(unit);
+  }
+}
+
+void WriteText(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
+  EscapedWriter writer(out);
+  const int last = text.GetLength() - 1;
+  for (int i = 0; i <= last; ++i) {
+    const char16_t unit = text[i];
+    if (unit == u' ') {
+      // Blanks at either end would be lost to a reader that trims texts.
+      if (i == 0 || i == last) writer.Escape("&#x20;");
+      else writer.Plain(unit);
+    } else if (unit < 0x20) {
+      const char control[] = {'&', '#', 'x', kHexDigits[unit >> 4], kHexDigits[unit & 0xF], ';',
+                              '\0'};
+      writer.Escape(control);
+    } else if (unit == u'"') {
+      writer.Escape("&quot;");
+    } else if (unit == u'&') {
+      writer.Escape("&amp;");
+    } else if (unit == u'\'') {
+      writer.Escape("&apos;");
+    } else if (unit == u'<') {
+      writer.Escape("&lt;");
+    } else if (unit == u'>') {
+      writer.Escape("&gt;");
+    } else {
+      writer.Plain(unit);
+    }
+  }
+}
+
+void WriteName(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, CQZ_GrowBuf& out) {
+  if (!prefix.IsEmpty()) {
+    out.Append(prefix);
+    out.AppendByte(':');
+  }
+  out.Append(name);
+}
+
+void WriteElement(const CXML_Elem& element, CQZ_GrowBuf& out) {
+  out.AppendByte('<');
+  WriteName(element.ElementPrefix(), element.ElementName(false), out);
+  for (const CXML_Elem::Attribute& attribute : element.Attributes()) {
+    out.AppendByte(' ');
+    WriteName(attribute.prefix, attribute.name, out);
+    out.Append("=\"");
+    WriteAttributeValue(attribute.value, out);
+    out.AppendByte('"');
+  }
+  if (element.Children().empty()) {
+    out.Append("/>\r\n");
+    return;
+  }
+  out.AppendByte('>');
+  for (const CXML_Elem::Child& child : element.Children()) {
+    if (child.element) {
+      WriteElement(*child.element, out);
+    } else if (child.cdata) {
+      out.Append("<![CDATA[");
+      out.Append(child.text.ToUTF8());
+      out.Append("]]>");
+    } else {
+      WriteText(child.text, out);
+    }
+  }
+  out.Append("</");
+  WriteName(element.ElementPrefix(), element.ElementName(false), out);
+  out.Append(">\r\n");
+}
+
+}  // namespace
+
+CQZ_ByteStr SerializeXml(const CXML_Elem& element) {
+  CQZ_GrowBuf out;
+  WriteElement(element, out);
+  return out.ToByteStr();
+}

@@ -1,0 +1,21 @@
+#include "connected/identity_places.h"
+
+#include "connected/connected_info.h"
+#include "connected/identity_part.h"
+
+IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
+  IdentityPlaces places;
+  CQZ_ByteStr encryptionId;
+  places.encryptionDict = info.EncryptionDictIdentity(&encryptionId);
+  const CQZ_ByteStr catalogId = info.CatalogDocumentId();
+  places.catalog = !catalogId.IsEmpty();
+  const XmpIdentityText xmpId = info.ReadXmpIdentity(kIdentityDocument);
+  places.xmp = !xmpId.text.IsEmpty();
+  places.connected = info.IsConnected();
+  if (!places.connected) return places;
+  if (info.CatalogIdentityCheck()) {
+    places.docId = places.encryptionDict ? encryptionId : catalogId;
+  }
+  if (places.docId.IsEmpty()) places.docId = xmpId.text;
+  return places;
+}

@@ -1,0 +1,19 @@
+// Where a document carries an Orbilink identity, each place tested on its own, for reporting.
+#pragma once
+
+#include "base/byte_string.h"
+
+class CPDF_ConnectedInfo;
+
+struct IdentityPlaces {
+  // What IsConnected answers.
+  bool connected = false;
+  bool encryptionDict = false;
+  bool catalog = false;
+  bool xmp = false;
+  // The document identifier from the place that decided IsConnected; empty when not
+  // connected or when that place holds none.
+  CQZ_ByteStr docId;
+};
+
+IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info);

@@ -1,0 +1,70 @@
+#include "app/identity_check.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/utf8.h"
+#include "tests/app/temp_folder.h"
+#include "tests/pdf/parser/parser_test_pdf.h"
+
+namespace {
+
+std::string OnePagePdf(const std::string& catalogEntries) {
+  TestPdf pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogEntries + " >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  pdf.Finish();
+  return pdf.Bytes();
+}
+
+class IdentityCheckTest : public ::testing::Test {
+ protected:
+  IdentityCheckTest() {
+    plain_ = QZ_WideToNative(folder_.WriteFile("plain.pdf", OnePagePdf("")));
+    orbilink_ = QZ_WideToNative(folder_.WriteFile(
+        "tracked.pdf",
+        OnePagePdf("/Orbilink << /Type /Orbilink /cDocID << /Type /cDocID /URI (uuid:\xC3\xA9) "
+                   ">> >>")));
+    missing_ = QZ_WideToNative(folder_.Wide("missing.pdf"));
+  }
+
+  int Check(const std::vector<std::string>& files, bool json) {
+    output_.str("");
+    return RunIdentityCheck(files, json, output_);
+  }
+
+  TempFolder folder_;
+  std::string plain_;
+  std::string orbilink_;
+  std::string missing_;
+  std::ostringstream output_;
+};
+
+TEST_F(IdentityCheckTest, TextLines) {
+  EXPECT_EQ(Check({orbilink_, plain_}, false), kExitAllRead);
+  EXPECT_EQ(output_.str(), orbilink_ + ": Orbilink document (catalog) cDocID uuid:\xC3\xA9\n" +
+                               plain_ + ": not an Orbilink document\n");
+
+  EXPECT_EQ(Check({missing_, plain_}, false), kExitSomeUnread);
+  EXPECT_EQ(output_.str(), missing_ +
+                               ": Cannot find the original file. Please confirm the file path "
+                               "before trying again.\n" +
+                               plain_ + ": not an Orbilink document\n");
+}
+
+TEST_F(IdentityCheckTest, JsonLines) {
+  EXPECT_EQ(Check({orbilink_, plain_, missing_}, true), kExitSomeUnread);
+  EXPECT_EQ(output_.str(),
+            "{\"file\":\"" + orbilink_ +
+                "\",\"orbilink\":true,\"places\":[\"catalog\"],\"docId\":\"uuid:\xC3\xA9\"}\n"
+                "{\"file\":\"" + plain_ + "\",\"orbilink\":false,\"places\":[]}\n"
+                "{\"file\":\"" + missing_ +
+                "\",\"code\":7,\"name\":\"kSourceMissing\",\"message\":\"Cannot find the "
+                "original file. Please confirm the file path before trying again.\"}\n");
+}
+
+}  // namespace
