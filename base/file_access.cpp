@@ -29,25 +29,6 @@ void AppendUtf8(std::string& out, uint32_t codePoint) {
   }
 }
 
-// A path is converted strictly: an unpaired surrogate would name a different file than the
-// caller meant, so it fails the open instead of being dropped.
-bool Utf16PathToUtf8(CQZ_WideView path, std::string& out) {
-  const int length = path.GetLength();
-  for (int i = 0; i < length; ++i) {
-    const uint32_t unit = path[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 >= length || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return false;
-      const uint32_t low = path[++i];
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      return false;
-    } else {
-      AppendUtf8(out, unit);
-    }
-  }
-  return true;
-}
-
 // Reads until count bytes are in or the file ends; -1 on failure.
 ssize_t ReadFully(int fd, uint8_t* buffer, size_t count) {
   size_t done = 0;
@@ -65,6 +46,24 @@ ssize_t ReadFully(int fd, uint8_t* buffer, size_t count) {
 
 }  // namespace
 
+bool QZ_PathToUtf8(CQZ_WideView path, std::string& out) {
+  const int length = path.GetLength();
+  for (int i = 0; i < length; ++i) {
+    const uint32_t unit = path[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 >= length || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return false;
+      const uint32_t low = path[++i];
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return false;
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return true;
+}
+
+
 CQZCRT_FileAccess_Posix::CQZCRT_FileAccess_Posix(size_t readPieceSize)
     : readPieceSize_(std::max<size_t>(readPieceSize, 1)) {}
 
@@ -75,7 +74,7 @@ CQZCRT_FileAccess_Posix::~CQZCRT_FileAccess_Posix() {
 
 bool CQZCRT_FileAccess_Posix::OpenWide(CQZ_WideView path, uint32_t mode) {
   std::string utf8;
-  if (!Utf16PathToUtf8(path, utf8)) {
+  if (!QZ_PathToUtf8(path, utf8)) {
     errno = EILSEQ;
     return false;
   }

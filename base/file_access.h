@@ -10,6 +10,10 @@
 #include "base/stream_limits.h"
 #include "base/wide_view.h"
 
+// The UTF-8 form of a UTF-16 path, converted strictly: an unpaired surrogate would name a
+// different file than the caller meant, so the conversion fails instead of dropping it.
+bool QZ_PathToUtf8(CQZ_WideView path, std::string& out);
+
 // Open modes of IQZCRT_FileAccess.
 inline constexpr uint32_t kQZ_FileModeRead = 1;        // read-only, the file must exist
 inline constexpr uint32_t kQZ_FileModeTruncate = 2;    // read/write, created or truncated

@@ -1,0 +1,38 @@
+#include "pdf/writer/stream_crypt_choice.h"
+
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/parser/crypt_filter_table.h"
+
+namespace {
+
+CPDF_StreamCrypt ChoiceFor(const CQZ_ByteStr& name) {
+  CPDF_StreamCrypt choice;
+  choice.kind = name == kIdentityFilter ? CPDF_StreamCrypt::kClear : CPDF_StreamCrypt::kOwnFilter;
+  choice.filter = name;
+  return choice;
+}
+
+}  // namespace
+
+CPDF_StreamCrypt PDF_StreamCryptOf(const CPDF_DictObj* streamDict,
+                                   const CPDF_DictObj* encryptDict) {
+  if (!encryptDict) return {};
+  const CPDF_Obj* filter = FindTarget(streamDict, "Filter");
+  if (TextViewAt(streamDict, "Filter") == CQZ_ByteView("Crypt") && !AsArray(filter)) {
+    return ChoiceFor(TextAtOr(DictAt(streamDict, "DecodeParms"), "Name", kIdentityFilter));
+  }
+  if (const CPDF_ArrayObj* filters = AsArray(filter)) {
+    for (int i = 0; i < Count(filters); ++i) {
+      if (TextViewAt(filters, i) != CQZ_ByteView("Crypt")) continue;
+      const CPDF_DictObj* params = DictAt(ArrayAt(streamDict, "DecodeParms"), i);
+      return ChoiceFor(TextAtOr(params, "Name", kIdentityFilter));
+    }
+  }
+  if (IntAt(encryptDict, "V") >= 4 && TextViewAt(streamDict, "Type") == CQZ_ByteView("EmbeddedFile") &&
+      HasKey(encryptDict, "EFF")) {
+    const CQZ_ByteStr eff = TextAt(encryptDict, "EFF");
+    if (eff != TextAtOr(encryptDict, "StmF", kIdentityFilter)) return ChoiceFor(eff);
+  }
+  return {};
+}

@@ -1,0 +1,23 @@
+// Which cipher a stream's data are stored under in an encrypted document. The reader decrypts
+// every stream with the default handler; the writer must not, for streams that a crypt filter
+// of their own keeps out of it.
+#pragma once
+
+#include "base/byte_string.h"
+
+class CPDF_DictObj;
+
+struct CPDF_StreamCrypt {
+  enum Kind {
+    kDefault,    // the document's default stream filter
+    kClear,      // the Identity filter: stored in the clear
+    kOwnFilter,  // another named filter (`filter`)
+  };
+  Kind kind = kDefault;
+  CQZ_ByteStr filter;
+};
+
+// A `Crypt` entry in the stream's `Filter` names the filter (its `DecodeParms` `Name`, missing:
+// Identity); an embedded file of a document whose `EFF` differs from `StmF` uses `EFF`.
+CPDF_StreamCrypt PDF_StreamCryptOf(const CPDF_DictObj* streamDict,
+                                   const CPDF_DictObj* encryptDict);
