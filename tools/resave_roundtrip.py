@@ -5,7 +5,8 @@ with `pdf_resave`, and the saved file must read back equal in qpdf.
 Checked for each file the engine opens:
 - the save succeeds, and qpdf opens the saved file (with errors only where it reports errors
   for the source too);
-- the saved file has the pages the engine read from the source (same object numbers);
+- the saved file has the pages of the source (same object numbers), as qpdf reads them, or
+  as the engine reads them where qpdf refuses the source;
 - where qpdf reads the source without warnings: every object qpdf lists in the source (but
   cross-reference and object streams, which the writer replaces) has the same kind in the
   saved file, and every stream the same decoded bytes (stored bytes where qpdf cannot decode).
@@ -47,9 +48,12 @@ def roundtrip(args, path, workdir):
             return []
         return ["qpdf refuses the saved file: %s" % saved_error[:200]]
     problems = []
-    if saved["pages"] != mine["pages"]:
+    # qpdf repairs some page trees as it reads them (direct or repeated pages); compare with
+    # its own reading of the source where it has one.
+    expected = source["pages"] if source is not None else mine["pages"]
+    if saved["pages"] != expected:
         problems.append("pages: saved %s, source %s" % (
-            peer_diff.short(saved["pages"]), peer_diff.short(mine["pages"])))
+            peer_diff.short(saved["pages"]), peer_diff.short(expected)))
     if source is None or source["warnings"]:
         return problems
     for num, entry in sorted(source["objects"].items()):

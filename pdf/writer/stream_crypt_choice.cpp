@@ -13,20 +13,25 @@ CPDF_StreamCrypt ChoiceFor(const CQZ_ByteStr& name) {
   return choice;
 }
 
+// The filter named by a `Crypt` entry's parameters; without parameters or a name, Identity.
+CPDF_StreamCrypt CryptEntryChoice(const CPDF_DictObj* params) {
+  return ChoiceFor(params ? TextAtOr(params, "Name", kIdentityFilter)
+                          : CQZ_ByteStr(kIdentityFilter));
+}
+
 }  // namespace
 
 CPDF_StreamCrypt PDF_StreamCryptOf(const CPDF_DictObj* streamDict,
                                    const CPDF_DictObj* encryptDict) {
   if (!encryptDict) return {};
   const CPDF_Obj* filter = FindTarget(streamDict, "Filter");
-  if (TextViewAt(streamDict, "Filter") == CQZ_ByteView("Crypt") && !AsArray(filter)) {
-    return ChoiceFor(TextAtOr(DictAt(streamDict, "DecodeParms"), "Name", kIdentityFilter));
+  if (TextViewAt(streamDict, "Filter") == CQZ_ByteView("Crypt")) {
+    return CryptEntryChoice(DictAt(streamDict, "DecodeParms"));
   }
   if (const CPDF_ArrayObj* filters = AsArray(filter)) {
     for (int i = 0; i < Count(filters); ++i) {
       if (TextViewAt(filters, i) != CQZ_ByteView("Crypt")) continue;
-      const CPDF_DictObj* params = DictAt(ArrayAt(streamDict, "DecodeParms"), i);
-      return ChoiceFor(TextAtOr(params, "Name", kIdentityFilter));
+      return CryptEntryChoice(DictAt(ArrayAt(streamDict, "DecodeParms"), i));
     }
   }
   if (IntAt(encryptDict, "V") >= 4 && TextViewAt(streamDict, "Type") == CQZ_ByteView("EmbeddedFile") &&

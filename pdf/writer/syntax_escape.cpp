@@ -52,7 +52,7 @@ bool PDF_AppendName(CQZ_ByteView bytes, CQZ_GrowBuf& out) {
   bool ok = out.AppendByte('/');
   for (int i = 0; ok && i < length; ++i) {
     const uint8_t b = bytes.UData()[i];
-    if (b >= 0x80 || b == '#' || PDF_IsWhite(b) || PDF_IsDelimiter(b)) {
+    if (b < 0x21 || b >= 0x7F || b == '#' || PDF_IsDelimiter(b)) {
       const char escaped[3] = {'#', kUpperHex[b >> 4], kUpperHex[b & 15]};
       ok = out.AppendBytes(escaped, 3);
     } else {

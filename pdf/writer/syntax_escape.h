@@ -9,6 +9,6 @@ bool PDF_AppendHexString(CQZ_ByteView bytes, CQZ_GrowBuf& out);
 // "(" + the bytes with "(", ")" and "\" escaped by a backslash, line feed as "\n" and carriage
 // return as "\r" + ")".
 bool PDF_AppendLiteralString(CQZ_ByteView bytes, CQZ_GrowBuf& out);
-// "/" + the name bytes; bytes from 0x80, "#", white space and delimiters as "#" and two
-// upper-case hexadecimal digits.
+// "/" + the name bytes; "#", delimiters and every byte outside "!" to "~" (white space and
+// control bytes included) as "#" and two upper-case hexadecimal digits.
 bool PDF_AppendName(CQZ_ByteView bytes, CQZ_GrowBuf& out);

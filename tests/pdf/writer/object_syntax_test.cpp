@@ -50,8 +50,9 @@ TEST(ObjectSyntax, ScalarsStringsAndNames) {
       {"hex", CPDF_Owned<CPDF_Obj>(CPDF_StringObj::New(View("\x0A\xFF"), true).release()),
        "<0AFF>"},
       {"name", CPDF_Owned<CPDF_Obj>(CPDF_NameObj::New(View("x y#z")).release()), "/x#20y#23z"},
-      {"name with high bytes and delimiters",
-       CPDF_Owned<CPDF_Obj>(CPDF_NameObj::New(View("a/\x80(")).release()), "/a#2F#80#28"},
+      {"name with delimiters and bytes outside ! to ~",
+       CPDF_Owned<CPDF_Obj>(CPDF_NameObj::New(View("a/\x80(\x7F\x01~")).release()),
+       "/a#2F#80#28#7F#01~"},
       {"null", CPDF_Owned<CPDF_Obj>(CPDF_NullObj::New().release()), " null"},
   };
   for (const Case& c : cases) {
