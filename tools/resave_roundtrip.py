@@ -25,6 +25,16 @@ import peer_diff
 TIMEOUT = 120
 
 
+# qpdf writes its JSON without escaping name bytes that are not UTF-8 (a name read from a
+# malformed "#" escape, as in bad21.pdf); such a saved file is checked by `qpdf --check` only.
+QPDF_BAD_JSON = "qpdf wrote no valid JSON"
+
+
+def qpdf_checks(path, password):
+    cmd = ["qpdf", "--check", "--password=" + password, path]
+    return subprocess.run(cmd, capture_output=True, timeout=TIMEOUT).returncode in (0, 3)
+
+
 def stream_type(entry):
     return entry.get("stream", {}).get("dict", {}).get("/Type")
 
@@ -44,7 +54,7 @@ def roundtrip(args, path, workdir):
     saved, saved_error = peer_diff.qpdf_view(out, password)
     source, _ = peer_diff.qpdf_view(path, password)
     if saved is None:
-        if source is None:
+        if source is None or (saved_error == QPDF_BAD_JSON and qpdf_checks(out, password)):
             return []
         return ["qpdf refuses the saved file: %s" % saved_error[:200]]
     problems = []

@@ -112,7 +112,7 @@ bool CPDF_Creator::WriteIndirectObject(uint32_t objnum, const CPDF_Obj* obj) {
 
 bool CPDF_Creator::AddToObjectStream(uint32_t objnum, const CPDF_Obj* obj, const uint8_t* bytes,
                                      size_t size) {
-  const bool added = obj ? objectStreams_->AddObject(objnum, obj)
+  const bool added = obj ? objectStreams_->AddObject(objnum, obj, this)
                          : objectStreams_->AddBytes(objnum, bytes, size);
   if (!added) return false;
   return !objectStreams_->IsFull() || FlushObjectStream();

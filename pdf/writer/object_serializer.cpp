@@ -39,9 +39,11 @@ class Serializer {
       case kPdfDict:
         return WriteDict(*AsDict(obj), depth, encrypt);
       case kPdfRef: {
+        // The generation the target is written with: the reader follows a reference by its
+        // number, so a source whose references disagree with its table stays consistent.
         const CPDF_RefObj* ref = AsRef(obj);
-        return WriteReference(ref->RefNum(), ref->RefGen(),
-                              kind_ == WriterKind::kBody ? " R" : " R ");
+        const uint32_t gen = generations_ ? generations_->GenerationOf(ref->RefNum()) : ref->RefGen();
+        return WriteReference(ref->RefNum(), gen, kind_ == WriterKind::kBody ? " R" : " R ");
       }
       default:
         // Nulls; and a stream, which cannot stand inside another object.
@@ -133,7 +135,8 @@ bool PDF_WritePlain(IPDF_OutputSink& sink, const CPDF_Obj* obj,
   return Serializer(sink, WriterKind::kPlain, generations).Write(obj, 0, false);
 }
 
-bool PDF_WriteMember(CQZ_GrowBuf& out, const CPDF_Obj* obj) {
+bool PDF_WriteMember(CQZ_GrowBuf& out, const CPDF_Obj* obj,
+                     const IPDF_GenerationSource* generations) {
   CPDF_GrowBufSink sink(out);
-  return Serializer(sink, WriterKind::kMember, nullptr).Write(obj, 0, false);
+  return Serializer(sink, WriterKind::kMember, generations).Write(obj, 0, false);
 }

@@ -14,7 +14,8 @@ class CPDF_CryptoHandler;
 class CPDF_DictObj;
 class CPDF_Obj;
 
-// The generation an object number is written with.
+// The generation an object number is written with, used for the headers of objects and for
+// references to them; without one, references keep their own generations.
 class IPDF_GenerationSource {
  public:
   virtual uint32_t GenerationOf(uint32_t objnum) const = 0;
@@ -33,7 +34,8 @@ bool PDF_WritePlain(IPDF_OutputSink& sink, const CPDF_Obj* obj,
                     const IPDF_GenerationSource* generations);
 // Appends `obj` as an object-stream member: no encryption, references end " R ", indirect
 // values carry generation 0.
-bool PDF_WriteMember(CQZ_GrowBuf& out, const CPDF_Obj* obj);
+bool PDF_WriteMember(CQZ_GrowBuf& out, const CPDF_Obj* obj,
+                     const IPDF_GenerationSource* generations);
 
 // A dictionary whose `Type` (or, without one, `FT`) is `Sig` or `DocTimeStamp`: its
 // `Contents` is never encrypted and it never goes into an object stream.

@@ -11,8 +11,10 @@ bool CPDF_ObjectStreamWriter::StartMember(uint32_t objnum) {
   return true;
 }
 
-bool CPDF_ObjectStreamWriter::AddObject(uint32_t objnum, const CPDF_Obj* obj) {
-  return StartMember(objnum) && PDF_WriteMember(data_, obj) && data_.AppendByte('\n');
+bool CPDF_ObjectStreamWriter::AddObject(uint32_t objnum, const CPDF_Obj* obj,
+                                        const IPDF_GenerationSource* generations) {
+  return StartMember(objnum) && PDF_WriteMember(data_, obj, generations) &&
+         data_.AppendByte('\n');
 }
 
 bool CPDF_ObjectStreamWriter::AddBytes(uint32_t objnum, const uint8_t* bytes, size_t size) {

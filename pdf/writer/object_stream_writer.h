@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/grow_buf.h"
+#include "pdf/writer/object_serializer.h"
 #include "pdf/writer/output_sink.h"
 
 class CPDF_CryptoHandler;
@@ -16,7 +17,7 @@ class CPDF_ObjectStreamWriter {
  public:
   // Appends object `objnum`: its serialisation, or its stored bytes when `bytes` is given.
   // False when memory runs out.
-  bool AddObject(uint32_t objnum, const CPDF_Obj* obj);
+  bool AddObject(uint32_t objnum, const CPDF_Obj* obj, const IPDF_GenerationSource* generations);
   bool AddBytes(uint32_t objnum, const uint8_t* bytes, size_t size);
 
   bool IsEmpty() const { return members_.empty(); }

@@ -28,7 +28,7 @@ std::string Plain(const CPDF_Obj* obj) {
 
 std::string Member(const CPDF_Obj* obj) {
   CQZ_GrowBuf out;
-  EXPECT_TRUE(PDF_WriteMember(out, obj));
+  EXPECT_TRUE(PDF_WriteMember(out, obj, nullptr));
   return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
 }
 
@@ -81,6 +81,17 @@ TEST(ObjectSyntax, DictionaryAndReferencesPerWriter) {
   dict->PutText("T", "a");
   EXPECT_EQ(Body(dict.get()), "<</Parent 4 2 R/T(a)>>");
   EXPECT_EQ(Plain(dict.get()), "<</Parent 4 2 R /T(a)>>");
+
+  // With the creator's generations, a reference carries the generation its target is
+  // written with, also where the source's reference disagreed.
+  struct TableGenerations final : IPDF_GenerationSource {
+    uint32_t GenerationOf(uint32_t objnum) const override { return objnum == 4 ? 1 : 0; }
+  } generations;
+  CQZ_GrowBuf out;
+  CPDF_GrowBufSink sink(out);
+  ASSERT_TRUE(PDF_WritePlain(sink, dict.get(), &generations));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize()),
+            "<</Parent 4 1 R /T(a)>>");
 }
 
 TEST(ObjectSyntax, EncryptingWriterSkipsSignatureContents) {
