@@ -60,8 +60,13 @@ def roundtrip(args, path, workdir):
     problems = []
     # qpdf repairs some page trees as it reads them (direct or repeated pages); compare with
     # its own reading of the source where it has one.
+    # Where qpdf repairs the source's page tree, it numbers the objects it makes after the
+    # last one, which differs between the files; only the page count is compared then.
     expected = source["pages"] if source is not None else mine["pages"]
-    if saved["pages"] != expected:
+    if source is not None and source["warnings"]:
+        if len(saved["pages"]) != len(expected):
+            problems.append("pages: saved %d, source %d" % (len(saved["pages"]), len(expected)))
+    elif saved["pages"] != expected:
         problems.append("pages: saved %s, source %s" % (
             peer_diff.short(saved["pages"]), peer_diff.short(expected)))
     if source is None or source["warnings"]:
@@ -71,6 +76,10 @@ def roundtrip(args, path, workdir):
             continue
         got = saved["objects"].get(num)
         kind = peer_diff.qpdf_kind(entry)
+        # A number that the source only names in a dangling reference may be taken by a stream
+        # the writer adds (object streams, the cross-reference stream).
+        if kind == 8 and got and stream_type(got) in ("/XRef", "/ObjStm"):
+            continue
         got_kind = peer_diff.qpdf_kind(got) if got else 8
         if kind != got_kind:
             problems.append("object %d: kind %s, source %s" % (num, got_kind, kind))
