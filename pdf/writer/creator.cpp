@@ -16,11 +16,10 @@ CPDF_Creator::CPDF_Creator(CPDF_Doc* doc)
     : doc_(doc), parser_(dynamic_cast<CPDF_Parser*>(doc->Table().Source())) {
   if (!parser_) return;
   encryptDict_ = parser_->EncryptionDict();
-  security_ = parser_->SecurityHandler();
   crypto_ = parser_->CryptoHandler();
-  if (security_) {
-    metadataEncrypted_ = security_->MetadataEncrypted();
-    standardHandler_ = security_->AsStandard() != nullptr;
+  if (CPDF_SecurityHandler* security = parser_->SecurityHandler()) {
+    metadataEncrypted_ = security->MetadataEncrypted();
+    standardHandler_ = security->AsStandard() != nullptr;
   }
 }
 
@@ -147,7 +146,6 @@ void CPDF_Creator::RecordOffset(uint32_t objnum, int64_t offset) {
 CPDF_StreamWriteContext CPDF_Creator::StreamContext() const {
   CPDF_StreamWriteContext context;
   context.crypto = crypto_;
-  context.security = rekeyed_ ? nullptr : security_;
   context.encryptDict = encryptDict_;
   context.generations = this;
   context.compress = compress_;

@@ -22,7 +22,6 @@ class CPDF_DictObj;
 class CPDF_Doc;
 class CPDF_ObjectStreamWriter;
 class CPDF_Parser;
-class CPDF_SecurityHandler;
 class CPDF_StreamObj;
 class CPDF_TargetFileArchive;
 
@@ -134,7 +133,6 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
 
   // Encryption state, taken from the parser at construction.
   CPDF_DictObj* encryptDict_ = nullptr;
-  CPDF_SecurityHandler* security_ = nullptr;
   CPDF_CryptoHandler* crypto_ = nullptr;
   std::unique_ptr<CPDF_CryptoHandler> ownedCrypto_;
   bool rekeyed_ = false;

@@ -11,10 +11,9 @@
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto_handler.h"
-#include "pdf/parser/security_handler.h"
 #include "pdf/parser/stream_block_reader.h"
 #include "pdf/parser/stream_decode.h"
-#include "pdf/writer/stream_crypt_choice.h"
+#include "pdf/parser/stream_crypt_choice.h"
 #include "pdf/writer/writer_limits.h"
 
 namespace {
@@ -192,12 +191,8 @@ bool PDF_WriteStream(IPDF_OutputSink& sink, const CPDF_StreamObj& stream, uint32
     prepared.UseBuffer();
   }
   if (compress && !Compress(prepared)) return false;
-  CPDF_CryptoHandler* crypto = context.crypto;
-  if (crypt.kind == CPDF_StreamCrypt::kClear) {
-    crypto = nullptr;
-  } else if (crypt.kind == CPDF_StreamCrypt::kOwnFilter && context.security) {
-    crypto = context.security->FilterCryptoHandler(crypt.filter.AsView());
-  }
+  // The reader keeps such streams as stored, so they are written as they are.
+  CPDF_CryptoHandler* crypto = ownCrypt ? nullptr : context.crypto;
   if (crypto && !Encrypt(prepared, crypto, objnum, gen)) return false;
   return WriteWhole(sink, prepared, objnum, gen, context);
 }

@@ -8,14 +8,12 @@
 
 class CPDF_CryptoHandler;
 class CPDF_DictObj;
-class CPDF_SecurityHandler;
 class CPDF_StreamObj;
 
 struct CPDF_StreamWriteContext {
   // The output's default crypto handler; none when the output is not encrypted.
   CPDF_CryptoHandler* crypto = nullptr;
-  // The source's security handler and encryption dictionary (named crypt filters).
-  CPDF_SecurityHandler* security = nullptr;
+  // The source's encryption dictionary (crypt filters of streams).
   const CPDF_DictObj* encryptDict = nullptr;
   const IPDF_GenerationSource* generations = nullptr;
   bool compress = true;

@@ -1,6 +1,6 @@
-// Which cipher a stream's data are stored under in an encrypted document. The reader decrypts
-// every stream with the default handler; the writer must not, for streams that a crypt filter
-// of their own keeps out of it.
+// Which cipher a stream's data are stored under in an encrypted document: the default stream
+// filter, or a crypt filter of its own that keeps the default handler away from its data
+// (neither the reader decrypts them with it nor the writer encrypts them).
 #pragma once
 
 #include "base/byte_string.h"

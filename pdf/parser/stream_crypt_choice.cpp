@@ -1,4 +1,4 @@
-#include "pdf/writer/stream_crypt_choice.h"
+#include "pdf/parser/stream_crypt_choice.h"
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
