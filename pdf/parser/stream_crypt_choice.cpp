@@ -34,8 +34,8 @@ CPDF_StreamCrypt PDF_StreamCryptOf(const CPDF_DictObj* streamDict,
       return CryptEntryChoice(DictAt(ArrayAt(streamDict, "DecodeParms"), i));
     }
   }
-  if (IntAt(encryptDict, "V") >= 4 && TextViewAt(streamDict, "Type") == CQZ_ByteView("EmbeddedFile") &&
-      HasKey(encryptDict, "EFF")) {
+  if (IntAt(encryptDict, "V") >= 4 && HasKey(encryptDict, "EFF") &&
+      TextViewAt(streamDict, "Type") == CQZ_ByteView("EmbeddedFile")) {
     const CQZ_ByteStr eff = TextAt(encryptDict, "EFF");
     if (eff != TextAtOr(encryptDict, "StmF", kIdentityFilter)) return ChoiceFor(eff);
   }

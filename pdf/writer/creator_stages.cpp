@@ -125,7 +125,8 @@ bool CPDF_Creator::WriteTrailer() {
       return false;
     }
   }
-  if (!sink.Text("\r\nstartxref\r\n") || !sink.Decimal(xrefOffset_) || !sink.Text("\r\n%%EOF\r\n")) {
+  if (!sink.Text("\r\nstartxref\r\n") || !sink.Decimal(xrefOffset_) ||
+      !sink.Text("\r\n%%EOF\r\n")) {
     return false;
   }
   if (targetFile_) return targetFile_->Commit();

@@ -42,7 +42,8 @@ class Serializer {
         // The generation the target is written with: the reader follows a reference by its
         // number, so a source whose references disagree with its table stays consistent.
         const CPDF_RefObj* ref = AsRef(obj);
-        const uint32_t gen = generations_ ? generations_->GenerationOf(ref->RefNum()) : ref->RefGen();
+        const uint32_t gen =
+            generations_ ? generations_->GenerationOf(ref->RefNum()) : ref->RefGen();
         return WriteReference(ref->RefNum(), gen, kind_ == WriterKind::kBody ? " R" : " R ");
       }
       default:

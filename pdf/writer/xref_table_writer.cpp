@@ -119,7 +119,8 @@ bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
       return false;
     }
   }
-  if (!xrefStream && (!sink.Text("/Size ") || !sink.Decimal(static_cast<int64_t>(lastObjNum_) + 1))) {
+  if (!xrefStream &&
+      (!sink.Text("/Size ") || !sink.Decimal(static_cast<int64_t>(lastObjNum_) + 1))) {
     return false;
   }
   return !idArray_ || (sink.Text("/ID") && PDF_WritePlain(sink, idArray_.get(), this));

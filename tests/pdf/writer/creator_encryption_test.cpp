@@ -39,8 +39,9 @@ struct Source {
 
 // A document encrypted for the user password "user" (owner "owner"): 1 catalog, 2 pages,
 // 3 page, 4 content stream, 5 info with an encrypted title, 6 the encryption dictionary,
-// 7 an embedded file stored in the clear; with `identity`, the catalog's Orbilink dictionary. `aes`: V 4 with AESV2 and `EFF` Identity, else
-// V 2 RC4. `id`: the trailer's identifier (none when empty).
+// 7 an embedded file stored in the clear; with `identity`, the catalog's Orbilink dictionary.
+// `aes`: V 4 with AESV2 and `EFF` Identity, else V 2 RC4. `id`: the trailer's identifier (none
+// when empty).
 Source EncryptedSource(bool aes, const std::string& id, bool identity = false) {
   CPDF_Owned<CPDF_DictObj> encrypt = CPDF_DictObj::New();
   encrypt->PutName("Filter", "Standard");
