@@ -54,10 +54,13 @@ void IndexObjects(CPDF_DecodedObjectStream& decoded, int64_t count) {
   if (!lexer.Ready()) return;
   CPDF_SyntaxParser& syntax = lexer.Syntax();
   std::vector<CPDF_ObjectStreamOffset>& offsets = decoded.offsets;
+  bool previousListed = false;
   for (int64_t i = 0; i < count && !lexer.AtEnd(); ++i) {
     const int64_t number = syntax.NextNumber64();
     const int64_t offset = syntax.NextNumber64();
-    if (number < 0 || number > std::numeric_limits<uint32_t>::max()) continue;
+    if (previousListed) offsets.back().next = offset;
+    previousListed = number >= 0 && number <= std::numeric_limits<uint32_t>::max();
+    if (!previousListed) continue;
     const bool inside = offset >= 0 && offset <= lexer.Size() &&
                         offset < static_cast<int64_t>(CPDF_ObjectStreamOffset::kNone);
     offsets.push_back({static_cast<uint32_t>(number),
@@ -177,35 +180,30 @@ CPDF_ObjectBytes CPDF_ObjectStreamCache::ObjectBytes(CPDF_ObjTable& table, uint3
                                                      uint32_t objnum) {
   const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
   if (!data.decoded) return {};
-  ObjectStreamLexer lexer(*data.decoded);
-  if (!lexer.Ready()) return {};
-  CPDF_SyntaxParser& syntax = lexer.Syntax();
-  for (int64_t i = 0; i < data.count && !lexer.AtEnd(); ++i) {
-    const int64_t number = syntax.NextNumber();
-    const int64_t offset = syntax.NextNumber();
-    if (number != static_cast<int64_t>(objnum)) continue;
-    const int64_t start = lexer.PositionOf(data.first, offset);
-    if (start < 0) return {};
-    int64_t end = lexer.Size();
-    // The next pair's offset ends this object; the last pair, or a table cut short by the
-    // end of the data, runs to the end of the data.
-    if (i + 1 < data.count) {
-      syntax.NextNumber();
-      const CQZ_ByteView word = syntax.NextWord();
-      if (!word.IsEmpty()) {
-        const int64_t nextOffset = PDF_DecimalToInt32(word);
-        if (nextOffset < offset) return {};
-        end = lexer.PositionOf(data.first, nextOffset);
-        if (end < 0) return {};
-      }
-    }
-    CPDF_ObjectBytes bytes;
-    bytes.size = static_cast<size_t>(end - start);
-    if (bytes.size == 0) return bytes;
-    bytes.data.reset(QZ_AllocN<uint8_t>(bytes.size, kQZ_AllocMayFail));
-    if (!bytes.data) return {};
-    std::copy_n(data.decoded->data.get() + start, bytes.size, bytes.data.get());
-    return bytes;
+  const std::vector<CPDF_ObjectStreamOffset>& offsets = data.decoded->offsets;
+  const auto found = std::lower_bound(
+      offsets.begin(), offsets.end(), objnum,
+      [](const CPDF_ObjectStreamOffset& entry, uint32_t number) { return entry.objnum < number; });
+  if (found == offsets.end() || found->objnum != objnum ||
+      found->offset == CPDF_ObjectStreamOffset::kNone) {
+    return {};
   }
-  return {};
+  ObjectStreamLexer lexer(*data.decoded);
+  const int64_t start = lexer.PositionOf(data.first, found->offset);
+  if (start < 0) return {};
+  // The next pair's offset ends this object; the last pair, or a table cut short by the end of
+  // the data, runs to the end of the data.
+  int64_t end = lexer.Size();
+  if (found->next != CPDF_ObjectStreamOffset::kLast) {
+    if (found->next < found->offset) return {};
+    end = lexer.PositionOf(data.first, found->next);
+    if (end < 0) return {};
+  }
+  CPDF_ObjectBytes bytes;
+  bytes.size = static_cast<size_t>(end - start);
+  if (bytes.size == 0) return bytes;
+  bytes.data.reset(QZ_AllocN<uint8_t>(bytes.size, kQZ_AllocMayFail));
+  if (!bytes.data) return {};
+  std::copy_n(data.decoded->data.get() + start, bytes.size, bytes.data.get());
+  return bytes;
 }

@@ -14,11 +14,14 @@ struct CPDF_ObjectBytes;
 struct CPDF_ParseContext;
 
 // Where one object of an object stream starts: its offset from `First`, or kNone for an
-// offset that lies outside the data whatever `First` is.
+// offset that lies outside the data whatever `First` is; and the offset of the pair that
+// follows it in the table, which ends its stored bytes (kLast: it runs to the end of the data).
 struct CPDF_ObjectStreamOffset {
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr int64_t kLast = INT64_MIN;
   uint32_t objnum = 0;
   uint32_t offset = 0;
+  int64_t next = kLast;
 };
 
 // The decoded data of one object stream, owned (never borrowed from the stream object, which

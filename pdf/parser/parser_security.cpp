@@ -17,6 +17,7 @@ void CPDF_Parser::SetSecurityHandler(CPDF_SecurityHandler* handler, bool owned) 
 
 void CPDF_Parser::ReleaseSecurity() {
   syntax_.SetCryptoHandler(nullptr);
+  syntax_.SetEncryptDict(nullptr);
   syntax_.SetNoDecryptObjNum(0);
   crypto_.reset();
   createdSecurity_.reset();
@@ -106,6 +107,7 @@ int CPDF_Parser::SetupSecurity() {
     return kHandlerError;
   }
   syntax_.SetCryptoHandler(crypto_.get());
+  syntax_.SetEncryptDict(encryptDict_);
   // Object streams read before the key was known hold undecrypted data.
   objectStreams_.Clear(Table());
   return kSuccess;

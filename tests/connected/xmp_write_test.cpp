@@ -12,7 +12,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/stream_object.h"
-#include "pdf/parser/stream_reader.h"
+#include "pdf/parser/filters/stream_reader.h"
 #include "tests/connected/connected_test_pdf.h"
 
 namespace {

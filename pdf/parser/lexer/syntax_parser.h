@@ -43,6 +43,8 @@ class CPDF_SyntaxParser : public CQZ_Object {
 
   // Installed by the owner after the security setup; null means not encrypted.
   void SetCryptoHandler(CPDF_CryptoHandler* handler) { crypto_ = handler; }
+  // The encryption dictionary, for streams under a crypt filter of their own (not decrypted).
+  void SetEncryptDict(const CPDF_DictObj* dict) { encryptDict_ = dict; }
   CPDF_CryptoHandler* CryptoHandler() const { return crypto_; }
   // The stream data of this object number are never decrypted (0 = objects read without a
   // number, such as trailers and cross-reference streams).
@@ -162,6 +164,7 @@ class CPDF_SyntaxParser : public CQZ_Object {
   int64_t wordStart_ = 0;
   uint32_t noDecryptObjNum_ = 0;
   CPDF_CryptoHandler* crypto_ = nullptr;
+  const CPDF_DictObj* encryptDict_ = nullptr;
   int64_t inMemoryLimit_ = kStreamInMemoryLimit;
   // Bytes that may still be copied into memory streams (kStreamMemoryBudgetFactor).
   int64_t streamMemoryBudget_ = 0;

@@ -7,6 +7,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/parser/crypto/stream_crypt_choice.h"
 #include "pdf/parser/lexer/syntax_parser.h"
 
 namespace {
@@ -77,7 +78,13 @@ CPDF_Owned<CPDF_StreamObj> CPDF_SyntaxParser::ReadStreamBody(CPDF_Owned<CPDF_Dic
   int64_t length = StreamLength(dict.get(), objnum);
   SkipLine();
   const int64_t dataStart = pos_;
-  CPDF_CryptoHandler* const crypto = objnum == noDecryptObjNum_ ? nullptr : crypto_;
+  // Streams under a crypt filter of their own are kept as stored: the default handler is not
+  // theirs.
+  CPDF_CryptoHandler* const crypto =
+      objnum == noDecryptObjNum_ ||
+              PDF_StreamCryptOf(dict.get(), encryptDict_).kind != CPDF_StreamCrypt::kDefault
+          ? nullptr
+          : crypto_;
 
   // The declared length stands when "endstream" follows it.
   bool lengthHolds = length >= 0 && length <= RelativeLength() - dataStart;

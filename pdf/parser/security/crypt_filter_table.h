@@ -11,12 +11,10 @@
 #include "base/mem_mgr.h"
 #include "base/str_map.h"
 #include "pdf/parser/crypto/crypto_handler.h"
+#include "pdf/parser/crypto/stream_crypt_choice.h"
 #include "pdf/parser/security/security_handler.h"
 
 class CPDF_DictObj;
-
-// The name of the crypt filter that leaves data unchanged.
-inline constexpr char kIdentityFilter[] = "Identity";
 
 struct CPDF_CryptParams {
   int cipher = kCipherNone;

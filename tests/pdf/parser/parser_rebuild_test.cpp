@@ -7,8 +7,8 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/parser/parser.h"
-#include "pdf/parser/security_handler.h"
-#include "tests/pdf/parser/fake_crypto_handler.h"
+#include "pdf/parser/security/security_handler.h"
+#include "tests/pdf/parser/crypto/fake_crypto_handler.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
 namespace {

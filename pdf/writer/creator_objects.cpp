@@ -1,0 +1,127 @@
+// The objects of a save: source objects copied as stored or serialised again, objects that
+// exist only in memory, and their placement in object streams.
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/parser/crypto/crypto_handler.h"
+#include "pdf/parser/parser.h"
+#include "pdf/writer/creator.h"
+#include "pdf/writer/object_stream_writer.h"
+#include "pdf/writer/stream_writer.h"
+
+namespace {
+
+bool IsXRefStream(const CPDF_Obj* obj) {
+  const CPDF_StreamObj* stream = AsStream(obj);
+  return stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
+}
+
+}  // namespace
+
+bool CPDF_Creator::MustSerialize(uint8_t kind, const CPDF_Obj* held) const {
+  return held || parser_->HasGenerations() || rekeyed_ || parser_->WasRebuilt() ||
+         (kind == kXRefKindCompressed && crypto_ && !(flags_ & WRITE_XREF_STREAM));
+}
+
+bool CPDF_Creator::WriteSourceObject(uint32_t objnum) {
+  const uint8_t kind = parser_->EntryKind(objnum);
+  // Source object streams disappear; their members are written as objects of their own.
+  if (kind == kXRefKindFree || kind == kXRefKindObjStream) return true;
+  CPDF_ObjTable& table = doc_->Table();
+  const CPDF_Obj* held = table.HeldObject(objnum);
+  if (held && held->IsDeleted()) return true;
+  // Cross-reference streams are never copied: the save writes its own section.
+  if (IsXRefStream(held)) return true;
+  if (!MustSerialize(kind, held)) return WriteCopiedBytes(objnum, kind);
+  const CPDF_Obj* obj = held ? held : table.ObjectAt(objnum);
+  // An object that cannot be loaded becomes a free entry.
+  if (!obj || IsXRefStream(obj)) {
+    if (!held && obj) table.UnloadObject(objnum);
+    return true;
+  }
+  const bool written = WriteIndirectObject(objnum, obj);
+  // Loaded only to be written: memory stays bounded by what the program holds.
+  if (!held) table.UnloadObject(objnum);
+  return written;
+}
+
+bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind) {
+  const CPDF_ObjectBytes bytes = parser_->ObjectBytes(objnum);
+  if (!bytes.data || bytes.size == 0) return true;
+  if (kind == kXRefKindCompressed && objectStreams_) {
+    return AddToObjectStream(objnum, nullptr, bytes.data.get(), bytes.size);
+  }
+  RecordOffset(objnum, offset_);
+  CPDF_ArchiveSink sink = Sink();
+  if (kind == kXRefKindFile) return sink.Append(bytes.data.get(), bytes.size);
+  return sink.Decimal(objnum) && sink.Text(" ") && sink.Decimal(GenerationOf(objnum)) &&
+         sink.Text(" obj ") && sink.Append(bytes.data.get(), bytes.size) &&
+         sink.Text("\r\nendobj\r\n");
+}
+
+CPDF_Creator::Placement CPDF_Creator::PlacementOf(uint32_t objnum, const CPDF_Obj* obj) const {
+  if (GenerationOf(objnum) != 0) return Placement::kNormal;
+  switch (obj->Kind()) {
+    case kPdfBool:
+    case kPdfNumber:
+      return Placement::kNormal;
+    case kPdfStream:
+      return IsXRefStream(obj) ? Placement::kDrop : Placement::kNormal;
+    case kPdfDict: {
+      const CPDF_DictObj* dict = AsDict(obj);
+      if (dict == doc_->Catalog() || dict == encryptDict_ || PDF_IsSignatureDict(dict) ||
+          TextViewAt(dict, "Type") == CQZ_ByteView("Page")) {
+        return Placement::kNormal;
+      }
+      return Placement::kObjectStream;
+    }
+    default:
+      return Placement::kObjectStream;
+  }
+}
+
+bool CPDF_Creator::WriteIndirectObject(uint32_t objnum, const CPDF_Obj* obj) {
+  if (objectStreams_) {
+    switch (PlacementOf(objnum, obj)) {
+      case Placement::kDrop:
+        return true;
+      case Placement::kObjectStream:
+        return AddToObjectStream(objnum, obj, nullptr, 0);
+      case Placement::kNormal:
+        break;
+    }
+  }
+  const uint32_t gen = GenerationOf(objnum);
+  RecordOffset(objnum, offset_);
+  CPDF_ArchiveSink sink = Sink();
+  if (!sink.Decimal(objnum) || !sink.Text(" ") || !sink.Decimal(gen) || !sink.Text(" obj\r\n")) {
+    return false;
+  }
+  bool written;
+  if (const CPDF_StreamObj* stream = AsStream(obj)) {
+    written = PDF_WriteStream(sink, *stream, objnum, gen, StreamContext());
+  } else if (obj == encryptDict_) {
+    // Read before any key is known: the encryption dictionary is never encrypted.
+    written = PDF_WritePlain(sink, obj, this);
+  } else {
+    written = PDF_WriteBody(sink, obj, objnum, gen, crypto_, this);
+  }
+  return written && sink.Text("\r\nendobj\r\n");
+}
+
+bool CPDF_Creator::AddToObjectStream(uint32_t objnum, const CPDF_Obj* obj, const uint8_t* bytes,
+                                     size_t size) {
+  const bool added = obj ? objectStreams_->AddObject(objnum, obj, this)
+                         : objectStreams_->AddBytes(objnum, bytes, size);
+  if (!added) return false;
+  return !objectStreams_->IsFull() || FlushObjectStream();
+}
+
+bool CPDF_Creator::FlushObjectStream() {
+  if (!objectStreams_ || objectStreams_->IsEmpty()) return true;
+  const uint32_t streamNum = ++lastObjNum_;
+  RecordOffset(streamNum, offset_);
+  CPDF_ArchiveSink sink = Sink();
+  return objectStreams_->Flush(sink, streamNum, crypto_, compress_);
+}

@@ -1,0 +1,50 @@
+// Object streams of a save with WRITE_XREF_STREAM: collects members into the open stream,
+// writes it out when it is full, and remembers where each member went.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/grow_buf.h"
+#include "pdf/writer/object_serializer.h"
+#include "pdf/writer/output_sink.h"
+
+class CPDF_CryptoHandler;
+class CPDF_Obj;
+
+class CPDF_ObjectStreamWriter {
+ public:
+  // Appends object `objnum`: its serialisation, or its stored bytes when `bytes` is given.
+  // False when memory runs out.
+  bool AddObject(uint32_t objnum, const CPDF_Obj* obj, const IPDF_GenerationSource* generations);
+  bool AddBytes(uint32_t objnum, const uint8_t* bytes, size_t size);
+
+  bool IsEmpty() const { return members_.empty(); }
+  bool IsFull() const;
+
+  // Writes the open stream as object `streamNum` ("N 0 obj" .. "endobj"), Flate-compressed
+  // when `compress` is set and encrypted through `crypto` when given, and empties it. False
+  // when the sink refused bytes or memory ran out.
+  bool Flush(IPDF_OutputSink& sink, uint32_t streamNum, CPDF_CryptoHandler* crypto,
+             bool compress);
+
+  // The object stream and index of a written member; false for other numbers.
+  bool PlaceOf(uint32_t objnum, uint32_t& streamNum, uint32_t& index) const;
+
+ private:
+  struct Member {
+    uint32_t objnum;
+    uint32_t offset;
+  };
+  struct Place {
+    uint32_t streamNum = 0;
+    uint32_t index = 0;
+  };
+  bool StartMember(uint32_t objnum);
+
+  std::vector<Member> members_;
+  CQZ_GrowBuf data_;
+  // Indexed by object number; stream number 0 means not in a stream.
+  std::vector<Place> places_;
+};

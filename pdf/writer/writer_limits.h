@@ -1,0 +1,33 @@
+// Hard limits and fixed sizes of the PDF writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The output archive's buffer: every byte of a save goes through it.
+inline constexpr size_t kCreatorArchiveBuffer = 32768;
+
+// Stream data copied or encoded piece by piece, so a large stream is never held whole.
+inline constexpr uint32_t kStreamCopyBlock = 65536;
+
+// Pieces in which an incremental save copies the source file first.
+inline constexpr size_t kSourceCopyPiece = 4096;
+
+// Object streams written with WRITE_XREF_STREAM: a stream is written out once it holds this
+// many members or this much member data, so its memory stays bounded.
+inline constexpr uint32_t kMaxObjectStreamMembers = 200;
+inline constexpr size_t kMaxObjectStreamData = 0x40000;
+
+// Objects nested deeper than this (possible only for objects built in memory; the reader
+// stops far earlier) are written as null instead of recursing further.
+inline constexpr int kMaxSerializeDepth = 512;
+
+// A classic table cannot hold a larger offset in its ten digits; a source that has one is
+// written with a cross-reference stream.
+inline constexpr int64_t kMaxClassicOffset = 9999999999;
+
+// Fresh identifier bytes.
+inline constexpr int kFileIdBytes = 16;
+
+// Classic incremental tables: a pause point after this many entries.
+inline constexpr uint32_t kXRefEntriesPerPause = 100;

@@ -1,0 +1,170 @@
+// Full saves with a classic table: header, copied and serialised objects, table lines,
+// trailer, identifiers, stepwise saving.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/parser/filters/stream_reader.h"
+#include "tests/pdf/writer/writer_test_support.h"
+
+namespace {
+
+constexpr char kHeader[] = "%PDF-1.4\r\n%\xA1\xB3\xC5\xD7\r\n";
+
+// The lines between "xref" and "trailer".
+std::string TableOf(const std::string& saved) {
+  const size_t end = saved.rfind("trailer\r\n");
+  const size_t start = saved.rfind("xref\r\n", end);
+  return saved.substr(start + 6, end - start - 6);
+}
+
+std::string TrailerOf(const std::string& saved) {
+  const size_t start = saved.rfind("trailer\r\n<<");
+  return saved.substr(start + 9, saved.find(">>\r\nstartxref", start) - start - 7);
+}
+
+TEST(CreatorFullSave, CopiesUnchangedObjectsAndWritesTheTable) {
+  TestPdf pdf;
+  pdf.Basic();
+  pdf.Object(4, "<< /Producer (old) >>");
+  pdf.Object(5, "(kept as stored)");
+  pdf.Object(6, "(deleted)");
+  pdf.Finish("/Root 1 0 R /Info 4 0 R /Foo (bar) /ID [<0102> <0304>]");
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  CPDF_ObjTable& table = parser.Document()->Table();
+  table.DeleteObject(6);
+  table.ObjectAt(6);
+  const uint32_t added = table.AddObject(CPDF_StringObj::New("new").release());
+  ASSERT_EQ(added, 7u);
+
+  const std::string saved = SaveToString(parser.Document(), 0);
+  EXPECT_EQ(saved.substr(0, sizeof(kHeader) - 1), kHeader);
+  // Object 5 was never loaded: its stored bytes, header and endobj included.
+  EXPECT_TRUE(Contains(saved, "5 0 obj\n(kept as stored)\nendobj\n"));
+  EXPECT_FALSE(Contains(saved, "(deleted)"));
+  EXPECT_TRUE(Contains(saved, "7 0 obj\r\n(new)\r\nendobj\r\n"));
+
+  const std::string lines = TableOf(saved);
+  ASSERT_EQ(lines.size(), 5u + 8u * 20u);
+  EXPECT_EQ(lines.substr(0, 25), "0 8\r\n0000000000 65535 f\r\n");
+  EXPECT_EQ(lines.substr(5 + 6 * 20, 20), "0000000000 00000 f\r\n");
+  const size_t offset7 = saved.find("7 0 obj\r\n");
+  char line7[21];
+  std::snprintf(line7, sizeof(line7), "%010zu 00000 n\r\n", offset7);
+  EXPECT_EQ(lines.substr(5 + 7 * 20, 20), line7);
+
+  // Trailer: the source's own keys in order, no `ID` or `Size` from the source, the first
+  // identifier kept and a fresh second one.
+  const std::string trailer = TrailerOf(saved);
+  EXPECT_EQ(trailer.substr(0, 46), "<</Root 1 0 R /Info 4 0 R /Foo(bar)/Size 8/ID[");
+  EXPECT_EQ(trailer.substr(46, 6), "<0102>");
+  EXPECT_EQ(trailer.size(), 46u + 6u + 34u + 3u);
+  EXPECT_NE(trailer.substr(52, 34), "<0304>");
+
+  CPDF_Parser reread;
+  ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+  CPDF_ObjTable& readTable = reread.Document()->Table();
+  EXPECT_EQ(TextView(readTable.ObjectAt(7)), CQZ_ByteView("new"));
+  EXPECT_EQ(TextView(readTable.ObjectAt(5)), CQZ_ByteView("kept as stored"));
+  EXPECT_EQ(readTable.ObjectAt(6), nullptr);
+  EXPECT_EQ(reread.Document()->PageCount(), 1);
+}
+
+TEST(CreatorFullSave, GenerationsAndFreshIdentifierWithoutSourceId) {
+  TestPdf pdf("1.7");
+  pdf.Basic();
+  pdf.Object(4, "(second generation)", 2);
+  pdf.Finish();
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  const std::string saved = SaveToString(parser.Document(), 0);
+  EXPECT_EQ(saved.substr(0, 9), "%PDF-1.7\r");
+  EXPECT_TRUE(Contains(saved, "4 2 obj\r\n(second generation)\r\nendobj"));
+  EXPECT_EQ(TableOf(saved).substr(5 + 4 * 20 + 10, 10), " 00002 n\r\n");
+  // One fresh identifier written twice.
+  const size_t id = saved.find("/ID[<");
+  ASSERT_NE(id, std::string::npos);
+  EXPECT_EQ(saved.substr(id + 5, 32), saved.substr(id + 5 + 34, 32));
+}
+
+TEST(CreatorFullSave, StepwiseSaveMatchesTheSingleCall) {
+  TestPdf pdf;
+  pdf.Basic();
+  for (int i = 4; i < 30; ++i) pdf.Object(i, "(filler " + std::to_string(i) + ")");
+  pdf.Finish("/Root 1 0 R /ID [<AA> <AA>]");
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  const std::string whole = SaveToString(parser.Document(), 0);
+  AlwaysPause pause;
+  const std::string stepped = SaveToString(parser.Document(), 0, &pause);
+  // One pause per object written and per table line at least.
+  EXPECT_GT(pause.count, 50);
+  ASSERT_EQ(whole.size(), stepped.size());
+  // Only the fresh second identifier differs.
+  const size_t id = whole.find("/ID[<AA><");
+  ASSERT_NE(id, std::string::npos);
+  EXPECT_EQ(whole.substr(0, id), stepped.substr(0, id));
+  EXPECT_EQ(whole.substr(id + 41), stepped.substr(id + 41));
+}
+
+TEST(CreatorFullSave, StreamsCompressedCopiedAndMetadataRules) {
+  TestPdf pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+  pdf.Stream(4, "/Filter /DCTDecode", "\xFF\xD8jpeg bytes\xFF\xD9");
+  pdf.Stream(5, "/Type /Metadata /Subtype /XML", "<x:xmpmeta/>");
+  pdf.Finish();
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  CPDF_Doc* doc = parser.Document();
+  CPDF_ObjTable& table = doc->Table();
+  // Loaded, hence serialised: the filtered stream keeps its bytes and dictionary.
+  ASSERT_NE(table.ObjectAt(4), nullptr);
+  CPDF_Owned<CPDF_DictObj> dict = CPDF_DictObj::New();
+  const std::string content = "BT /F1 12 Tf (Hello) Tj ET";
+  auto stream = CPDF_StreamObj::NewInMemory(CQZ_UniqueBlock<uint8_t>(), 0, dict.release());
+  ASSERT_TRUE(stream->ReplaceData(reinterpret_cast<const uint8_t*>(content.data()),
+                                  content.size(), false));
+  const uint32_t contentNum = table.AddObject(stream.release());
+
+  std::string saved = SaveToString(doc, 0);
+  EXPECT_TRUE(Contains(saved, "4 0 obj\r\n<</Length 14/Filter/DCTDecode>>stream\r\n"
+                              "\xFF\xD8jpeg bytes\xFF\xD9\r\nendstream\r\nendobj\r\n"));
+  // The unfiltered metadata of an unencrypted source whose metadata was not compressed stays
+  // as it is.
+  EXPECT_TRUE(Contains(saved, "<x:xmpmeta/>"));
+  {
+    CPDF_Parser reread;
+    ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+    const CPDF_StreamObj* written = AsStream(reread.Document()->Table().ObjectAt(contentNum));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(TextViewAt(written->Dict(), "Filter"), CQZ_ByteView("FlateDecode"));
+    EXPECT_NE(written->RawSize(), content.size());
+    CPDF_StreamReader reader;
+    ASSERT_TRUE(reader.ReadAll(written, false));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.Data()), reader.Size()), content);
+  }
+
+  // Metadata that was compressed in the source is compressed again after a rewrite.
+  doc->SetMetadataWasCompressed(true);
+  ASSERT_NE(table.ObjectAt(5), nullptr);
+  saved = SaveToString(doc, 0);
+  EXPECT_FALSE(Contains(saved, "<x:xmpmeta/>"));
+  CPDF_Parser reread;
+  ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+  const CPDF_StreamObj* metadata = AsStream(reread.Document()->Table().ObjectAt(5));
+  ASSERT_NE(metadata, nullptr);
+  EXPECT_EQ(TextViewAt(metadata->Dict(), "Filter"), CQZ_ByteView("FlateDecode"));
+  CPDF_StreamReader reader;
+  ASSERT_TRUE(reader.ReadAll(metadata, false));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.Data()), reader.Size()),
+            "<x:xmpmeta/>");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The written syntax of every object kind through the three writers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/parser/security/standard_crypto_handler.h"
+#include "pdf/writer/object_serializer.h"
+#include "tests/pdf/parser/crypto/fake_crypto_handler.h"
+
+namespace {
+
+std::string Body(const CPDF_Obj* obj, CPDF_CryptoHandler* crypto = nullptr, uint32_t objnum = 7) {
+  CQZ_GrowBuf out;
+  CPDF_GrowBufSink sink(out);
+  EXPECT_TRUE(PDF_WriteBody(sink, obj, objnum, 0, crypto, nullptr));
+  return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
+}
+
+std::string Plain(const CPDF_Obj* obj) {
+  CQZ_GrowBuf out;
+  CPDF_GrowBufSink sink(out);
+  EXPECT_TRUE(PDF_WritePlain(sink, obj, nullptr));
+  return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
+}
+
+std::string Member(const CPDF_Obj* obj) {
+  CQZ_GrowBuf out;
+  EXPECT_TRUE(PDF_WriteMember(out, obj, nullptr));
+  return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
+}
+
+CQZ_ByteView View(const std::string& text) { return CQZ_ByteView(text); }
+
+TEST(ObjectSyntax, ScalarsStringsAndNames) {
+  struct Case {
+    const char* name;
+    CPDF_Owned<CPDF_Obj> obj;
+    std::string expected;
+  };
+  const std::string literal("x(y)z\\\n\r", 8);
+  Case cases[] = {
+      {"true", CPDF_Owned<CPDF_Obj>(CPDF_BoolObj::New(true).release()), " true"},
+      {"integer", CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewInt(-42).release()), " -42"},
+      {"real", CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewReal(0.5f).release()), " 0.5"},
+      {"literal", CPDF_Owned<CPDF_Obj>(CPDF_StringObj::New(View(literal)).release()),
+       "(x\\(y\\)z\\\\\\n\\r)"},
+      {"hex", CPDF_Owned<CPDF_Obj>(CPDF_StringObj::New(View("\x0A\xFF"), true).release()),
+       "<0AFF>"},
+      {"name", CPDF_Owned<CPDF_Obj>(CPDF_NameObj::New(View("x y#z")).release()), "/x#20y#23z"},
+      {"name with delimiters and bytes outside ! to ~",
+       CPDF_Owned<CPDF_Obj>(CPDF_NameObj::New(View("a/\x80(\x7F\x01~")).release()),
+       "/a#2F#80#28#7F#01~"},
+      {"null", CPDF_Owned<CPDF_Obj>(CPDF_NullObj::New().release()), " null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Body(c.obj.get()), c.expected);
+    EXPECT_EQ(Plain(c.obj.get()), c.expected);
+    EXPECT_EQ(Member(c.obj.get()), c.expected);
+  }
+  EXPECT_EQ(Body(nullptr), " null");
+}
+
+TEST(ObjectSyntax, DictionaryAndReferencesPerWriter) {
+  CPDF_Owned<CPDF_DictObj> page = CPDF_DictObj::New();
+  page->PutName("Type", "Page");
+  page->PutInt("Count", 3);
+  EXPECT_EQ(Body(page.get()), "<</Type/Page/Count 3>>");
+
+  CPDF_Owned<CPDF_ArrayObj> array = CPDF_ArrayObj::New();
+  array->Push(CPDF_RefObj::New(nullptr, 12, 0));
+  EXPECT_EQ(Body(array.get()), "[ 12 0 R]");
+  EXPECT_EQ(Plain(array.get()), "[ 12 0 R ]");
+  EXPECT_EQ(Member(array.get()), "[ 12 0 R ]");
+
+  CPDF_Owned<CPDF_DictObj> dict = CPDF_DictObj::New();
+  dict->Put("Parent", CPDF_RefObj::New(nullptr, 4, 2));
+  dict->PutText("T", "a");
+  EXPECT_EQ(Body(dict.get()), "<</Parent 4 2 R/T(a)>>");
+  EXPECT_EQ(Plain(dict.get()), "<</Parent 4 2 R /T(a)>>");
+
+  // With the creator's generations, a reference carries the generation its target is
+  // written with, also where the source's reference disagreed.
+  struct TableGenerations final : IPDF_GenerationSource {
+    uint32_t GenerationOf(uint32_t objnum) const override { return objnum == 4 ? 1 : 0; }
+  } generations;
+  CQZ_GrowBuf out;
+  CPDF_GrowBufSink sink(out);
+  ASSERT_TRUE(PDF_WritePlain(sink, dict.get(), &generations));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize()),
+            "<</Parent 4 1 R /T(a)>>");
+}
+
+TEST(ObjectSyntax, EncryptingWriterSkipsSignatureContents) {
+  CFakeCryptoHandler crypto;
+  const uint8_t key = CFakeCryptoHandler::KeyFor(7, 0);
+  std::string cipher = "ab";
+  for (char& c : cipher) c = static_cast<char>(c ^ key);
+  CPDF_Owned<CPDF_DictObj> dict = CPDF_DictObj::New();
+  dict->PutName("Type", "Sig");
+  dict->Put("Contents", CPDF_StringObj::New(View("ab"), true));
+  dict->PutText("Name", "ab");
+  EXPECT_EQ(Body(dict.get(), &crypto), "<</Type/Sig/Contents<6162>/Name(" + cipher + ")>>");
+
+  // Without `Type`, `FT` names a signature field's value dictionary.
+  CPDF_Owned<CPDF_DictObj> field = CPDF_DictObj::New();
+  field->PutName("FT", "DocTimeStamp");
+  field->Put("Contents", CPDF_StringObj::New(View("ab"), true));
+  EXPECT_EQ(Body(field.get(), &crypto), "<</FT/DocTimeStamp/Contents<6162>>>");
+
+  // Any other dictionary's Contents are encrypted, also in nested arrays.
+  CPDF_Owned<CPDF_DictObj> other = CPDF_DictObj::New();
+  CPDF_Owned<CPDF_ArrayObj> list = CPDF_ArrayObj::New();
+  list->Push(CPDF_StringObj::New(View("ab")));
+  other->Put("Contents", std::move(list));
+  EXPECT_EQ(Body(other.get(), &crypto), "<</Contents[(" + cipher + ")]>>");
+  // The plain writer never encrypts.
+  EXPECT_EQ(Plain(other.get()), "<</Contents[(ab)]>>");
+}
+
+TEST(ObjectSyntax, AesStringGrowsByVectorAndPadding) {
+  CPDF_StandardCryptoHandler aes;
+  const uint8_t key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  ASSERT_TRUE(aes.InitWithKey(kCipherAES, key, 16));
+  CPDF_Owned<CPDF_StringObj> text = CPDF_StringObj::New(View("hello"), true);
+  const std::string written = Body(text.get(), &aes);
+  // Hexadecimal: 16 bytes of vector and one padded block of 16.
+  ASSERT_EQ(written.size(), 2u + 64u);
+  EXPECT_EQ(written.front(), '<');
+  EXPECT_EQ(written.back(), '>');
+}
+
+}  // namespace
