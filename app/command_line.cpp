@@ -39,17 +39,17 @@ bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   ParsedCommandLine parsed;
-  CommandLine& line = parsed.command_line;
+  CommandLine& line = parsed.commandLine;
   std::vector<std::string_view> operands;
-  bool has_out_dir = false;
+  bool hasOutDir = false;
   bool check = false;
-  bool options_ended = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (options_ended || !IsOption(arg)) {
+    if (optionsEnded || !IsOption(arg)) {
       operands.push_back(arg);
     } else if (arg == "--") {
-      options_ended = true;
+      optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
       line.action = CommandLine::Action::kHelp;
       parsed.valid = true;
@@ -69,7 +69,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "--out-dir" || arg.starts_with("--out-dir=")) {
-      if (has_out_dir) return Invalid("--out-dir is given twice");
+      if (hasOutDir) return Invalid("--out-dir is given twice");
       std::string_view dir;
       if (arg == "--out-dir") {
         if (i + 1 == args.size()) return Invalid("--out-dir needs a folder");
@@ -78,8 +78,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         dir = arg.substr(std::string_view("--out-dir=").size());
       }
       if (dir.empty()) return Invalid("--out-dir needs a folder");
-      line.out_dir = dir;
-      has_out_dir = true;
+      line.outDir = dir;
+      hasOutDir = true;
     } else {
       return Invalid("unknown option " + std::string(arg));
     }
@@ -89,13 +89,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (operand.empty()) return Invalid("a path is empty");
   }
   if (check) {
-    if (has_out_dir || line.replace != ReplaceAnswer::kAsk) {
+    if (hasOutDir || line.replace != ReplaceAnswer::kAsk) {
       return Invalid("--check takes no --out-dir, --yes or --no");
     }
     if (operands.empty()) return Invalid("--check needs at least one FILE");
     line.action = CommandLine::Action::kCheck;
     line.files.assign(operands.begin(), operands.end());
-  } else if (has_out_dir) {
+  } else if (hasOutDir) {
     if (operands.empty()) return Invalid("--out-dir needs at least one FILE");
     line.action = CommandLine::Action::kConvertToFolder;
     line.files.assign(operands.begin(), operands.end());

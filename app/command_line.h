@@ -15,18 +15,18 @@ struct CommandLine {
   Action action = Action::kDialog;
   ReplaceAnswer replace = ReplaceAnswer::kAsk;
   bool json = false;
-  // kConvertOne: source and target. kConvertToFolder: out_dir and files. kCheck: files.
+  // kConvertOne: source and target. kConvertToFolder: outDir and files. kCheck: files.
   // Paths as given.
   std::string source;
   std::string target;
-  std::string out_dir;
+  std::string outDir;
   std::vector<std::string> files;
 };
 
 // A parsed command line, or the reason it is not a valid one.
 struct ParsedCommandLine {
   bool valid = false;
-  CommandLine command_line;
+  CommandLine commandLine;
   std::string error;
 };
 

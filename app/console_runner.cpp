@@ -59,13 +59,13 @@ int RunOne(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& outp
 }
 
 int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
-  const std::u16string folder = AbsolutePath(line.out_dir);
-  bool all_converted = true;
+  const std::u16string folder = AbsolutePath(line.outDir);
+  bool allConverted = true;
   for (const std::string& file : line.files) {
     const std::u16string source = AbsolutePath(file);
     const std::u16string target = JoinPath(folder, ProposeTargetName(source));
     const ConvertResult result = Convert(toolkit, source, target);
-    all_converted = all_converted && result == kConverted;
+    allConverted = allConverted && result == kConverted;
     if (line.json) {
       output << JsonResultLine(result, JsonResultPaths{source, target}) << '\n';
     } else {
@@ -77,16 +77,16 @@ int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream&
     }
     output.flush();
   }
-  return all_converted ? kExitConverted : kExitNotConverted;
+  return allConverted ? kExitConverted : kExitNotConverted;
 }
 
 }  // namespace
 
-int RunConsoleConversion(const CommandLine& command_line, const ConsoleStreams& streams) {
-  CConsoleToolkit toolkit(command_line.replace, streams.input, streams.prompt,
+int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& streams) {
+  CConsoleToolkit toolkit(commandLine.replace, streams.input, streams.prompt,
                           streams.interactive);
-  if (command_line.action == CommandLine::Action::kConvertToFolder) {
-    return RunToFolder(command_line, toolkit, streams.output);
+  if (commandLine.action == CommandLine::Action::kConvertToFolder) {
+    return RunToFolder(commandLine, toolkit, streams.output);
   }
-  return RunOne(command_line, toolkit, streams.output);
+  return RunOne(commandLine, toolkit, streams.output);
 }

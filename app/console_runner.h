@@ -21,6 +21,6 @@ inline constexpr int kExitUsage = 2;
 
 // Runs the conversions of a kConvertOne or kConvertToFolder command line through the dialog's
 // conversion, one result line per file on the output; answers the exit status.
-int RunConsoleConversion(const CommandLine& command_line, const ConsoleStreams& streams);
+int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& streams);
 
 #endif  // APP_CONSOLE_RUNNER_H_

@@ -15,8 +15,8 @@ inline constexpr std::u16string_view kPdfFileFilter = u"PDF (*.pdf)|*.pdf||";
 // A file dialog to show. A default extension that is present but empty still counts as given.
 struct FileDialogRequest {
   std::u16string_view filter;
-  std::u16string proposed_name;
-  std::optional<std::u16string> default_extension;
+  std::u16string proposedName;
+  std::optional<std::u16string> defaultExtension;
 };
 
 // What the dialog's logic needs of a dialog toolkit. Texts are UTF-16.

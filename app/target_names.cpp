@@ -12,12 +12,12 @@ std::u16string_view WithoutExtension(std::u16string_view path) {
 
 }  // namespace
 
-std::u16string ProposeTargetPath(std::u16string_view source_path) {
-  std::u16string target{WithoutExtension(source_path)};
+std::u16string ProposeTargetPath(std::u16string_view sourcePath) {
+  std::u16string target{WithoutExtension(sourcePath)};
   target += kConvertedSuffix;
   return target;
 }
 
-std::u16string ProposeTargetName(std::u16string_view source_path) {
-  return ProposeTargetPath(FileNamePart(source_path));
+std::u16string ProposeTargetName(std::u16string_view sourcePath) {
+  return ProposeTargetPath(FileNamePart(sourcePath));
 }

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     std::cerr << "orbl2pdf: " << parsed.error << "\n\n" << UsageText();
     return kExitUsage;
   }
-  const CommandLine& command_line = parsed.command_line;
-  switch (command_line.action) {
+  const CommandLine& commandLine = parsed.commandLine;
+  switch (commandLine.action) {
     case CommandLine::Action::kDialog:
       return RunDialogApplication(argc, argv);
     case CommandLine::Action::kHelp:
@@ -27,11 +27,11 @@ int main(int argc, char** argv) {
       std::cout << VersionText();
       return 0;
     case CommandLine::Action::kCheck:
-      return RunIdentityCheck(command_line.files, command_line.json, std::cout);
+      return RunIdentityCheck(commandLine.files, commandLine.json, std::cout);
     case CommandLine::Action::kConvertOne:
     case CommandLine::Action::kConvertToFolder:
       break;
   }
   const ConsoleStreams streams{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1};
-  return RunConsoleConversion(command_line, streams);
+  return RunConsoleConversion(commandLine, streams);
 }

@@ -18,11 +18,11 @@ int AverageLetterWidth(const QFontMetrics& metrics) {
 }  // namespace
 
 DialogUnits::DialogUnits(const QFont& font)
-    : base_x_(AverageLetterWidth(QFontMetrics(font))), base_y_(QFontMetrics(font).height()) {}
+    : baseX_(AverageLetterWidth(QFontMetrics(font))), baseY_(QFontMetrics(font).height()) {}
 
-int DialogUnits::ToPixelsX(int units) const { return Scale(units, base_x_, 4); }
+int DialogUnits::ToPixelsX(int units) const { return Scale(units, baseX_, 4); }
 
-int DialogUnits::ToPixelsY(int units) const { return Scale(units, base_y_, 8); }
+int DialogUnits::ToPixelsY(int units) const { return Scale(units, baseY_, 8); }
 
 QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
   return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));

@@ -10,20 +10,20 @@
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font);
-  DialogUnits(int average_char_width, int char_height)
-      : base_x_(average_char_width), base_y_(char_height) {}
+  DialogUnits(int averageCharWidth, int charHeight)
+      : baseX_(averageCharWidth), baseY_(charHeight) {}
 
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;
   QRect ToPixels(int x, int y, int width, int height) const;
   QSize ToPixels(int width, int height) const;
 
-  int average_char_width() const { return base_x_; }
-  int char_height() const { return base_y_; }
+  int average_char_width() const { return baseX_; }
+  int char_height() const { return baseY_; }
 
  private:
-  int base_x_;
-  int base_y_;
+  int baseX_;
+  int baseY_;
 };
 
 #endif  // APP_QT_DIALOG_UNITS_H_

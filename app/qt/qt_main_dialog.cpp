@@ -32,8 +32,8 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint |
 
 std::optional<std::u16string> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
   dialog.setNameFilters(QtNameFilters(request.filter));
-  if (!request.proposed_name.empty()) dialog.selectFile(ToQString(request.proposed_name));
-  if (request.default_extension) dialog.setDefaultSuffix(ToQString(*request.default_extension));
+  if (!request.proposedName.empty()) dialog.selectFile(ToQString(request.proposedName));
+  if (request.defaultExtension) dialog.setDefaultSuffix(ToQString(*request.defaultExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdU16String();
 }
@@ -41,9 +41,9 @@ std::optional<std::u16string> RunFileDialog(QFileDialog& dialog, const FileDialo
 }  // namespace
 
 CQtMainDialog::CQtMainDialog(QWidget* parent) : QDialog(parent, kFrameFlags) {
-  QFont dialog_font = QApplication::font();
-  dialog_font.setPointSize(kDialogFontPoints);
-  setFont(dialog_font);
+  QFont dialogFont = QApplication::font();
+  dialogFont.setPointSize(kDialogFontPoints);
+  setFont(dialogFont);
   setWindowTitle(ToQString(kDialogCaption));
   setWindowIcon(AppIcon());
   CreateControls();
@@ -52,7 +52,7 @@ CQtMainDialog::CQtMainDialog(QWidget* parent) : QDialog(parent, kFrameFlags) {
 void CQtMainDialog::CreateControls() {
   const DialogUnits units(font());
   setFixedSize(units.ToPixels(kDialogWidth, kDialogHeight));
-  QWidget* previous_stop = nullptr;
+  QWidget* previousStop = nullptr;
   for (const ControlTemplate& control : kDialogControls) {
     QWidget* widget = nullptr;
     switch (control.kind) {
@@ -78,8 +78,8 @@ void CQtMainDialog::CreateControls() {
     if (control.id == kIdNone) continue;
     widget->setObjectName(QStringLiteral("control%1").arg(control.id));
     controls_[control.id] = widget;
-    if (previous_stop) QWidget::setTabOrder(previous_stop, widget);
-    previous_stop = widget;
+    if (previousStop) QWidget::setTabOrder(previousStop, widget);
+    previousStop = widget;
   }
 }
 

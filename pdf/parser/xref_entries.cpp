@@ -17,10 +17,10 @@ CPDF_XRefEntries::~CPDF_XRefEntries() = default;
 
 void CPDF_XRefEntries::Resize(uint32_t count) {
   count = std::min(count, kMaxXRefObjectCount);
-  const size_t page_count = (static_cast<size_t>(count) + kXRefEntryPageSize - 1) / kXRefEntryPageSize;
-  if (count < count_ && page_count > 0 && count % kXRefEntryPageSize != 0) {
+  const size_t pageCount = (static_cast<size_t>(count) + kXRefEntryPageSize - 1) / kXRefEntryPageSize;
+  if (count < count_ && pageCount > 0 && count % kXRefEntryPageSize != 0) {
     // Slots cut off inside the last kept page must read as free when the size grows again.
-    Page* last = pages_.size() >= page_count ? pages_[page_count - 1].get() : nullptr;
+    Page* last = pages_.size() >= pageCount ? pages_[pageCount - 1].get() : nullptr;
     if (last) {
       for (uint32_t i = count % kXRefEntryPageSize; i < kXRefEntryPageSize; ++i) {
         last->offsets[i] = 0;
@@ -30,7 +30,7 @@ void CPDF_XRefEntries::Resize(uint32_t count) {
       }
     }
   }
-  pages_.resize(page_count);
+  pages_.resize(pageCount);
   count_ = count;
 }
 
@@ -98,36 +98,36 @@ void CPDF_XRefEntries::SetSection(uint32_t objnum, uint32_t section) {
 }
 
 void CPDF_XRefEntries::AddKnownPosition(int64_t position) {
-  if (!known_positions_.empty() && position < known_positions_.back()) positions_sorted_ = false;
-  known_positions_.push_back(position);
+  if (!knownPositions_.empty() && position < knownPositions_.back()) positionsSorted_ = false;
+  knownPositions_.push_back(position);
 }
 
 void CPDF_XRefEntries::SortKnownPositions() {
-  if (!positions_sorted_) std::sort(known_positions_.begin(), known_positions_.end());
-  known_positions_.erase(std::unique(known_positions_.begin(), known_positions_.end()),
-                         known_positions_.end());
-  positions_sorted_ = true;
+  if (!positionsSorted_) std::sort(knownPositions_.begin(), knownPositions_.end());
+  knownPositions_.erase(std::unique(knownPositions_.begin(), knownPositions_.end()),
+                         knownPositions_.end());
+  positionsSorted_ = true;
 }
 
 bool CPDF_XRefEntries::IsKnownPosition(int64_t position) const {
-  return std::binary_search(known_positions_.begin(), known_positions_.end(), position);
+  return std::binary_search(knownPositions_.begin(), knownPositions_.end(), position);
 }
 
 int64_t CPDF_XRefEntries::NextKnownPosition(int64_t position) const {
-  auto it = std::upper_bound(known_positions_.begin(), known_positions_.end(), position);
-  return it == known_positions_.end() ? -1 : *it;
+  auto it = std::upper_bound(knownPositions_.begin(), knownPositions_.end(), position);
+  return it == knownPositions_.end() ? -1 : *it;
 }
 
 int64_t CPDF_XRefEntries::LastKnownPosition() const {
-  if (known_positions_.empty()) return -1;
-  return positions_sorted_ ? known_positions_.back()
-                           : *std::max_element(known_positions_.begin(), known_positions_.end());
+  if (knownPositions_.empty()) return -1;
+  return positionsSorted_ ? knownPositions_.back()
+                           : *std::max_element(knownPositions_.begin(), knownPositions_.end());
 }
 
 void CPDF_XRefEntries::Clear() {
   count_ = 0;
-  has_generations_ = false;
+  hasGenerations_ = false;
   pages_.clear();
-  known_positions_.clear();
-  positions_sorted_ = true;
+  knownPositions_.clear();
+  positionsSorted_ = true;
 }

@@ -50,14 +50,14 @@ class CPDF_XRefEntries {
   uint32_t Section(uint32_t objnum) const;
   void SetSection(uint32_t objnum, uint32_t section);
 
-  bool HasGenerations() const { return has_generations_; }
-  void SetHasGenerations(bool value) { has_generations_ = value; }
+  bool HasGenerations() const { return hasGenerations_; }
+  void SetHasGenerations(bool value) { hasGenerations_ = value; }
 
   // Known positions: every kind-1 offset inside the file, every cross-reference section and the
   // `startxref` keyword. Sorted (and made unique) once loading is done.
   void AddKnownPosition(int64_t position);
   void SortKnownPositions();
-  const std::vector<int64_t>& KnownPositions() const { return known_positions_; }
+  const std::vector<int64_t>& KnownPositions() const { return knownPositions_; }
   bool IsKnownPosition(int64_t position) const;  // needs sorted positions
   // The smallest known position above `position`, or -1 (needs sorted positions).
   int64_t NextKnownPosition(int64_t position) const;
@@ -73,10 +73,10 @@ class CPDF_XRefEntries {
   Page* MutablePageFor(uint32_t objnum);
 
   uint32_t count_ = 0;
-  bool has_generations_ = false;
+  bool hasGenerations_ = false;
   std::vector<std::unique_ptr<Page>> pages_;
-  std::vector<int64_t> known_positions_;
-  bool positions_sorted_ = true;
+  std::vector<int64_t> knownPositions_;
+  bool positionsSorted_ = true;
 };
 
 #endif  // PDF_PARSER_XREF_ENTRIES_H_

@@ -53,7 +53,7 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
     case State::kTokenStart:
       if (white) return Step::kNext;
       if (IsDigit(byte)) {
-        objnum_start_ = position;
+        objnumStart_ = position;
         objnum_ = byte - '0';
         state_ = State::kObjNum;
       } else if (byte == 't') {
@@ -83,7 +83,7 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
     case State::kBeforeGen:
       if (white) return Step::kNext;
       if (IsDigit(byte)) {
-        generation_start_ = position;
+        generationStart_ = position;
         generation_ = byte - '0';
         state_ = State::kGen;
       } else if (byte == 't') {
@@ -115,8 +115,8 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
       } else if (IsDigit(byte)) {
         // "12 5 0 obj": the pair shifts, 5 becomes the object number.
         objnum_ = generation_;
-        objnum_start_ = generation_start_;
-        generation_start_ = position;
+        objnumStart_ = generationStart_;
+        generationStart_ = position;
         generation_ = byte - '0';
         state_ = State::kGen;
       } else if (byte == 't') {
@@ -139,8 +139,8 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
       }
       state_ = State::kOutside;
       if (!(white || delimiter) || objnum_ > kMaxRebuildObjectNumber) return Step::kAgain;
-      last_object_start_ = objnum_start_;
-      jump_to_ = std::max(listener.OnObjectHeader(objnum_, generation_, objnum_start_, position),
+      lastObjectStart_ = objnumStart_;
+      jumpTo_ = std::max(listener.OnObjectHeader(objnum_, generation_, objnumStart_, position),
                           position);
       return Step::kJump;
 
@@ -154,8 +154,8 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
         return Step::kAgain;
       }
       if (white || delimiter) {
-        last_trailer_ = position - kTrailerLength;
-        listener.OnTrailer(last_trailer_);
+        lastTrailer_ = position - kTrailerLength;
+        listener.OnTrailer(lastTrailer_);
       }
       state_ = State::kOutside;
       return Step::kAgain;
@@ -169,7 +169,7 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
         state_ = State::kOutside;
         return Step::kAgain;
       }
-      last_xref_ = position - kXRefLength;
+      lastXref_ = position - kXRefLength;
       state_ = State::kTokenStart;
       return Step::kNext;
 
@@ -229,32 +229,32 @@ CPDF_RebuildScanner::Step CPDF_RebuildScanner::Process(uint8_t byte, int64_t pos
 
 int64_t CPDF_RebuildScanner::Run(int64_t length, Listener& listener) {
   std::array<uint8_t, kRebuildBlockSize> block;
-  int64_t block_start = 0;
-  while (block_start < length) {
+  int64_t blockStart = 0;
+  while (blockStart < length) {
     const size_t want = static_cast<size_t>(
-        std::min<int64_t>(static_cast<int64_t>(block.size()), length - block_start));
-    const size_t valid = std::min(listener.ReadBlock(block_start, block.data(), want), want);
+        std::min<int64_t>(static_cast<int64_t>(block.size()), length - blockStart));
+    const size_t valid = std::min(listener.ReadBlock(blockStart, block.data(), want), want);
     if (valid == 0) break;
-    int64_t next_block = block_start + static_cast<int64_t>(valid);
+    int64_t nextBlock = blockStart + static_cast<int64_t>(valid);
     size_t i = 0;
     while (i < valid) {
-      const int64_t position = block_start + static_cast<int64_t>(i);
+      const int64_t position = blockStart + static_cast<int64_t>(i);
       const Step step = Process(block[i], position, listener);
       if (step == Step::kNext) {
         ++i;
       } else if (step == Step::kJump) {
-        if (jump_to_ < next_block) {
-          i = static_cast<size_t>(jump_to_ - block_start);
+        if (jumpTo_ < nextBlock) {
+          i = static_cast<size_t>(jumpTo_ - blockStart);
         } else {
           // The object ends beyond this block: the next block starts at its end.
-          next_block = jump_to_;
+          nextBlock = jumpTo_;
           break;
         }
       }
     }
-    block_start = next_block;
+    blockStart = nextBlock;
   }
-  if (last_xref_ > last_object_start_) return last_xref_;
-  if (last_trailer_ > last_object_start_) return last_trailer_;
+  if (lastXref_ > lastObjectStart_) return lastXref_;
+  if (lastTrailer_ > lastObjectStart_) return lastTrailer_;
   return length;
 }

@@ -17,10 +17,10 @@ class CPDF_RebuildScanner {
     // the scan).
     virtual size_t ReadBlock(int64_t position, uint8_t* buffer, size_t size) = 0;
     // An object header whose number's first digit is at `start`. Answers where the scan
-    // resumes (where parsing the object stopped); the scan never resumes before `min_resume`,
+    // resumes (where parsing the object stopped); the scan never resumes before `minResume`,
     // the position just after the header.
     virtual int64_t OnObjectHeader(uint32_t objnum, uint32_t generation, int64_t start,
-                                   int64_t min_resume) = 0;
+                                   int64_t minResume) = 0;
     // A "trailer" keyword at `position`; the scan itself goes on right after the keyword.
     virtual void OnTrailer(int64_t position) = 0;
   };
@@ -57,13 +57,13 @@ class CPDF_RebuildScanner {
   uint32_t matched_ = 0;  // letters of a keyword matched; also the "<" flag of kAfterLess
   uint32_t depth_ = 0;    // literal-string nesting
   uint32_t objnum_ = 0;
-  int64_t objnum_start_ = 0;
+  int64_t objnumStart_ = 0;
   uint32_t generation_ = 0;
-  int64_t generation_start_ = 0;
-  int64_t last_object_start_ = -1;
-  int64_t last_trailer_ = -1;
-  int64_t last_xref_ = -1;
-  int64_t jump_to_ = 0;   // where to go on after kJump
+  int64_t generationStart_ = 0;
+  int64_t lastObjectStart_ = -1;
+  int64_t lastTrailer_ = -1;
+  int64_t lastXref_ = -1;
+  int64_t jumpTo_ = 0;  // where to go on after kJump
 };
 
 #endif  // PDF_PARSER_XREF_REBUILD_SCANNER_H_

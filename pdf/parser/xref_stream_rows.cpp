@@ -18,7 +18,7 @@ int64_t AsOffset(uint64_t value) { return static_cast<int64_t>(value); }
 
 }  // namespace
 
-bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entry_size) {
+bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entrySize) {
   if (widths.size() < 3) return false;
   int64_t sum = 0;
   for (int32_t width : widths) {
@@ -27,7 +27,7 @@ bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entry_size)
     if (sum > std::numeric_limits<int32_t>::max()) return false;
   }
   if (sum == 0) return false;
-  *entry_size = static_cast<size_t>(sum);
+  *entrySize = static_cast<size_t>(sum);
   return true;
 }
 
@@ -35,26 +35,26 @@ bool PDF_ApplyXRefStreamRows(const uint8_t* data, size_t size,
                              const std::vector<int32_t>& widths,
                              const std::vector<CPDF_XRefSubsection>& subsections,
                              uint32_t section, bool hybrid, CPDF_XRefEntries& entries) {
-  size_t entry_size = 0;
-  if (!PDF_ValidXRefWidths(widths, &entry_size)) return false;
+  size_t entrySize = 0;
+  if (!PDF_ValidXRefWidths(widths, &entrySize)) return false;
   const size_t w0 = static_cast<size_t>(widths[0]);
   const size_t w1 = static_cast<size_t>(widths[1]);
   const size_t w2 = static_cast<size_t>(widths[2]);
-  const uint64_t total_rows = size / entry_size;
-  uint64_t row_index = 0;
+  const uint64_t totalRows = size / entrySize;
+  uint64_t rowIndex = 0;
   for (const CPDF_XRefSubsection& sub : subsections) {
-    const uint64_t rows_left = total_rows - row_index;
+    const uint64_t rowsLeft = totalRows - rowIndex;
     // A count the data cannot hold is cut to the rows that are there.
     const uint64_t count =
-        sub.count <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(sub.count), rows_left);
-    const uint64_t first_row = row_index;
-    row_index += count;
+        sub.count <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(sub.count), rowsLeft);
+    const uint64_t firstRow = rowIndex;
+    rowIndex += count;
     // A pair with a negative start, nothing in it, or reaching beyond the arrays is passed over.
     if (sub.first < 0 || count == 0) continue;
     if (static_cast<uint64_t>(sub.first) + count > entries.Count()) continue;
     const uint32_t first = static_cast<uint32_t>(sub.first);
     for (uint64_t i = 0; i < count; ++i) {
-      const uint8_t* row = data + (first_row + i) * entry_size;
+      const uint8_t* row = data + (firstRow + i) * entrySize;
       const uint32_t objnum = first + static_cast<uint32_t>(i);
       const uint64_t type = w0 == 0 ? 1 : ReadField(row, w0);
       const uint64_t field2 = ReadField(row + w0, w1);

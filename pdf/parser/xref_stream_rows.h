@@ -15,7 +15,7 @@ struct CPDF_XRefSubsection {
 
 // Field widths of a cross-reference stream's rows (`W`). Answers false when the widths cannot
 // describe rows: fewer than 3, a negative width, a sum of 0 or a sum that overflows.
-bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entry_size);
+bool PDF_ValidXRefWidths(const std::vector<int32_t>& widths, size_t* entrySize);
 
 // Fills `entries` from the decoded rows of one cross-reference stream, which belongs to the
 // section numbered `section` (sections are loaded newest first). Entries that a newer section

@@ -11,45 +11,45 @@ ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseComman
 using Action = CommandLine::Action;
 
 TEST(CommandLineTest, Actions) {
-  EXPECT_EQ(Parse({}).command_line.action, Action::kDialog);
-  EXPECT_EQ(Parse({"--help"}).command_line.action, Action::kHelp);
-  EXPECT_EQ(Parse({"a", "--help", "--bogus"}).command_line.action, Action::kHelp);
-  EXPECT_EQ(Parse({"-h"}).command_line.action, Action::kHelp);
-  EXPECT_EQ(Parse({"--version"}).command_line.action, Action::kVersion);
+  EXPECT_EQ(Parse({}).commandLine.action, Action::kDialog);
+  EXPECT_EQ(Parse({"--help"}).commandLine.action, Action::kHelp);
+  EXPECT_EQ(Parse({"a", "--help", "--bogus"}).commandLine.action, Action::kHelp);
+  EXPECT_EQ(Parse({"-h"}).commandLine.action, Action::kHelp);
+  EXPECT_EQ(Parse({"--version"}).commandLine.action, Action::kVersion);
   EXPECT_EQ(VersionText().rfind("orbl2pdf ", 0), 0u);
 
   const ParsedCommandLine one = Parse({"--json", "in.pdf", "--yes", "out.pdf"});
   ASSERT_TRUE(one.valid);
-  EXPECT_EQ(one.command_line.action, Action::kConvertOne);
-  EXPECT_TRUE(one.command_line.json);
-  EXPECT_EQ(one.command_line.replace, ReplaceAnswer::kYes);
-  EXPECT_EQ(one.command_line.source, "in.pdf");
-  EXPECT_EQ(one.command_line.target, "out.pdf");
+  EXPECT_EQ(one.commandLine.action, Action::kConvertOne);
+  EXPECT_TRUE(one.commandLine.json);
+  EXPECT_EQ(one.commandLine.replace, ReplaceAnswer::kYes);
+  EXPECT_EQ(one.commandLine.source, "in.pdf");
+  EXPECT_EQ(one.commandLine.target, "out.pdf");
 
   const ParsedCommandLine folder = Parse({"--no", "--out-dir", "out", "a.pdf", "b.pdf"});
   ASSERT_TRUE(folder.valid);
-  EXPECT_EQ(folder.command_line.action, Action::kConvertToFolder);
-  EXPECT_EQ(folder.command_line.replace, ReplaceAnswer::kNo);
-  EXPECT_FALSE(folder.command_line.json);
-  EXPECT_EQ(folder.command_line.out_dir, "out");
-  EXPECT_EQ(folder.command_line.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
+  EXPECT_EQ(folder.commandLine.action, Action::kConvertToFolder);
+  EXPECT_EQ(folder.commandLine.replace, ReplaceAnswer::kNo);
+  EXPECT_FALSE(folder.commandLine.json);
+  EXPECT_EQ(folder.commandLine.outDir, "out");
+  EXPECT_EQ(folder.commandLine.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
 
-  EXPECT_EQ(Parse({"--out-dir=o", "x"}).command_line.out_dir, "o");
-  EXPECT_EQ(Parse({"--yes", "--yes", "a", "b"}).command_line.replace, ReplaceAnswer::kYes);
-  EXPECT_EQ(Parse({"a", "b"}).command_line.replace, ReplaceAnswer::kAsk);
+  EXPECT_EQ(Parse({"--out-dir=o", "x"}).commandLine.outDir, "o");
+  EXPECT_EQ(Parse({"--yes", "--yes", "a", "b"}).commandLine.replace, ReplaceAnswer::kYes);
+  EXPECT_EQ(Parse({"a", "b"}).commandLine.replace, ReplaceAnswer::kAsk);
 
   const ParsedCommandLine check = Parse({"a.pdf", "--check", "--json", "b.pdf"});
   ASSERT_TRUE(check.valid);
-  EXPECT_EQ(check.command_line.action, Action::kCheck);
-  EXPECT_TRUE(check.command_line.json);
-  EXPECT_EQ(check.command_line.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
+  EXPECT_EQ(check.commandLine.action, Action::kCheck);
+  EXPECT_TRUE(check.commandLine.json);
+  EXPECT_EQ(check.commandLine.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
 
   // After "--" everything is a path, also what looks like an option; "-" is a path.
   const ParsedCommandLine dashes = Parse({"--", "--yes", "-"});
   ASSERT_TRUE(dashes.valid);
-  EXPECT_EQ(dashes.command_line.source, "--yes");
-  EXPECT_EQ(dashes.command_line.target, "-");
-  EXPECT_EQ(dashes.command_line.replace, ReplaceAnswer::kAsk);
+  EXPECT_EQ(dashes.commandLine.source, "--yes");
+  EXPECT_EQ(dashes.commandLine.target, "-");
+  EXPECT_EQ(dashes.commandLine.replace, ReplaceAnswer::kAsk);
 }
 
 TEST(CommandLineTest, UsageErrors) {

@@ -104,7 +104,7 @@ TEST_F(ConsoleRunnerTest, OutDirNamesEachTargetAfterItsSource) {
   CommandLine line;
   line.action = CommandLine::Action::kConvertToFolder;
   line.json = true;
-  line.out_dir = Native("out") + "/";
+  line.outDir = Native("out") + "/";
   line.files = {Native("a.v1.pdf"), Native("q\"uote"), Native("missing.pdf")};
   EXPECT_EQ(Run(line), kExitNotConverted);
   const std::string folder = folder_.path().string();

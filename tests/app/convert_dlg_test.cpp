@@ -47,27 +47,27 @@ class ConvertDlgTest : public ::testing::Test {
 };
 
 TEST_F(ConvertDlgTest, MissingSourceIsReportedBeforeAnyTargetCheck) {
-  const std::u16string existing_target = folder_.WriteFile("report.txt", "x");
-  EXPECT_EQ(Run(folder_.Wide("missing.pdf"), existing_target), kSourceMissing);
+  const std::u16string existingTarget = folder_.WriteFile("report.txt", "x");
+  EXPECT_EQ(Run(folder_.Wide("missing.pdf"), existingTarget), kSourceMissing);
   EXPECT_TRUE(toolkit_.messages.empty()) << "no replace question before the source check";
   EXPECT_EQ(Run(u"", u""), kSourceMissing);
 }
 
 TEST_F(ConvertDlgTest, ReplaceQuestionComesBeforeTheTargetChecks) {
   const std::u16string source = folder_.WriteFile("in.pdf", "%PDF-1.4\n");
-  const std::u16string existing_target = folder_.WriteFile("report.txt", "keep");
+  const std::u16string existingTarget = folder_.WriteFile("report.txt", "keep");
 
   toolkit_.answers = {MessageChoice::kCancel};
-  EXPECT_EQ(Run(source, existing_target), kCancelled);
+  EXPECT_EQ(Run(source, existingTarget), kCancelled);
   ASSERT_EQ(toolkit_.messages.size(), 1u);
   EXPECT_EQ(toolkit_.messages[0].caption, u"Notice");
   EXPECT_EQ(toolkit_.messages[0].text, kReplaceQuestion);
   EXPECT_EQ(toolkit_.messages[0].buttons, MessageButtons::kOkCancel);
 
   toolkit_.answers = {MessageChoice::kOk};
-  EXPECT_EQ(Run(source, existing_target), kBadTargetPath);
+  EXPECT_EQ(Run(source, existingTarget), kBadTargetPath);
   EXPECT_EQ(toolkit_.messages.size(), 2u);
-  EXPECT_EQ(Contents(existing_target), "keep");
+  EXPECT_EQ(Contents(existingTarget), "keep");
 }
 
 TEST_F(ConvertDlgTest, TargetChecksInOrder) {
@@ -252,55 +252,55 @@ TEST_F(ConvertDlgTest, ConvertShowsTheResultMessageAndNothingWhenCancelled) {
 
 TEST_F(ConvertDlgTest, SourceBrowseFillsBothFields) {
   toolkit_.SetItemText(kIdTargetPath, u"/old/target.pdf");
-  toolkit_.chosen_file = u"/d/a.b/report.pdf";
+  toolkit_.chosenFile = u"/d/a.b/report.pdf";
   dialog_.OnCommand(kIdSourceBrowse);
-  ASSERT_EQ(toolkit_.file_dialogs.size(), 1u);
-  const auto& request = toolkit_.file_dialogs[0];
+  ASSERT_EQ(toolkit_.fileDialogs.size(), 1u);
+  const auto& request = toolkit_.fileDialogs[0];
   EXPECT_FALSE(request.save);
   EXPECT_EQ(request.filter, u"PDF (*.pdf)|*.pdf||");
-  EXPECT_EQ(request.proposed_name, u"");
-  EXPECT_FALSE(request.default_extension.has_value());
+  EXPECT_EQ(request.proposedName, u"");
+  EXPECT_FALSE(request.defaultExtension.has_value());
   EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf");
   EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/d/a.b/report_converted.pdf");
 
-  toolkit_.chosen_file.reset();
+  toolkit_.chosenFile.reset();
   dialog_.OnCommand(kIdSourceBrowse);
   EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf") << "cancel changes nothing";
 }
 
 TEST_F(ConvertDlgTest, EnterOpensTheSourceBrowseDialog) {
   dialog_.OnCommand(kIdDefaultCommand);
-  ASSERT_EQ(toolkit_.file_dialogs.size(), 1u);
-  EXPECT_FALSE(toolkit_.file_dialogs[0].save);
+  ASSERT_EQ(toolkit_.fileDialogs.size(), 1u);
+  EXPECT_FALSE(toolkit_.fileDialogs[0].save);
 }
 
 TEST_F(ConvertDlgTest, TargetBrowseProposesANameAndTakesTheChoice) {
   toolkit_.SetItemText(kIdSourcePath, u"/docs/report.pdf");
   toolkit_.SetItemText(kIdTargetPath, u"/keep.pdf");
   dialog_.OnCommand(kIdTargetBrowse);
-  ASSERT_EQ(toolkit_.file_dialogs.size(), 1u);
-  const auto& request = toolkit_.file_dialogs[0];
+  ASSERT_EQ(toolkit_.fileDialogs.size(), 1u);
+  const auto& request = toolkit_.fileDialogs[0];
   EXPECT_TRUE(request.save);
   EXPECT_EQ(request.filter, u"PDF (*.pdf)|*.pdf||");
-  EXPECT_EQ(request.proposed_name, u"report_converted.pdf");
-  EXPECT_EQ(request.default_extension, u"") << "present but empty";
+  EXPECT_EQ(request.proposedName, u"report_converted.pdf");
+  EXPECT_EQ(request.defaultExtension, u"") << "present but empty";
   EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/keep.pdf") << "cancel changes nothing";
 
   toolkit_.SetItemText(kIdSourcePath, u"");
-  toolkit_.chosen_file = u"/out/new.pdf";
+  toolkit_.chosenFile = u"/out/new.pdf";
   dialog_.OnCommand(kIdTargetBrowse);
-  EXPECT_EQ(toolkit_.file_dialogs[1].proposed_name, u"_converted.pdf");
+  EXPECT_EQ(toolkit_.fileDialogs[1].proposedName, u"_converted.pdf");
   EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/out/new.pdf");
   EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"");
 }
 
 TEST_F(ConvertDlgTest, ExitClosesTheDialog) {
   dialog_.OnCommand(kIdExit);
-  EXPECT_EQ(toolkit_.close_count, 1);
+  EXPECT_EQ(toolkit_.closeCount, 1);
   dialog_.OnCommand(4242);
-  EXPECT_EQ(toolkit_.close_count, 1);
+  EXPECT_EQ(toolkit_.closeCount, 1);
   EXPECT_TRUE(toolkit_.messages.empty());
-  EXPECT_TRUE(toolkit_.file_dialogs.empty());
+  EXPECT_TRUE(toolkit_.fileDialogs.empty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 class RecordingDialog : public CQtMainDialog {
  public:
   std::optional<std::u16string> ShowOpenFileDialog(const FileDialogRequest&) override {
-    ++open_dialogs;
+    ++openDialogs;
     return chosen;
   }
   MessageChoice ShowMessage(std::optional<std::u16string_view>, std::u16string_view text,
@@ -28,7 +28,7 @@ class RecordingDialog : public CQtMainDialog {
     messages.emplace_back(text);
     return MessageChoice::kOk;
   }
-  int open_dialogs = 0;
+  int openDialogs = 0;
   std::optional<std::u16string> chosen;
   std::vector<std::u16string> messages;
 };
@@ -114,7 +114,7 @@ TEST_F(QtMainDialogTest, EnterOpensTheSourceBrowseDialog) {
   Edit(kIdTargetPath)->setFocus();
   dialog_.chosen = u"/d/a.b/report.pdf";
   PressKey(Edit(kIdTargetPath), Qt::Key_Return);
-  EXPECT_EQ(dialog_.open_dialogs, 1);
+  EXPECT_EQ(dialog_.openDialogs, 1);
   EXPECT_EQ(dialog_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf");
   EXPECT_EQ(dialog_.GetItemText(kIdTargetPath), u"/d/a.b/report_converted.pdf");
   EXPECT_TRUE(dialog_.isVisible());
@@ -187,7 +187,7 @@ TEST_F(QtToolkitTest, MessageBoxesAreOwnedByTheDialog) {
 
 TEST_F(QtToolkitTest, FileDialogsUseThePdfFilter) {
   QStringList filters;
-  bool confirms_overwrite = true;
+  bool confirmsOverwrite = true;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
   QString selected;
   WhenModalOpens([&](QWidget* modal) {
@@ -195,14 +195,14 @@ TEST_F(QtToolkitTest, FileDialogsUseThePdfFilter) {
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->parentWidget(), &dialog_);
     filters = files->nameFilters();
-    confirms_overwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
+    confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
     mode = files->acceptMode();
     selected = files->selectedFiles().value(0);
     files->reject();
   });
   EXPECT_FALSE(dialog_.ShowSaveFileDialog({kPdfFileFilter, u"report_converted.pdf", u""}));
   EXPECT_EQ(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
-  EXPECT_FALSE(confirms_overwrite);
+  EXPECT_FALSE(confirmsOverwrite);
   EXPECT_EQ(mode, QFileDialog::AcceptSave);
   EXPECT_TRUE(selected.endsWith(QStringLiteral("/report_converted.pdf"))) << selected.toStdString();
 

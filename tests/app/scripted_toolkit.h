@@ -21,8 +21,8 @@ class ScriptedToolkit final : public IDialogToolkit {
   struct FileDialog {
     bool save;
     std::u16string filter;
-    std::u16string proposed_name;
-    std::optional<std::u16string> default_extension;
+    std::u16string proposedName;
+    std::optional<std::u16string> defaultExtension;
   };
 
   std::u16string GetItemText(int id) const override {
@@ -48,20 +48,20 @@ class ScriptedToolkit final : public IDialogToolkit {
   std::optional<std::u16string> ShowSaveFileDialog(const FileDialogRequest& request) override {
     return Record(true, request);
   }
-  void CloseDialog() override { ++close_count; }
+  void CloseDialog() override { ++closeCount; }
 
   std::map<int, std::u16string> fields;
-  std::deque<MessageChoice> answers;           // for OK/Cancel boxes; OK when empty
-  std::optional<std::u16string> chosen_file;   // answer of the file dialogs; nullopt cancels
+  std::deque<MessageChoice> answers;         // for OK/Cancel boxes; OK when empty
+  std::optional<std::u16string> chosenFile;  // answer of the file dialogs; nullopt cancels
   std::vector<Message> messages;
-  std::vector<FileDialog> file_dialogs;
-  int close_count = 0;
+  std::vector<FileDialog> fileDialogs;
+  int closeCount = 0;
 
  private:
   std::optional<std::u16string> Record(bool save, const FileDialogRequest& request) {
-    file_dialogs.push_back({save, std::u16string(request.filter), request.proposed_name,
-                            request.default_extension});
-    return chosen_file;
+    fileDialogs.push_back({save, std::u16string(request.filter), request.proposedName,
+                            request.defaultExtension});
+    return chosenFile;
   }
 };
 

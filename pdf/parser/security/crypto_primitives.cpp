@@ -39,32 +39,32 @@ const EVP_MD* DigestOf(CPDF_HashKind kind) {
 class Rc4Provider {
  public:
   Rc4Provider() {
-    m_Ctx = OSSL_LIB_CTX_new();
-    if (!m_Ctx)
+    ctx_ = OSSL_LIB_CTX_new();
+    if (!ctx_)
       return;
-    m_Legacy = OSSL_PROVIDER_load(m_Ctx, "legacy");
-    m_Default = OSSL_PROVIDER_load(m_Ctx, "default");
-    if (m_Legacy && m_Default)
-      m_Cipher = EVP_CIPHER_fetch(m_Ctx, "RC4", nullptr);
+    legacy_ = OSSL_PROVIDER_load(ctx_, "legacy");
+    default_ = OSSL_PROVIDER_load(ctx_, "default");
+    if (legacy_ && default_)
+      cipher_ = EVP_CIPHER_fetch(ctx_, "RC4", nullptr);
   }
   ~Rc4Provider() {
-    EVP_CIPHER_free(m_Cipher);
-    if (m_Default)
-      OSSL_PROVIDER_unload(m_Default);
-    if (m_Legacy)
-      OSSL_PROVIDER_unload(m_Legacy);
-    OSSL_LIB_CTX_free(m_Ctx);
+    EVP_CIPHER_free(cipher_);
+    if (default_)
+      OSSL_PROVIDER_unload(default_);
+    if (legacy_)
+      OSSL_PROVIDER_unload(legacy_);
+    OSSL_LIB_CTX_free(ctx_);
   }
   Rc4Provider(const Rc4Provider&) = delete;
   Rc4Provider& operator=(const Rc4Provider&) = delete;
 
-  const EVP_CIPHER* Cipher() const { return m_Cipher; }
+  const EVP_CIPHER* Cipher() const { return cipher_; }
 
  private:
-  OSSL_LIB_CTX* m_Ctx = nullptr;
-  OSSL_PROVIDER* m_Legacy = nullptr;
-  OSSL_PROVIDER* m_Default = nullptr;
-  EVP_CIPHER* m_Cipher = nullptr;
+  OSSL_LIB_CTX* ctx_ = nullptr;
+  OSSL_PROVIDER* legacy_ = nullptr;
+  OSSL_PROVIDER* default_ = nullptr;
+  EVP_CIPHER* cipher_ = nullptr;
 };
 
 const EVP_CIPHER* Rc4Cipher() {
@@ -88,10 +88,10 @@ struct CPDF_Digest::Impl {
   bool ok = false;
 };
 
-CPDF_Digest::CPDF_Digest(CPDF_HashKind kind) : m_Impl(std::make_unique<Impl>()) {
-  m_Impl->size = SizeOf(kind);
-  m_Impl->ctx.reset(EVP_MD_CTX_new());
-  m_Impl->ok = m_Impl->ctx && EVP_DigestInit_ex(m_Impl->ctx.get(), DigestOf(kind), nullptr) == 1;
+CPDF_Digest::CPDF_Digest(CPDF_HashKind kind) : impl_(std::make_unique<Impl>()) {
+  impl_->size = SizeOf(kind);
+  impl_->ctx.reset(EVP_MD_CTX_new());
+  impl_->ok = impl_->ctx && EVP_DigestInit_ex(impl_->ctx.get(), DigestOf(kind), nullptr) == 1;
 }
 
 CPDF_Digest::~CPDF_Digest() = default;
@@ -119,17 +119,17 @@ bool CPDF_Digest::Compute(CPDF_HashKind kind, CPDF_ByteSpan data, CPDF_MutableBy
 }
 
 void CPDF_Digest::Update(CPDF_ByteSpan data) {
-  if (m_Impl->ok && !data.empty())
-    m_Impl->ok = EVP_DigestUpdate(m_Impl->ctx.get(), data.data(), data.size()) == 1;
+  if (impl_->ok && !data.empty())
+    impl_->ok = EVP_DigestUpdate(impl_->ctx.get(), data.data(), data.size()) == 1;
 }
 
 bool CPDF_Digest::Finish(CPDF_MutableByteSpan out) {
-  if (!m_Impl->ok || out.size() < m_Impl->size)
+  if (!impl_->ok || out.size() < impl_->size)
     return false;
   unsigned int written = 0;
-  m_Impl->ok = false;  // a digest is finished once
-  return EVP_DigestFinal_ex(m_Impl->ctx.get(), out.data(), &written) == 1 &&
-         written == m_Impl->size;
+  impl_->ok = false;  // a digest is finished once
+  return EVP_DigestFinal_ex(impl_->ctx.get(), out.data(), &written) == 1 &&
+         written == impl_->size;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,54 +138,54 @@ bool CPDF_Digest::Finish(CPDF_MutableByteSpan out) {
 struct CPDF_Rc4::Impl {
   Backend backend = Backend::kAuto;
   CipherCtxPtr ctx;
-  RC4_KEY low_level_key{};
-  bool use_low_level = false;
+  RC4_KEY lowLevelKey{};
+  bool useLowLevel = false;
   bool keyed = false;
 };
 
-CPDF_Rc4::CPDF_Rc4(Backend backend) : m_Impl(std::make_unique<Impl>()) {
-  m_Impl->backend = backend;
+CPDF_Rc4::CPDF_Rc4(Backend backend) : impl_(std::make_unique<Impl>()) {
+  impl_->backend = backend;
 }
 
 CPDF_Rc4::~CPDF_Rc4() = default;
 
 bool CPDF_Rc4::SetKey(CPDF_ByteSpan key) {
-  m_Impl->keyed = false;
+  impl_->keyed = false;
   if (key.empty() || key.size() > kMaxRc4KeyBytes)
     return false;
-  const EVP_CIPHER* cipher = m_Impl->backend == Backend::kAuto ? Rc4Cipher() : nullptr;
+  const EVP_CIPHER* cipher = impl_->backend == Backend::kAuto ? Rc4Cipher() : nullptr;
   if (cipher) {
-    if (!m_Impl->ctx)
-      m_Impl->ctx.reset(EVP_CIPHER_CTX_new());
-    EVP_CIPHER_CTX* ctx = m_Impl->ctx.get();
+    if (!impl_->ctx)
+      impl_->ctx.reset(EVP_CIPHER_CTX_new());
+    EVP_CIPHER_CTX* ctx = impl_->ctx.get();
     if (!ctx || EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, 1) != 1 ||
         EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())) != 1 ||
         EVP_CipherInit_ex(ctx, nullptr, nullptr, key.data(), nullptr, 1) != 1) {
       return false;
     }
-    m_Impl->use_low_level = false;
+    impl_->useLowLevel = false;
   } else {
-    RC4_set_key(&m_Impl->low_level_key, static_cast<int>(key.size()), key.data());
-    m_Impl->use_low_level = true;
+    RC4_set_key(&impl_->lowLevelKey, static_cast<int>(key.size()), key.data());
+    impl_->useLowLevel = true;
   }
-  m_Impl->keyed = true;
+  impl_->keyed = true;
   return true;
 }
 
 bool CPDF_Rc4::Process(const uint8_t* in, size_t count, uint8_t* out) {
-  if (!m_Impl->keyed)
+  if (!impl_->keyed)
     return false;
   if (count == 0)
     return true;
-  if (m_Impl->use_low_level) {
-    RC4(&m_Impl->low_level_key, count, in, out);
+  if (impl_->useLowLevel) {
+    RC4(&impl_->lowLevelKey, count, in, out);
     return true;
   }
   // EVP takes int lengths; feed large inputs in pieces.
   while (count > 0) {
     const int piece = count > static_cast<size_t>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(count);
     int written = 0;
-    if (EVP_CipherUpdate(m_Impl->ctx.get(), out, &written, in, piece) != 1 || written != piece)
+    if (EVP_CipherUpdate(impl_->ctx.get(), out, &written, in, piece) != 1 || written != piece)
       return false;
     in += piece;
     out += piece;
@@ -207,12 +207,12 @@ struct CPDF_AesCbc::Impl {
   bool ready = false;
 };
 
-CPDF_AesCbc::CPDF_AesCbc() : m_Impl(std::make_unique<Impl>()) {}
+CPDF_AesCbc::CPDF_AesCbc() : impl_(std::make_unique<Impl>()) {}
 
 CPDF_AesCbc::~CPDF_AesCbc() = default;
 
 bool CPDF_AesCbc::Init(bool encrypt, CPDF_ByteSpan key, CPDF_ByteSpan iv) {
-  m_Impl->ready = false;
+  impl_->ready = false;
   const EVP_CIPHER* cipher = nullptr;
   if (key.size() == 16)
     cipher = EVP_aes_128_cbc();
@@ -220,26 +220,26 @@ bool CPDF_AesCbc::Init(bool encrypt, CPDF_ByteSpan key, CPDF_ByteSpan iv) {
     cipher = EVP_aes_256_cbc();
   if (!cipher || iv.size() != kBlockSize)
     return false;
-  if (!m_Impl->ctx)
-    m_Impl->ctx.reset(EVP_CIPHER_CTX_new());
-  EVP_CIPHER_CTX* ctx = m_Impl->ctx.get();
+  if (!impl_->ctx)
+    impl_->ctx.reset(EVP_CIPHER_CTX_new());
+  EVP_CIPHER_CTX* ctx = impl_->ctx.get();
   if (!ctx ||
       EVP_CipherInit_ex(ctx, cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1 ||
       EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
     return false;
   }
-  m_Impl->ready = true;
+  impl_->ready = true;
   return true;
 }
 
 bool CPDF_AesCbc::Process(const uint8_t* in, size_t count, uint8_t* out) {
-  if (!m_Impl->ready || count % kBlockSize != 0)
+  if (!impl_->ready || count % kBlockSize != 0)
     return false;
   constexpr size_t kPiece = (INT_MAX / 2) / kBlockSize * kBlockSize;
   while (count > 0) {
     const int piece = static_cast<int>(count > kPiece ? kPiece : count);
     int written = 0;
-    if (EVP_CipherUpdate(m_Impl->ctx.get(), out, &written, in, piece) != 1 || written != piece)
+    if (EVP_CipherUpdate(impl_->ctx.get(), out, &written, in, piece) != 1 || written != piece)
       return false;
     in += piece;
     out += piece;

@@ -31,7 +31,7 @@ class CPDF_Digest {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> m_Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // RC4 keystream state; streaming keeps the state across calls.
@@ -54,7 +54,7 @@ class CPDF_Rc4 {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> m_Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // AES in CBC mode without padding; key of 16 or 32 bytes, 16-byte initialisation vector.
@@ -77,7 +77,7 @@ class CPDF_AesCbc {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> m_Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Cryptographically strong random bytes.

@@ -111,12 +111,12 @@ void ReadPkcs12(const std::string& bytes, KeyGroup& group) {
     X509* cert = nullptr;
     STACK_OF(X509)* chain = nullptr;
     if (PKCS12_parse(p12.get(), password, &key, &cert, &chain) == 1) {
-      std::unique_ptr<STACK_OF(X509), CertStackFree> chain_owner(chain);
-      PKeyPtr key_owner(key);
-      CertPtr cert_owner(cert);
-      if (key_owner && cert_owner) {
-        group.certs.push_back(std::move(cert_owner));
-        group.keys.push_back(std::move(key_owner));
+      std::unique_ptr<STACK_OF(X509), CertStackFree> chainOwner(chain);
+      PKeyPtr keyOwner(key);
+      CertPtr certOwner(cert);
+      if (keyOwner && certOwner) {
+        group.certs.push_back(std::move(certOwner));
+        group.keys.push_back(std::move(keyOwner));
       }
       return;
     }
@@ -137,9 +137,9 @@ CPDF_EnvelopeOpener::~CPDF_EnvelopeOpener() = default;
 
 std::filesystem::path CPDF_EnvelopeOpener::DefaultKeyFolder() {
   std::filesystem::path base;
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && std::filesystem::path(data_home).is_absolute()) {
-    base = data_home;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
+    base = dataHome;
   } else {
     const char* home = std::getenv("HOME");
     if (!home || !*home)
@@ -167,8 +167,8 @@ void CPDF_EnvelopeOpener::LoadKeys() {
        it.increment(error)) {
     if (files.size() >= kMaxKeyFolderFiles)
       break;
-    std::error_code type_error;
-    if (it->is_regular_file(type_error) && KindOfFile(it->path()) != KeyFileKind::kOther)
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && KindOfFile(it->path()) != KeyFileKind::kOther)
       files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());

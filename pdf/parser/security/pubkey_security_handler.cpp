@@ -47,15 +47,15 @@ bool CPDF_PubKeySecurityHandler::Setup(IPDF_SecurityParser* parser, CPDF_DictObj
   CPDF_CryptParams params;
   // The dictionary that holds Recipients and EncryptMetadata: the default crypt filter's from
   // V 4 on, the encryption dictionary's before.
-  const CPDF_DictObj* recipient_dict = encryptDict;
+  const CPDF_DictObj* recipientDict = encryptDict;
   if (v_ > 3) {
-    const CQZ_ByteStr stream_filter = TextAtOr(encryptDict, "StmF", kIdentityFilter);
-    if (stream_filter != TextAtOr(encryptDict, "StrF", kIdentityFilter) ||
-        !ReadCryptParams(encryptDict, v_, stream_filter, params)) {
+    const CQZ_ByteStr streamFilter = TextAtOr(encryptDict, "StmF", kIdentityFilter);
+    if (streamFilter != TextAtOr(encryptDict, "StrF", kIdentityFilter) ||
+        !ReadCryptParams(encryptDict, v_, streamFilter, params)) {
       return false;
     }
     filters_.Load(encryptDict, v_);
-    recipient_dict = DictAt(DictAt(encryptDict, "CF"), stream_filter);
+    recipientDict = DictAt(DictAt(encryptDict, "CF"), streamFilter);
   } else if (!ReadCryptParams(encryptDict, v_, {}, params)) {
     return false;
   }
@@ -64,9 +64,9 @@ bool CPDF_PubKeySecurityHandler::Setup(IPDF_SecurityParser* parser, CPDF_DictObj
   if (cipher_ == kCipherNone)
     return true;
 
-  metadataEncrypted_ = BoolAtOr(recipient_dict, "EncryptMetadata", 1) != 0;
-  const uint8_t recipients_kind = TargetKind(Find(recipient_dict, "Recipients"));
-  if (recipients_kind != kPdfString && recipients_kind != kPdfArray)
+  metadataEncrypted_ = BoolAtOr(recipientDict, "EncryptMetadata", 1) != 0;
+  const uint8_t recipientsKind = TargetKind(Find(recipientDict, "Recipients"));
+  if (recipientsKind != kPdfString && recipientsKind != kPdfArray)
     return false;
   if (!ObtainSeed())
     return false;

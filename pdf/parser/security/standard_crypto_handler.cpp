@@ -267,13 +267,13 @@ bool CPDF_StandardCryptoHandler::CryptWhole(bool encrypt, uint32_t objnum, uint3
   ObjectKey key;
   if (!MakeObjectKey(objnum, gen, key))
     return false;
-  const CPDF_ByteSpan key_span(key.bytes.data(), key.size);
+  const CPDF_ByteSpan keySpan(key.bytes.data(), key.size);
 
   if (cipher_ == kCipherRC4) {
     if (outSize < count)
       return false;
     CPDF_Rc4 rc4;
-    if (!rc4.SetKey(key_span) || !rc4.Process(in, count, out))
+    if (!rc4.SetKey(keySpan) || !rc4.Process(in, count, out))
       return false;
     outSize = count;
     return true;
@@ -294,7 +294,7 @@ bool CPDF_StandardCryptoHandler::CryptWhole(bool encrypt, uint32_t objnum, uint3
       return false;
     std::array<uint8_t, kBlock> iv{};
     const auto last = PaddedFinalBlock(in + whole, count - whole);
-    if (!CPDF_FillRandom(iv) || !aes.Init(true, key_span, iv))
+    if (!CPDF_FillRandom(iv) || !aes.Init(true, keySpan, iv))
       return false;
     std::memcpy(out, iv.data(), kBlock);
     if (!aes.Process(in, whole, out + kBlock) ||
@@ -311,7 +311,7 @@ bool CPDF_StandardCryptoHandler::CryptWhole(bool encrypt, uint32_t objnum, uint3
   }
   // A trailing partial block cannot be decrypted and is dropped.
   const uint64_t whole = (count - kBlock) / kBlock * kBlock;
-  if (outSize < whole || !aes.Init(false, key_span, {in, kBlock}) ||
+  if (outSize < whole || !aes.Init(false, keySpan, {in, kBlock}) ||
       !aes.Process(in + kBlock, whole, out)) {
     return false;
   }

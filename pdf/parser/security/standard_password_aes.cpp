@@ -21,28 +21,28 @@ CPDF_ByteSpan CutPassword(CPDF_ByteSpan password) {
 }
 
 // The revision 6 hash chain (SHA-256/384/512 over AES-128-CBC output).
-bool HardenedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan user_entry,
+bool HardenedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan userEntry,
                   CPDF_MutableByteSpan hash) {
   std::array<uint8_t, 64> k{};
-  size_t k_size = kHashBytes;
+  size_t kSize = kHashBytes;
   {
     CPDF_Digest sha(CPDF_HashKind::kSha256);
     sha.Update(password);
     sha.Update(salt);
-    sha.Update(user_entry);
+    sha.Update(userEntry);
     if (!sha.Finish(k))
       return false;
   }
   std::vector<uint8_t> k1;
   std::vector<uint8_t> e;
   for (int round = 1;; ++round) {
-    const size_t block_size = password.size() + k_size + user_entry.size();
-    k1.resize(block_size * kRoundRepeats);
+    const size_t blockSize = password.size() + kSize + userEntry.size();
+    k1.resize(blockSize * kRoundRepeats);
     for (int repeat = 0; repeat < kRoundRepeats; ++repeat) {
-      auto out = k1.begin() + static_cast<std::ptrdiff_t>(block_size * repeat);
+      auto out = k1.begin() + static_cast<std::ptrdiff_t>(blockSize * repeat);
       out = std::copy(password.begin(), password.end(), out);
-      out = std::copy_n(k.begin(), k_size, out);
-      std::copy(user_entry.begin(), user_entry.end(), out);
+      out = std::copy_n(k.begin(), kSize, out);
+      std::copy(userEntry.begin(), userEntry.end(), out);
     }
     e.resize(k1.size());
     if (!CPDF_AesCbc::Transform(true, {k.data(), 16}, {k.data() + 16, 16}, k1, e))
@@ -55,7 +55,7 @@ bool HardenedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan user
     static constexpr CPDF_HashKind kNext[3] = {CPDF_HashKind::kSha256, CPDF_HashKind::kSha384,
                                                CPDF_HashKind::kSha512};
     const CPDF_HashKind next = kNext[sum % 3];
-    k_size = CPDF_Digest::SizeOf(next);
+    kSize = CPDF_Digest::SizeOf(next);
     if (!CPDF_Digest::Compute(next, e, k))
       return false;
     if (round >= kMinHashRounds && e.back() <= round - 32)
@@ -66,21 +66,21 @@ bool HardenedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan user
 }
 
 bool HashWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
-                       CPDF_ByteSpan user_entry, CPDF_MutableByteSpan hash) {
+                       CPDF_ByteSpan userEntry, CPDF_MutableByteSpan hash) {
   if (hash.size() < kHashBytes)
     return false;
   if (revision >= 6)
-    return HardenedHash(password, salt, user_entry, hash);
+    return HardenedHash(password, salt, userEntry, hash);
   CPDF_Digest sha(CPDF_HashKind::kSha256);
   sha.Update(password);
   sha.Update(salt);
-  sha.Update(user_entry);
+  sha.Update(userEntry);
   return sha.Finish(hash);
 }
 
 bool CheckWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan entry,
-                        CPDF_ByteSpan udata, CPDF_ByteSpan key_entry,
-                        CPDF_AesFileKey& file_key) {
+                        CPDF_ByteSpan udata, CPDF_ByteSpan keyEntry,
+                        CPDF_AesFileKey& fileKey) {
   std::array<uint8_t, kHashBytes> hash;
   if (!HashWholePassword(revision, password, entry.subspan(kValidationSaltOffset, kSaltBytes),
                          udata, hash) ||
@@ -91,40 +91,40 @@ bool CheckWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan entr
                          hash)) {
     return false;
   }
-  return CPDF_AesCbc::Transform(false, hash, kZeroIv, key_entry.first(kAesKeyEntryBytes),
-                                file_key);
+  return CPDF_AesCbc::Transform(false, hash, kZeroIv, keyEntry.first(kAesKeyEntryBytes),
+                                fileKey);
 }
 
 }  // namespace
 
 bool ComputeAesPasswordHash(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
-                            CPDF_ByteSpan user_entry, CPDF_MutableByteSpan hash) {
-  return HashWholePassword(revision, CutPassword(password), salt, user_entry, hash);
+                            CPDF_ByteSpan userEntry, CPDF_MutableByteSpan hash) {
+  return HashWholePassword(revision, CutPassword(password), salt, userEntry, hash);
 }
 
-bool CheckAesPassword(int revision, bool as_owner, CPDF_ByteSpan password,
-                      CPDF_ByteSpan owner_entry, CPDF_ByteSpan user_entry,
-                      CPDF_ByteSpan key_entry, CPDF_AesFileKey& file_key) {
-  if (owner_entry.size() < kAesPasswordEntryBytes || user_entry.size() < kAesPasswordEntryBytes ||
-      key_entry.size() < kAesKeyEntryBytes) {
+bool CheckAesPassword(int revision, bool asOwner, CPDF_ByteSpan password,
+                      CPDF_ByteSpan ownerEntry, CPDF_ByteSpan userEntry,
+                      CPDF_ByteSpan keyEntry, CPDF_AesFileKey& fileKey) {
+  if (ownerEntry.size() < kAesPasswordEntryBytes || userEntry.size() < kAesPasswordEntryBytes ||
+      keyEntry.size() < kAesKeyEntryBytes) {
     return false;
   }
-  const CPDF_ByteSpan entry = as_owner ? owner_entry : user_entry;
+  const CPDF_ByteSpan entry = asOwner ? ownerEntry : userEntry;
   const CPDF_ByteSpan udata =
-      as_owner ? user_entry.first(kAesPasswordEntryBytes) : CPDF_ByteSpan();
-  if (CheckWholePassword(revision, CutPassword(password), entry, udata, key_entry, file_key))
+      asOwner ? userEntry.first(kAesPasswordEntryBytes) : CPDF_ByteSpan();
+  if (CheckWholePassword(revision, CutPassword(password), entry, udata, keyEntry, fileKey))
     return true;
   // Some writers hash long passwords uncut; accept those files too.
   return password.size() > kAesPasswordMaxBytes &&
-         CheckWholePassword(revision, password, entry, udata, key_entry, file_key);
+         CheckWholePassword(revision, password, entry, udata, keyEntry, fileKey);
 }
 
-bool CheckAesPerms(const CPDF_AesFileKey& file_key, CPDF_ByteSpan perms, int32_t permissions,
-                   bool check_metadata, bool encrypt_metadata) {
+bool CheckAesPerms(const CPDF_AesFileKey& fileKey, CPDF_ByteSpan perms, int32_t permissions,
+                   bool checkMetadata, bool encryptMetadata) {
   if (perms.size() < kPermsBytes)
     return false;
   CPDF_PermsEntry plain;
-  if (!CPDF_AesCbc::Transform(false, file_key, kZeroIv, perms.first(kPermsBytes), plain))
+  if (!CPDF_AesCbc::Transform(false, fileKey, kZeroIv, perms.first(kPermsBytes), plain))
     return false;
   if (plain[kPermsMarkerOffset] != 'a' || plain[kPermsMarkerOffset + 1] != 'd' ||
       plain[kPermsMarkerOffset + 2] != 'b') {
@@ -135,47 +135,47 @@ bool CheckAesPerms(const CPDF_AesFileKey& file_key, CPDF_ByteSpan perms, int32_t
                           static_cast<uint32_t>(plain[3]) << 24;
   if (stored != static_cast<uint32_t>(permissions))
     return false;
-  if (check_metadata) {
+  if (checkMetadata) {
     const uint8_t flag = plain[kPermsMetadataOffset];
-    if ((flag == 'T' && !encrypt_metadata) || (flag == 'F' && encrypt_metadata))
+    if ((flag == 'T' && !encryptMetadata) || (flag == 'F' && encryptMetadata))
       return false;
   }
   return true;
 }
 
-bool CreateAesUserEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& file_key,
-                          CPDF_AesPasswordEntry& user_entry, CPDF_AesKeyEntry& user_key_entry) {
-  if (!CPDF_FillRandom({user_entry.data() + kValidationSaltOffset, 2 * kSaltBytes}))
+bool CreateAesUserEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& fileKey,
+                          CPDF_AesPasswordEntry& userEntry, CPDF_AesKeyEntry& userKeyEntry) {
+  if (!CPDF_FillRandom({userEntry.data() + kValidationSaltOffset, 2 * kSaltBytes}))
     return false;
   std::array<uint8_t, kHashBytes> hash;
-  if (!ComputeAesPasswordHash(revision, password, {user_entry.data() + kKeySaltOffset, kSaltBytes},
+  if (!ComputeAesPasswordHash(revision, password, {userEntry.data() + kKeySaltOffset, kSaltBytes},
                               {}, hash) ||
-      !CPDF_AesCbc::Transform(true, hash, kZeroIv, file_key, user_key_entry)) {
+      !CPDF_AesCbc::Transform(true, hash, kZeroIv, fileKey, userKeyEntry)) {
     return false;
   }
   return ComputeAesPasswordHash(revision, password,
-                                {user_entry.data() + kValidationSaltOffset, kSaltBytes}, {},
-                                {user_entry.data(), kHashBytes});
+                                {userEntry.data() + kValidationSaltOffset, kSaltBytes}, {},
+                                {userEntry.data(), kHashBytes});
 }
 
-bool CreateAesOwnerEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& file_key,
-                           const CPDF_AesPasswordEntry& user_entry,
-                           CPDF_AesPasswordEntry& owner_entry, CPDF_AesKeyEntry& owner_key_entry) {
-  if (!CPDF_FillRandom({owner_entry.data() + kValidationSaltOffset, 2 * kSaltBytes}))
+bool CreateAesOwnerEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& fileKey,
+                           const CPDF_AesPasswordEntry& userEntry,
+                           CPDF_AesPasswordEntry& ownerEntry, CPDF_AesKeyEntry& ownerKeyEntry) {
+  if (!CPDF_FillRandom({ownerEntry.data() + kValidationSaltOffset, 2 * kSaltBytes}))
     return false;
   std::array<uint8_t, kHashBytes> hash;
   if (!ComputeAesPasswordHash(revision, password,
-                              {owner_entry.data() + kKeySaltOffset, kSaltBytes}, user_entry,
+                              {ownerEntry.data() + kKeySaltOffset, kSaltBytes}, userEntry,
                               hash) ||
-      !CPDF_AesCbc::Transform(true, hash, kZeroIv, file_key, owner_key_entry)) {
+      !CPDF_AesCbc::Transform(true, hash, kZeroIv, fileKey, ownerKeyEntry)) {
     return false;
   }
   return ComputeAesPasswordHash(revision, password,
-                                {owner_entry.data() + kValidationSaltOffset, kSaltBytes},
-                                user_entry, {owner_entry.data(), kHashBytes});
+                                {ownerEntry.data() + kValidationSaltOffset, kSaltBytes},
+                                userEntry, {ownerEntry.data(), kHashBytes});
 }
 
-bool CreateAesPerms(const CPDF_AesFileKey& file_key, int32_t permissions, bool encrypt_metadata,
+bool CreateAesPerms(const CPDF_AesFileKey& fileKey, int32_t permissions, bool encryptMetadata,
                     CPDF_PermsEntry& perms) {
   CPDF_PermsEntry plain;
   const uint32_t p = static_cast<uint32_t>(permissions);
@@ -183,10 +183,10 @@ bool CreateAesPerms(const CPDF_AesFileKey& file_key, int32_t permissions, bool e
     plain[i] = static_cast<uint8_t>(p >> (8 * i));
     plain[4 + i] = 0xFF;
   }
-  plain[kPermsMetadataOffset] = encrypt_metadata ? 'T' : 'F';
+  plain[kPermsMetadataOffset] = encryptMetadata ? 'T' : 'F';
   plain[kPermsMarkerOffset] = 'a';
   plain[kPermsMarkerOffset + 1] = 'd';
   plain[kPermsMarkerOffset + 2] = 'b';
   return CPDF_FillRandom({plain.data() + 12, 4}) &&
-         CPDF_AesCbc::Transform(true, file_key, kZeroIv, plain, perms);
+         CPDF_AesCbc::Transform(true, fileKey, kZeroIv, plain, perms);
 }

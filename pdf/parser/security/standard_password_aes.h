@@ -21,30 +21,30 @@ using CPDF_AesKeyEntry = std::array<uint8_t, kAesKeyEntryBytes>;
 using CPDF_PermsEntry = std::array<uint8_t, kPermsBytes>;
 
 // The password hash: SHA-256 for revision 5, the SHA-256/384/512 and AES-128 chain for
-// revision 6. `user_entry` is empty for user checks and the 48 bytes of U for owner checks.
+// revision 6. `userEntry` is empty for user checks and the 48 bytes of U for owner checks.
 bool ComputeAesPasswordHash(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
-                            CPDF_ByteSpan user_entry, CPDF_MutableByteSpan hash);
+                            CPDF_ByteSpan userEntry, CPDF_MutableByteSpan hash);
 
-// Checks a password as owner (`as_owner`, against O with OE) or as user (against U with UE) and
+// Checks a password as owner (`asOwner`, against O with OE) or as user (against U with UE) and
 // writes the decrypted file key on success. O and U need 48 bytes, OE and UE 32.
-bool CheckAesPassword(int revision, bool as_owner, CPDF_ByteSpan password,
-                      CPDF_ByteSpan owner_entry, CPDF_ByteSpan user_entry,
-                      CPDF_ByteSpan key_entry, CPDF_AesFileKey& file_key);
+bool CheckAesPassword(int revision, bool asOwner, CPDF_ByteSpan password,
+                      CPDF_ByteSpan ownerEntry, CPDF_ByteSpan userEntry,
+                      CPDF_ByteSpan keyEntry, CPDF_AesFileKey& fileKey);
 
 // Validates Perms with the file key: "adb" at bytes 9-11, bytes 0-3 equal to P and, when
-// `check_metadata` is set, byte 8 ('T' or 'F') consistent with `encrypt_metadata`.
-bool CheckAesPerms(const CPDF_AesFileKey& file_key, CPDF_ByteSpan perms, int32_t permissions,
-                   bool check_metadata, bool encrypt_metadata);
+// `checkMetadata` is set, byte 8 ('T' or 'F') consistent with `encryptMetadata`.
+bool CheckAesPerms(const CPDF_AesFileKey& fileKey, CPDF_ByteSpan perms, int32_t permissions,
+                   bool checkMetadata, bool encryptMetadata);
 
 // Writes U and UE for a password and file key with fresh random salts.
-bool CreateAesUserEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& file_key,
-                          CPDF_AesPasswordEntry& user_entry, CPDF_AesKeyEntry& user_key_entry);
+bool CreateAesUserEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& fileKey,
+                          CPDF_AesPasswordEntry& userEntry, CPDF_AesKeyEntry& userKeyEntry);
 
 // Writes O and OE for an owner password, file key and the U written for that key.
-bool CreateAesOwnerEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& file_key,
-                           const CPDF_AesPasswordEntry& user_entry,
-                           CPDF_AesPasswordEntry& owner_entry, CPDF_AesKeyEntry& owner_key_entry);
+bool CreateAesOwnerEntries(int revision, CPDF_ByteSpan password, const CPDF_AesFileKey& fileKey,
+                           const CPDF_AesPasswordEntry& userEntry,
+                           CPDF_AesPasswordEntry& ownerEntry, CPDF_AesKeyEntry& ownerKeyEntry);
 
 // Writes Perms: P low byte first, four 0xFF bytes, 'T' or 'F', "adb", four random bytes.
-bool CreateAesPerms(const CPDF_AesFileKey& file_key, int32_t permissions, bool encrypt_metadata,
+bool CreateAesPerms(const CPDF_AesFileKey& fileKey, int32_t permissions, bool encryptMetadata,
                     CPDF_PermsEntry& perms);

@@ -38,11 +38,11 @@ CPDF_Rc4PasswordParams Rc4Params(const CPDF_DictObj* encryptDict, int revision, 
                                  CQZ_ByteView firstId) {
   CPDF_Rc4PasswordParams params;
   params.revision = revision;
-  params.key_length = static_cast<size_t>(keyLength);
-  params.owner_entry = SpanOf(ownerEntry);
+  params.keyLength = static_cast<size_t>(keyLength);
+  params.ownerEntry = SpanOf(ownerEntry);
   params.permissions = permissions;
-  params.first_id = SpanOf(firstId);
-  params.encrypt_metadata = MetadataEncryptedIn(encryptDict);
+  params.firstId = SpanOf(firstId);
+  params.encryptMetadata = MetadataEncryptedIn(encryptDict);
   return params;
 }
 
@@ -61,10 +61,10 @@ bool ReadStandardParams(const CPDF_DictObj* encryptDict, StandardParams& params)
   if (params.v < 4)
     return ReadCryptParams(encryptDict, params.v, {}, params.crypt);
   // Strings and streams share one default filter; a missing name is the Identity filter.
-  const CQZ_ByteStr stream_filter = TextAtOr(encryptDict, "StmF", kIdentityFilter);
-  const CQZ_ByteStr string_filter = TextAtOr(encryptDict, "StrF", kIdentityFilter);
-  return stream_filter == string_filter &&
-         ReadCryptParams(encryptDict, params.v, stream_filter, params.crypt);
+  const CQZ_ByteStr streamFilter = TextAtOr(encryptDict, "StmF", kIdentityFilter);
+  const CQZ_ByteStr stringFilter = TextAtOr(encryptDict, "StrF", kIdentityFilter);
+  return streamFilter == stringFilter &&
+         ReadCryptParams(encryptDict, params.v, streamFilter, params.crypt);
 }
 
 bool PutBinary(CPDF_DictObj* dict, CQZ_ByteView key, CPDF_ByteSpan bytes) {
@@ -151,29 +151,29 @@ bool CPDF_StandardSecurityHandler::TryPassword(CQZ_ByteView password, int keyLen
 bool CPDF_StandardSecurityHandler::CheckPassword(CQZ_ByteView password, bool asOwner,
                                                  int keyLength,
                                                  std::array<uint8_t, kMaxFileKeyBytes>& key) {
-  const CQZ_ByteView owner_entry = TextViewAt(encryptDict_, "O");
-  const CQZ_ByteView user_entry = TextViewAt(encryptDict_, "U");
+  const CQZ_ByteView ownerEntry = TextViewAt(encryptDict_, "O");
+  const CQZ_ByteView userEntry = TextViewAt(encryptDict_, "U");
   if (r_ >= kFirstAesRevision) {
-    CPDF_AesFileKey file_key{};
-    const CQZ_ByteView key_entry = TextViewAt(encryptDict_, asOwner ? "OE" : "UE");
-    if (!CheckAesPassword(r_, asOwner, SpanOf(password), SpanOf(owner_entry),
-                          SpanOf(user_entry), SpanOf(key_entry), file_key)) {
+    CPDF_AesFileKey fileKey{};
+    const CQZ_ByteView keyEntry = TextViewAt(encryptDict_, asOwner ? "OE" : "UE");
+    if (!CheckAesPassword(r_, asOwner, SpanOf(password), SpanOf(ownerEntry),
+                          SpanOf(userEntry), SpanOf(keyEntry), fileKey)) {
       return false;
     }
-    const bool check_metadata = parser_ && parser_->CatalogHasMetadata();
-    if (!CheckAesPerms(file_key, SpanOf(TextViewAt(encryptDict_, "Perms")), permissions_,
-                       check_metadata, MetadataEncrypted())) {
+    const bool checkMetadata = parser_ && parser_->CatalogHasMetadata();
+    if (!CheckAesPerms(fileKey, SpanOf(TextViewAt(encryptDict_, "Perms")), permissions_,
+                       checkMetadata, MetadataEncrypted())) {
       return false;
     }
-    std::copy(file_key.begin(), file_key.end(), key.begin());
+    std::copy(fileKey.begin(), fileKey.end(), key.begin());
     return true;
   }
-  const CQZ_ByteStr first_id = FirstId(parser_ ? parser_->IDArray() : nullptr);
+  const CQZ_ByteStr firstId = FirstId(parser_ ? parser_->IDArray() : nullptr);
   const CPDF_Rc4PasswordParams params =
-      Rc4Params(encryptDict_, r_, keyLength, permissions_, owner_entry, first_id);
+      Rc4Params(encryptDict_, r_, keyLength, permissions_, ownerEntry, firstId);
   key.fill(0);
-  return asOwner ? CheckRc4OwnerPassword(params, SpanOf(user_entry), SpanOf(password), key)
-                 : CheckRc4UserPassword(params, SpanOf(user_entry), SpanOf(password), key);
+  return asOwner ? CheckRc4OwnerPassword(params, SpanOf(userEntry), SpanOf(password), key)
+                 : CheckRc4UserPassword(params, SpanOf(userEntry), SpanOf(password), key);
 }
 
 // A named filter authenticates the parser's password with its own key length.
@@ -227,61 +227,61 @@ bool CPDF_StandardSecurityHandler::CreatePasswordEntries(
   newKey.cipher = params.crypt.cipher;
   newKey.keyLength = params.crypt.keyLength;
   // An empty owner password is the user password.
-  const CQZ_ByteView owner_password =
+  const CQZ_ByteView ownerSecret =
       ownerPassword && !ownerPassword->IsEmpty() ? *ownerPassword : userPassword;
 
   if (params.r < kFirstAesRevision) {
-    const CQZ_ByteStr first_id = FirstId(idArray);
-    CQZ_ByteStr owner_entry(TextViewAt(encryptDict, "O"));
+    const CQZ_ByteStr firstId = FirstId(idArray);
+    CQZ_ByteStr ownerEntry(TextViewAt(encryptDict, "O"));
     CPDF_Rc4PasswordParams rc4 = Rc4Params(encryptDict, params.r, params.crypt.keyLength,
-                                           params.permissions, owner_entry, first_id);
-    CPDF_PasswordEntry new_owner{};
+                                           params.permissions, ownerEntry, firstId);
+    CPDF_PasswordEntry newOwner{};
     if (ownerPassword) {
-      if (!ComputeRc4OwnerEntry(rc4, SpanOf(owner_password), SpanOf(userPassword), new_owner) ||
-          !PutBinary(encryptDict, "O", new_owner)) {
+      if (!ComputeRc4OwnerEntry(rc4, SpanOf(ownerSecret), SpanOf(userPassword), newOwner) ||
+          !PutBinary(encryptDict, "O", newOwner)) {
         return false;
       }
-      rc4.owner_entry = new_owner;
+      rc4.ownerEntry = newOwner;
     }
-    CPDF_PasswordEntry user_entry{};
-    const size_t key_length = Rc4EffectiveKeyLength(rc4);
-    return ComputeRc4FileKey(rc4, SpanOf(userPassword), !rc4.encrypt_metadata, newKey.key) &&
-           ComputeRc4UserEntry(rc4, {newKey.key.data(), key_length}, user_entry) &&
-           PutBinary(encryptDict, "U", user_entry);
+    CPDF_PasswordEntry userEntry{};
+    const size_t keyLength = Rc4EffectiveKeyLength(rc4);
+    return ComputeRc4FileKey(rc4, SpanOf(userPassword), !rc4.encryptMetadata, newKey.key) &&
+           ComputeRc4UserEntry(rc4, {newKey.key.data(), keyLength}, userEntry) &&
+           PutBinary(encryptDict, "U", userEntry);
   }
 
-  CPDF_AesFileKey file_key{};
+  CPDF_AesFileKey fileKey{};
   if (!ownerPassword) {
     // O and OE hash U in and Perms is encrypted with the file key: without the owner password
     // none of them can be rewritten, so the entries stay as they are and only the user
     // password that opens them keeps its key.
     if (!CheckAesPassword(params.r, false, SpanOf(userPassword),
                           SpanOf(TextViewAt(encryptDict, "O")), SpanOf(TextViewAt(encryptDict, "U")),
-                          SpanOf(TextViewAt(encryptDict, "UE")), file_key)) {
+                          SpanOf(TextViewAt(encryptDict, "UE")), fileKey)) {
       return false;
     }
-    std::copy(file_key.begin(), file_key.end(), newKey.key.begin());
+    std::copy(fileKey.begin(), fileKey.end(), newKey.key.begin());
     return true;
   }
-  if (!CPDF_FillRandom(file_key))
+  if (!CPDF_FillRandom(fileKey))
     return false;
-  CPDF_AesPasswordEntry user_entry{};
-  CPDF_AesKeyEntry user_key_entry{};
-  if (!CreateAesUserEntries(params.r, SpanOf(userPassword), file_key, user_entry,
-                            user_key_entry) ||
-      !PutBinary(encryptDict, "U", user_entry) || !PutBinary(encryptDict, "UE", user_key_entry)) {
+  CPDF_AesPasswordEntry userEntry{};
+  CPDF_AesKeyEntry userKeyEntry{};
+  if (!CreateAesUserEntries(params.r, SpanOf(userPassword), fileKey, userEntry,
+                            userKeyEntry) ||
+      !PutBinary(encryptDict, "U", userEntry) || !PutBinary(encryptDict, "UE", userKeyEntry)) {
     return false;
   }
-  CPDF_AesPasswordEntry owner_entry{};
-  CPDF_AesKeyEntry owner_key_entry{};
+  CPDF_AesPasswordEntry ownerEntry{};
+  CPDF_AesKeyEntry ownerKeyEntry{};
   CPDF_PermsEntry perms{};
-  if (!CreateAesOwnerEntries(params.r, SpanOf(owner_password), file_key, user_entry, owner_entry,
-                             owner_key_entry) ||
-      !CreateAesPerms(file_key, params.permissions, MetadataEncryptedIn(encryptDict), perms) ||
-      !PutBinary(encryptDict, "O", owner_entry) || !PutBinary(encryptDict, "OE", owner_key_entry) ||
+  if (!CreateAesOwnerEntries(params.r, SpanOf(ownerSecret), fileKey, userEntry, ownerEntry,
+                             ownerKeyEntry) ||
+      !CreateAesPerms(fileKey, params.permissions, MetadataEncryptedIn(encryptDict), perms) ||
+      !PutBinary(encryptDict, "O", ownerEntry) || !PutBinary(encryptDict, "OE", ownerKeyEntry) ||
       !PutBinary(encryptDict, "Perms", perms)) {
     return false;
   }
-  std::copy(file_key.begin(), file_key.end(), newKey.key.begin());
+  std::copy(fileKey.begin(), fileKey.end(), newKey.key.begin());
   return true;
 }

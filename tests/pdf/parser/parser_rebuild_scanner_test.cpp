@@ -30,10 +30,10 @@ class StringListener : public CPDF_RebuildScanner::Listener {
     return n;
   }
   int64_t OnObjectHeader(uint32_t objnum, uint32_t generation, int64_t start,
-                         int64_t min_resume) override {
+                         int64_t minResume) override {
     headers_.push_back({objnum, generation, start});
-    const size_t end = data_.find("endobj", static_cast<size_t>(min_resume));
-    return end == std::string::npos ? min_resume : static_cast<int64_t>(end + 6);
+    const size_t end = data_.find("endobj", static_cast<size_t>(minResume));
+    return end == std::string::npos ? minResume : static_cast<int64_t>(end + 6);
   }
   void OnTrailer(int64_t position) override { trailers_.push_back(position); }
 

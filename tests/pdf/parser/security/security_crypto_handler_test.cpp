@@ -114,13 +114,13 @@ TEST(SecurityCryptoHandler, ObjectKeys) {
   EXPECT_NE(a, b);
   EXPECT_NE(a, c);
   // Object 5 generation 0: MD5(key, 05 00 00 00 00), first 16 + 5 capped at 16 bytes.
-  std::vector<uint8_t> md5_input = FromHex(kKey);
-  md5_input.resize(16);
-  md5_input.insert(md5_input.end(), {5, 0, 0, 0, 0});
-  std::vector<uint8_t> object_key(16);
-  ASSERT_TRUE(CPDF_Digest::Compute(CPDF_HashKind::kMd5, md5_input, object_key));
+  std::vector<uint8_t> md5Input = FromHex(kKey);
+  md5Input.resize(16);
+  md5Input.insert(md5Input.end(), {5, 0, 0, 0, 0});
+  std::vector<uint8_t> objectKey(16);
+  ASSERT_TRUE(CPDF_Digest::Compute(CPDF_HashKind::kMd5, md5Input, objectKey));
   std::vector<uint8_t> expected = plain;
-  ASSERT_TRUE(CPDF_Rc4::Transform(object_key, expected));
+  ASSERT_TRUE(CPDF_Rc4::Transform(objectKey, expected));
   EXPECT_EQ(a, expected);
 
   for (auto& handler : {Handler(kCipherAES, 32), Handler(kCipherAES, 16, true)}) {
@@ -174,14 +174,14 @@ TEST(SecurityCryptoHandler, AesMalformedInput) {
     block[15] = last;
     const std::vector<uint8_t> iv(16, 0x11);
     // The object key of object 3 for AES: MD5(key, 03 00 00 00 00, "sAlT").
-    std::vector<uint8_t> md5_input = FromHex(kKey);
-    md5_input.resize(16);
-    md5_input.insert(md5_input.end(), {3, 0, 0, 0, 0, 's', 'A', 'l', 'T'});
-    std::vector<uint8_t> object_key(16);
-    ASSERT_TRUE(CPDF_Digest::Compute(CPDF_HashKind::kMd5, md5_input, object_key));
+    std::vector<uint8_t> md5Input = FromHex(kKey);
+    md5Input.resize(16);
+    md5Input.insert(md5Input.end(), {3, 0, 0, 0, 0, 's', 'A', 'l', 'T'});
+    std::vector<uint8_t> objectKey(16);
+    ASSERT_TRUE(CPDF_Digest::Compute(CPDF_HashKind::kMd5, md5Input, objectKey));
     std::vector<uint8_t> data = iv;
     data.resize(32);
-    ASSERT_TRUE(CPDF_AesCbc::Transform(true, object_key, iv, block, {data.data() + 16, 16}));
+    ASSERT_TRUE(CPDF_AesCbc::Transform(true, objectKey, iv, block, {data.data() + 16, 16}));
     EXPECT_EQ(DecryptWhole(*handler, 3, data), block);
     EXPECT_EQ(Stream(*handler, false, 3, data, 7), block);
   }

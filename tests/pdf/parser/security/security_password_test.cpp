@@ -20,14 +20,14 @@ constexpr char kFirstId[] = "66d36a30a97e0f16f39955c6221e0c2a";
 struct Rc4File {
   const char* name;
   int revision;
-  size_t key_length;
-  const char* owner_entry;
-  const char* user_entry;
+  size_t keyLength;
+  const char* ownerEntry;
+  const char* userEntry;
   int32_t permissions;
-  bool encrypt_metadata;
-  const char* user_password;
-  const char* owner_password;
-  const char* file_key;
+  bool encryptMetadata;
+  const char* userPassword;
+  const char* ownerPassword;
+  const char* fileKey;
 };
 
 // qpdf-tests: enc-R2,V1,O=master; enc-R2,V1,U=view,O=master; enc-R3,V2,U=view,O=master;
@@ -55,13 +55,13 @@ const Rc4File kRc4Files[] = {
 
 struct Rc4Fixture {
   explicit Rc4Fixture(const Rc4File& file)
-      : owner(FromHex(file.owner_entry)), user(FromHex(file.user_entry)), id(FromHex(kFirstId)) {
+      : owner(FromHex(file.ownerEntry)), user(FromHex(file.userEntry)), id(FromHex(kFirstId)) {
     params.revision = file.revision;
-    params.key_length = file.key_length;
-    params.owner_entry = owner;
+    params.keyLength = file.keyLength;
+    params.ownerEntry = owner;
     params.permissions = file.permissions;
-    params.first_id = id;
-    params.encrypt_metadata = file.encrypt_metadata;
+    params.firstId = id;
+    params.encryptMetadata = file.encryptMetadata;
   }
   std::vector<uint8_t> owner;
   std::vector<uint8_t> user;
@@ -75,15 +75,15 @@ TEST(SecurityPassword, Rc4RevisionsMatchPeerKeys) {
   for (const Rc4File& file : kRc4Files) {
     SCOPED_TRACE(file.name);
     Rc4Fixture f(file);
-    const size_t key_length = Rc4EffectiveKeyLength(f.params);
+    const size_t keyLength = Rc4EffectiveKeyLength(f.params);
     std::array<uint8_t, 16> key{};
 
-    ASSERT_TRUE(CheckRc4UserPassword(f.params, f.user, Bytes(file.user_password), key));
-    EXPECT_EQ(ToHex(key.data(), key_length), file.file_key);
+    ASSERT_TRUE(CheckRc4UserPassword(f.params, f.user, Bytes(file.userPassword), key));
+    EXPECT_EQ(ToHex(key.data(), keyLength), file.fileKey);
 
     key.fill(0);
-    ASSERT_TRUE(CheckRc4OwnerPassword(f.params, f.user, Bytes(file.owner_password), key));
-    EXPECT_EQ(ToHex(key.data(), key_length), file.file_key);
+    ASSERT_TRUE(CheckRc4OwnerPassword(f.params, f.user, Bytes(file.ownerPassword), key));
+    EXPECT_EQ(ToHex(key.data(), keyLength), file.fileKey);
 
     EXPECT_FALSE(CheckRc4UserPassword(f.params, f.user, Bytes("wrong"), key));
     EXPECT_FALSE(CheckRc4OwnerPassword(f.params, f.user, Bytes("wrong"), key));
@@ -96,44 +96,44 @@ TEST(SecurityPassword, Rc4CreationReproducesPeerEntries) {
   for (const Rc4File& file : kRc4Files) {
     SCOPED_TRACE(file.name);
     Rc4Fixture f(file);
-    CPDF_PasswordEntry owner_entry{};
-    ASSERT_TRUE(ComputeRc4OwnerEntry(f.params, Bytes(file.owner_password),
-                                     Bytes(file.user_password), owner_entry));
-    EXPECT_EQ(ToHex(owner_entry), file.owner_entry);
+    CPDF_PasswordEntry ownerEntry{};
+    ASSERT_TRUE(ComputeRc4OwnerEntry(f.params, Bytes(file.ownerPassword),
+                                     Bytes(file.userPassword), ownerEntry));
+    EXPECT_EQ(ToHex(ownerEntry), file.ownerEntry);
 
-    const auto key = FromHex(file.file_key);
-    CPDF_PasswordEntry user_entry{};
-    ASSERT_TRUE(ComputeRc4UserEntry(f.params, key, user_entry));
+    const auto key = FromHex(file.fileKey);
+    CPDF_PasswordEntry userEntry{};
+    ASSERT_TRUE(ComputeRc4UserEntry(f.params, key, userEntry));
     const size_t compared = file.revision == 2 ? 32 : 16;
-    EXPECT_EQ(ToHex(user_entry.data(), compared), std::string(file.user_entry, 2 * compared));
+    EXPECT_EQ(ToHex(userEntry.data(), compared), std::string(file.userEntry, 2 * compared));
   }
 }
 
 TEST(SecurityPassword, Rc4RoundTripWithNewIdentifier) {
-  const auto new_id = FromHex("00112233445566778899aabbccddeeff");
+  const auto newId = FromHex("00112233445566778899aabbccddeeff");
   for (int revision : {2, 3, 4}) {
     SCOPED_TRACE(revision);
-    CPDF_PasswordEntry owner_entry{};
+    CPDF_PasswordEntry ownerEntry{};
     CPDF_Rc4PasswordParams params;
     params.revision = revision;
-    params.key_length = revision == 2 ? 5 : 16;
+    params.keyLength = revision == 2 ? 5 : 16;
     params.permissions = -3904;
-    params.first_id = new_id;
+    params.firstId = newId;
     // An empty owner password encrypts O with the user password.
-    ASSERT_TRUE(ComputeRc4OwnerEntry(params, {}, Bytes("secret"), owner_entry));
-    params.owner_entry = owner_entry;
+    ASSERT_TRUE(ComputeRc4OwnerEntry(params, {}, Bytes("secret"), ownerEntry));
+    params.ownerEntry = ownerEntry;
 
     std::array<uint8_t, 16> key{};
     ASSERT_TRUE(ComputeRc4FileKey(params, Bytes("secret"), false, key));
-    CPDF_PasswordEntry user_entry{};
-    ASSERT_TRUE(ComputeRc4UserEntry(params, {key.data(), params.key_length}, user_entry));
+    CPDF_PasswordEntry userEntry{};
+    ASSERT_TRUE(ComputeRc4UserEntry(params, {key.data(), params.keyLength}, userEntry));
 
     std::array<uint8_t, 16> checked{};
-    ASSERT_TRUE(CheckRc4UserPassword(params, user_entry, Bytes("secret"), checked));
+    ASSERT_TRUE(CheckRc4UserPassword(params, userEntry, Bytes("secret"), checked));
     EXPECT_EQ(checked, key);
-    ASSERT_TRUE(CheckRc4OwnerPassword(params, user_entry, Bytes("secret"), checked));
+    ASSERT_TRUE(CheckRc4OwnerPassword(params, userEntry, Bytes("secret"), checked));
     EXPECT_EQ(checked, key);
-    EXPECT_FALSE(CheckRc4UserPassword(params, user_entry, Bytes("Secret"), checked));
+    EXPECT_FALSE(CheckRc4UserPassword(params, userEntry, Bytes("Secret"), checked));
   }
 }
 
@@ -145,18 +145,18 @@ TEST(SecurityPassword, Rc4OwnerCheckKeepsFullLengthUserPassword) {
   const auto id = FromHex(kFirstId);
   CPDF_Rc4PasswordParams params;
   params.revision = 3;
-  params.key_length = 16;
-  params.first_id = id;
-  CPDF_PasswordEntry owner_entry{};
-  ASSERT_TRUE(ComputeRc4OwnerEntry(params, Bytes("boss"), Bytes(user), owner_entry));
-  params.owner_entry = owner_entry;
+  params.keyLength = 16;
+  params.firstId = id;
+  CPDF_PasswordEntry ownerEntry{};
+  ASSERT_TRUE(ComputeRc4OwnerEntry(params, Bytes("boss"), Bytes(user), ownerEntry));
+  params.ownerEntry = ownerEntry;
   std::array<uint8_t, 16> key{};
   ASSERT_TRUE(ComputeRc4FileKey(params, Bytes(user), false, key));
-  CPDF_PasswordEntry user_entry{};
-  ASSERT_TRUE(ComputeRc4UserEntry(params, key, user_entry));
+  CPDF_PasswordEntry userEntry{};
+  ASSERT_TRUE(ComputeRc4UserEntry(params, key, userEntry));
 
   std::array<uint8_t, 16> checked{};
-  ASSERT_TRUE(CheckRc4OwnerPassword(params, user_entry, Bytes("boss"), checked));
+  ASSERT_TRUE(CheckRc4OwnerPassword(params, userEntry, Bytes("boss"), checked));
   EXPECT_EQ(checked, key);
 }
 
@@ -165,7 +165,7 @@ TEST(SecurityPassword, Rc4ShortEntriesAndKeysFail) {
   std::array<uint8_t, 16> key{};
   EXPECT_FALSE(CheckRc4UserPassword(f.params, CPDF_ByteSpan(f.user).first(15), Bytes("view"), key));
   // A key length of 0 leaves RC4 without a key: the check fails instead of reading past it.
-  f.params.key_length = 0;
+  f.params.keyLength = 0;
   EXPECT_FALSE(CheckRc4UserPassword(f.params, f.user, Bytes("view"), key));
 }
 
@@ -174,15 +174,15 @@ namespace {
 struct AesFile {
   const char* name;
   int revision;
-  const char* owner_entry;  // 48 bytes
-  const char* user_entry;   // 48 bytes
-  const char* owner_key_entry;
-  const char* user_key_entry;
+  const char* ownerEntry;  // 48 bytes
+  const char* userEntry;   // 48 bytes
+  const char* ownerKeyEntry;
+  const char* userKeyEntry;
   const char* perms;
   int32_t permissions;
-  const char* user_password;
-  const char* owner_password;
-  const char* file_key;
+  const char* userPassword;
+  const char* ownerPassword;
+  const char* fileKey;
 };
 
 // qpdf-tests enc-XI-R6,V5,U=view,O=master; a revision 5 file (user5/owner5) and a revision 6
@@ -222,37 +222,37 @@ const AesFile kAesFiles[] = {
 TEST(SecurityPassword, AesRevisionsMatchPeerKeys) {
   for (const AesFile& file : kAesFiles) {
     SCOPED_TRACE(file.name);
-    auto owner = FromHex(file.owner_entry);
-    auto user = FromHex(file.user_entry);
+    auto owner = FromHex(file.ownerEntry);
+    auto user = FromHex(file.userEntry);
     // Some writers pad O and U to 127 bytes; only the first 48 count.
     owner.resize(127, 0);
     user.resize(127, 0);
-    const auto oe = FromHex(file.owner_key_entry);
-    const auto ue = FromHex(file.user_key_entry);
+    const auto oe = FromHex(file.ownerKeyEntry);
+    const auto ue = FromHex(file.userKeyEntry);
     CPDF_AesFileKey key{};
 
     ASSERT_TRUE(
-        CheckAesPassword(file.revision, false, Bytes(file.user_password), owner, user, ue, key));
-    EXPECT_EQ(ToHex(key), file.file_key);
+        CheckAesPassword(file.revision, false, Bytes(file.userPassword), owner, user, ue, key));
+    EXPECT_EQ(ToHex(key), file.fileKey);
     EXPECT_TRUE(CheckAesPerms(key, FromHex(file.perms), file.permissions, true, true));
 
     key.fill(0);
     ASSERT_TRUE(
-        CheckAesPassword(file.revision, true, Bytes(file.owner_password), owner, user, oe, key));
-    EXPECT_EQ(ToHex(key), file.file_key);
+        CheckAesPassword(file.revision, true, Bytes(file.ownerPassword), owner, user, oe, key));
+    EXPECT_EQ(ToHex(key), file.fileKey);
 
-    EXPECT_FALSE(CheckAesPassword(file.revision, false, Bytes(file.owner_password), owner, user,
+    EXPECT_FALSE(CheckAesPassword(file.revision, false, Bytes(file.ownerPassword), owner, user,
                                   ue, key));
     EXPECT_FALSE(
-        CheckAesPassword(file.revision, true, Bytes(file.user_password), owner, user, oe, key));
+        CheckAesPassword(file.revision, true, Bytes(file.userPassword), owner, user, oe, key));
   }
 }
 
 TEST(SecurityPassword, AesPermsValidation) {
   const AesFile& file = kAesFiles[0];
-  const auto key_bytes = FromHex(file.file_key);
+  const auto keyBytes = FromHex(file.fileKey);
   CPDF_AesFileKey key{};
-  std::copy(key_bytes.begin(), key_bytes.end(), key.begin());
+  std::copy(keyBytes.begin(), keyBytes.end(), key.begin());
   const auto perms = FromHex(file.perms);
 
   EXPECT_TRUE(CheckAesPerms(key, perms, file.permissions, false, false));
@@ -295,30 +295,30 @@ TEST(SecurityPassword, AesLongPasswords) {
   CPDF_AesFileKey key{};
   CPDF_AesPasswordEntry user{};
   CPDF_AesKeyEntry ue{};
-  const std::string long_password(140, 'L');
-  ASSERT_TRUE(CreateAesUserEntries(6, Bytes(long_password), key, user, ue));
+  const std::string longPassword(140, 'L');
+  ASSERT_TRUE(CreateAesUserEntries(6, Bytes(longPassword), key, user, ue));
   CPDF_AesFileKey checked{};
-  EXPECT_TRUE(CheckAesPassword(6, false, Bytes(long_password), user, user, ue, checked));
-  EXPECT_TRUE(CheckAesPassword(6, false, Bytes(long_password.substr(0, 127)), user, user, ue,
+  EXPECT_TRUE(CheckAesPassword(6, false, Bytes(longPassword), user, user, ue, checked));
+  EXPECT_TRUE(CheckAesPassword(6, false, Bytes(longPassword.substr(0, 127)), user, user, ue,
                                checked));
-  EXPECT_FALSE(CheckAesPassword(6, false, Bytes(long_password.substr(0, 126)), user, user, ue,
+  EXPECT_FALSE(CheckAesPassword(6, false, Bytes(longPassword.substr(0, 126)), user, user, ue,
                                 checked));
 
-  const auto uncut_user = FromHex(
+  const auto uncutUser = FromHex(
       "be15d187a0e355a003cc8b221a642a96e94ea105b6c79523b6253eb3054ae1fd2bb081ebcf3c8327db1ca383"
       "9622b22a");
-  const auto uncut_ue =
+  const auto uncutUe =
       FromHex("daa68791646ce6ee4abdc41b86ed32dc852104ebe96657fb552d1dcda4d688ad");
   ASSERT_TRUE(
-      CheckAesPassword(6, false, Bytes(long_password), uncut_user, uncut_user, uncut_ue, checked));
+      CheckAesPassword(6, false, Bytes(longPassword), uncutUser, uncutUser, uncutUe, checked));
   EXPECT_EQ(ToHex(checked), "52299eab83e195e27016ec9a0442c06b7b990448fdaacba15187d32ef7bc70fd");
 }
 
 TEST(SecurityPassword, AesShortEntriesFail) {
   const AesFile& file = kAesFiles[1];
-  const auto owner = FromHex(file.owner_entry);
-  const auto user = FromHex(file.user_entry);
-  const auto ue = FromHex(file.user_key_entry);
+  const auto owner = FromHex(file.ownerEntry);
+  const auto user = FromHex(file.userEntry);
+  const auto ue = FromHex(file.userKeyEntry);
   CPDF_AesFileKey key{};
   EXPECT_FALSE(CheckAesPassword(5, false, Bytes("user5"), owner, CPDF_ByteSpan(user).first(47),
                                 ue, key));

@@ -322,11 +322,11 @@ TEST_F(SecurityPubKey, HostSeedAndBadDictionaries) {
   ASSERT_TRUE(hosted.Setup(&parser, dict.get()));
   EXPECT_EQ(hosted.Permissions(), 0x12345678u);
 
-  CPDF_Owned<CPDF_DictObj> no_recipients = PubKeyDict(4, "AESV2", 128, recipients, true);
-  DictAt(DictAt(no_recipients.get(), "CF"), "DefaultCryptFilter")->Remove("Recipients");
+  CPDF_Owned<CPDF_DictObj> noRecipients = PubKeyDict(4, "AESV2", 128, recipients, true);
+  DictAt(DictAt(noRecipients.get(), "CF"), "DefaultCryptFilter")->Remove("Recipients");
   CPDF_PubKeySecurityHandler refused(folder_);
   ASSERT_TRUE(refused.SetSeed(View(seed)));
-  EXPECT_FALSE(refused.Setup(&parser, no_recipients.get()));
+  EXPECT_FALSE(refused.Setup(&parser, noRecipients.get()));
 
   CPDF_Owned<CPDF_DictObj> mixed = PubKeyDict(4, "AESV2", 128, recipients, true);
   mixed->PutName("StrF", "Identity");
@@ -345,8 +345,8 @@ TEST_F(SecurityPubKey, HostSeedAndBadDictionaries) {
 // An envelope whose content is shorter than a seed is no seed.
 TEST_F(SecurityPubKey, ShortEnvelopeContentFails) {
   WritePem(folder_ / "alice.pem", alice_.get(), alice_.get());
-  const std::vector<uint8_t> short_content(23, 0x42);
-  const std::vector<std::vector<uint8_t>> recipients = {Envelope({alice_.get()}, short_content)};
+  const std::vector<uint8_t> shortContent(23, 0x42);
+  const std::vector<std::vector<uint8_t>> recipients = {Envelope({alice_.get()}, shortContent)};
   CPDF_EnvelopeOpener opener(folder_);
   EXPECT_EQ(opener.KeyPairCount(), 1);
   CQZ_ByteStr content;
@@ -362,12 +362,12 @@ TEST_F(SecurityPubKey, ShortEnvelopeContentFails) {
 }
 
 TEST(SecurityKeyFolder, DefaultFromEnvironment) {
-  const char* old_data = std::getenv("XDG_DATA_HOME");
-  const char* old_home = std::getenv("HOME");
-  const std::optional<std::string> saved_data =
-      old_data ? std::optional<std::string>(old_data) : std::nullopt;
-  const std::optional<std::string> saved_home =
-      old_home ? std::optional<std::string>(old_home) : std::nullopt;
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::optional<std::string> savedData =
+      oldData ? std::optional<std::string>(oldData) : std::nullopt;
+  const std::optional<std::string> savedHome =
+      oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
 
   setenv("HOME", "/home/someone", 1);
   setenv("XDG_DATA_HOME", "/data", 1);
@@ -379,8 +379,8 @@ TEST(SecurityKeyFolder, DefaultFromEnvironment) {
   unsetenv("HOME");
   EXPECT_TRUE(CPDF_EnvelopeOpener::DefaultKeyFolder().empty());
 
-  if (saved_data)
-    setenv("XDG_DATA_HOME", saved_data->c_str(), 1);
-  if (saved_home)
-    setenv("HOME", saved_home->c_str(), 1);
+  if (savedData)
+    setenv("XDG_DATA_HOME", savedData->c_str(), 1);
+  if (savedHome)
+    setenv("HOME", savedHome->c_str(), 1);
 }

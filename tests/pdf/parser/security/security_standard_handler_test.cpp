@@ -189,25 +189,25 @@ TEST(SecurityStandardHandler, OpensRealFilesWithPeerKeys) {
     CPDF_Owned<CPDF_DictObj> dict = MakeDict(f);
 
     FakeSecurityParser user(f.userPassword, f.id);
-    CPDF_StandardSecurityHandler by_user;
-    ASSERT_TRUE(by_user.Setup(&user, dict.get()));
-    ASSERT_TRUE(by_user.AuthorizeFilter({}));
-    EXPECT_EQ(KeyHex(by_user), f.fileKey);
-    EXPECT_EQ(by_user.Permissions(), static_cast<uint32_t>(f.p));
-    EXPECT_EQ(by_user.MetadataEncrypted(), f.encryptMetadata);
-    EXPECT_EQ(by_user.AsStandard(), &by_user);
+    CPDF_StandardSecurityHandler byUser;
+    ASSERT_TRUE(byUser.Setup(&user, dict.get()));
+    ASSERT_TRUE(byUser.AuthorizeFilter({}));
+    EXPECT_EQ(KeyHex(byUser), f.fileKey);
+    EXPECT_EQ(byUser.Permissions(), static_cast<uint32_t>(f.p));
+    EXPECT_EQ(byUser.MetadataEncrypted(), f.encryptMetadata);
+    EXPECT_EQ(byUser.AsStandard(), &byUser);
     // An empty user password that is also the owner password opens as owner.
-    EXPECT_EQ(by_user.IsOwner(), std::string(f.userPassword) == f.ownerPassword);
+    EXPECT_EQ(byUser.IsOwner(), std::string(f.userPassword) == f.ownerPassword);
 
-    std::unique_ptr<CPDF_CryptoHandler> crypto = by_user.NewCryptoHandler();
-    ASSERT_TRUE(crypto->Init(dict.get(), &by_user));
+    std::unique_ptr<CPDF_CryptoHandler> crypto = byUser.NewCryptoHandler();
+    ASSERT_TRUE(crypto->Init(dict.get(), &byUser));
     EXPECT_EQ(Decrypt(*crypto, f.objnum, FromHex(f.raw)), f.plain);
 
     FakeSecurityParser owner(f.ownerPassword, f.id);
-    CPDF_StandardSecurityHandler by_owner;
-    ASSERT_TRUE(by_owner.Setup(&owner, dict.get()));
-    EXPECT_TRUE(by_owner.IsOwner());
-    EXPECT_EQ(KeyHex(by_owner), f.fileKey);
+    CPDF_StandardSecurityHandler byOwner;
+    ASSERT_TRUE(byOwner.Setup(&owner, dict.get()));
+    EXPECT_TRUE(byOwner.IsOwner());
+    EXPECT_EQ(KeyHex(byOwner), f.fileKey);
 
     if (*f.userPassword) {
       FakeSecurityParser wrong("wrong", f.id);
@@ -369,25 +369,25 @@ TEST(SecurityStandardHandler, EmptyOwnerPasswordAloneIsRefused) {
   const auto id = FromHex(kId);
   CPDF_Rc4PasswordParams params;
   params.revision = 3;
-  params.key_length = 16;
+  params.keyLength = 16;
   params.permissions = -4;
-  params.first_id = id;
+  params.firstId = id;
   // An owner password equal to the padding pads like the empty password.
-  CPDF_PasswordEntry owner_entry{};
-  ASSERT_TRUE(ComputeRc4OwnerEntry(params, kPasswordPadding, Bytes("user"), owner_entry));
-  params.owner_entry = owner_entry;
+  CPDF_PasswordEntry ownerEntry{};
+  ASSERT_TRUE(ComputeRc4OwnerEntry(params, kPasswordPadding, Bytes("user"), ownerEntry));
+  params.ownerEntry = ownerEntry;
   std::array<uint8_t, 16> key{};
   ASSERT_TRUE(ComputeRc4FileKey(params, Bytes("user"), false, key));
-  CPDF_PasswordEntry user_entry{};
-  ASSERT_TRUE(ComputeRc4UserEntry(params, key, user_entry));
+  CPDF_PasswordEntry userEntry{};
+  ASSERT_TRUE(ComputeRc4UserEntry(params, key, userEntry));
 
   CPDF_Owned<CPDF_DictObj> dict = CPDF_DictObj::New();
   dict->PutInt("V", 2);
   dict->PutInt("R", 3);
   dict->PutInt("Length", 128);
   dict->PutInt("P", -4);
-  dict->Put("O", CPDF_StringObj::New(CQZ_ByteView(owner_entry.data(), 32), true));
-  dict->Put("U", CPDF_StringObj::New(CQZ_ByteView(user_entry.data(), 32), true));
+  dict->Put("O", CPDF_StringObj::New(CQZ_ByteView(ownerEntry.data(), 32), true));
+  dict->Put("U", CPDF_StringObj::New(CQZ_ByteView(userEntry.data(), 32), true));
 
   FakeSecurityParser empty("", kId);
   CPDF_StandardSecurityHandler refused;
@@ -414,22 +414,22 @@ TEST(SecurityStandardHandler, MissingLengthFallsBackTo128Bits) {
   const auto id40 = FromHex(kId);
   CPDF_Rc4PasswordParams params;
   params.revision = 3;
-  params.key_length = 5;
+  params.keyLength = 5;
   params.permissions = -4;
-  params.first_id = id40;
-  CPDF_PasswordEntry owner_entry{};
-  ASSERT_TRUE(ComputeRc4OwnerEntry(params, Bytes("owner"), Bytes("user"), owner_entry));
-  params.owner_entry = owner_entry;
+  params.firstId = id40;
+  CPDF_PasswordEntry ownerEntry{};
+  ASSERT_TRUE(ComputeRc4OwnerEntry(params, Bytes("owner"), Bytes("user"), ownerEntry));
+  params.ownerEntry = ownerEntry;
   std::array<uint8_t, 5> key40{};
   ASSERT_TRUE(ComputeRc4FileKey(params, Bytes("user"), false, key40));
-  CPDF_PasswordEntry user_entry{};
-  ASSERT_TRUE(ComputeRc4UserEntry(params, key40, user_entry));
+  CPDF_PasswordEntry userEntry{};
+  ASSERT_TRUE(ComputeRc4UserEntry(params, key40, userEntry));
   CPDF_Owned<CPDF_DictObj> made40 = CPDF_DictObj::New();
   made40->PutInt("V", 2);
   made40->PutInt("R", 3);
   made40->PutInt("P", -4);
-  made40->Put("O", CPDF_StringObj::New(CQZ_ByteView(owner_entry.data(), 32), true));
-  made40->Put("U", CPDF_StringObj::New(CQZ_ByteView(user_entry.data(), 32), true));
+  made40->Put("O", CPDF_StringObj::New(CQZ_ByteView(ownerEntry.data(), 32), true));
+  made40->Put("U", CPDF_StringObj::New(CQZ_ByteView(userEntry.data(), 32), true));
 
   struct Case {
     const char* name;
@@ -496,8 +496,8 @@ TEST(SecurityStandardHandler, NamedFiltersKeyOnTheirOwn) {
   ASSERT_TRUE(handler.FilterKey("EmbeddedCF", named));
   EXPECT_EQ(named.cipher, kCipherRC4);
   EXPECT_EQ(ToHex(named.key, static_cast<size_t>(named.keyLength)), f.fileKey);
-  CPDF_CryptKey short_key;
-  EXPECT_FALSE(handler.FilterKey("ShortCF", short_key));
+  CPDF_CryptKey shortKey;
+  EXPECT_FALSE(handler.FilterKey("ShortCF", shortKey));
   EXPECT_FALSE(handler.AuthorizeFilter("ShortCF"));
   EXPECT_EQ(KeyHex(handler), f.fileKey);
   CPDF_CryptKey identity;
