@@ -66,7 +66,8 @@ std::string JsonResultFields(ConvertResult result) {
 }
 
 std::string JsonResultLine(ConvertResult result, std::optional<JsonResultPaths> paths) {
-  std::string line = "{" + JsonResultFields(result);
+  std::string line = "{";
+  line += JsonResultFields(result);
   if (paths) {
     line += ",\"source\":" + JsonString(paths->source) + ",\"target\":" + JsonString(paths->target);
   }
