@@ -1,0 +1,45 @@
+#include "base/geometry/box_f.h"
+
+#include <algorithm>
+#include <utility>
+
+void CQZ_BoxF::Normalize() {
+  if (left > right) std::swap(left, right);
+  if (bottom > top) std::swap(bottom, top);
+}
+
+void CQZ_BoxF::Intersect(const CQZ_BoxF& other) {
+  Normalize();
+  CQZ_BoxF o = other;
+  o.Normalize();
+  left = std::max(left, o.left);
+  bottom = std::max(bottom, o.bottom);
+  right = std::min(right, o.right);
+  top = std::min(top, o.top);
+  if (IsEmpty()) *this = CQZ_BoxF();
+}
+
+void CQZ_BoxF::Union(const CQZ_BoxF& other) {
+  Normalize();
+  CQZ_BoxF o = other;
+  o.Normalize();
+  left = std::min(left, o.left);
+  bottom = std::min(bottom, o.bottom);
+  right = std::max(right, o.right);
+  top = std::max(top, o.top);
+}
+
+bool CQZ_BoxF::Contains(const CQZ_BoxF& other) const {
+  CQZ_BoxF t = *this;
+  t.Normalize();
+  CQZ_BoxF o = other;
+  o.Normalize();
+  return t.left <= o.left && t.right >= o.right && t.bottom <= o.bottom && t.top >= o.top;
+}
+
+void CQZ_BoxF::ExtendTo(float x, float y) {
+  left = std::min(left, x);
+  right = std::max(right, x);
+  bottom = std::min(bottom, y);
+  top = std::max(top, y);
+}
