@@ -37,7 +37,11 @@ void CPDF_ClipData::AppendPath(const CQZ_PathPoints& path, uint8_t rule, bool me
 
 void CPDF_ClipData::AppendTextGroup(std::vector<std::unique_ptr<CPDF_TextObject>> group) {
   for (std::unique_ptr<CPDF_TextObject>& text : group) {
-    if (text) texts_.push_back(std::move(text));
+    if (!text) continue;
+    // A clipping text needs no clip of its own; holding the earlier clip record would chain
+    // every clip record to the one before it.
+    text->clipData.Reset();
+    texts_.push_back(std::move(text));
   }
   texts_.push_back(nullptr);
 }

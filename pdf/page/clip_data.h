@@ -35,7 +35,7 @@ class CPDF_ClipData {
   // Appends a clip path (page space). With `merge`, a last path that is a rectangle
   // containing the new path's bounding box is removed first: it no longer clips anything.
   void AppendPath(const CQZ_PathPoints& path, uint8_t rule, bool merge);
-  // Appends one group of clipping texts and its separator.
+  // Appends one group of clipping texts and its separator; their own clips are dropped.
   void AppendTextGroup(std::vector<std::unique_ptr<CPDF_TextObject>> group);
   // Maps every path and every clipping text by `m`.
   void Transform(const CQZ_Affine& m);

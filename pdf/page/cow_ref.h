@@ -21,12 +21,13 @@ class CPDF_CowRef {
   // The record to change: a default one when there is none, a copy when another handle
   // shares it. Null only when memory runs out.
   T* GetWritable() {
-    if (!ref_) {
-      ref_ = QZ_MakeRetain<Counted>();
-    } else if (ref_->RefCount() > 1) {
-      ref_ = QZ_MakeRetain<Counted>(ref_->value);
-    }
-    return ref_ ? &ref_->value : nullptr;
+    if (ref_ && ref_->RefCount() == 1) return &ref_->value;
+    // On failure the handle keeps the record it shares.
+    CQZ_RetainPtr<Counted> own =
+        ref_ ? QZ_MakeRetain<Counted>(ref_->value) : QZ_MakeRetain<Counted>();
+    if (!own) return nullptr;
+    ref_ = std::move(own);
+    return &ref_->value;
   }
 
   void Reset() { ref_.Reset(); }

@@ -8,7 +8,9 @@ CPDF_MarkEntry::CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj
                                int32_t mcid)
     : tag_(std::move(tag)), kind_(kind), mcid_(mcid) {
   if (kind_ == MarkParamKind::kDirectDict) {
-    ownedDict_.reset(AsDict(Duplicate(dict).release()));
+    CPDF_Owned<CPDF_Obj> copy = Duplicate(dict);
+    if (AsDict(copy.get())) ownedDict_.reset(AsDict(copy.release()));
+    if (!ownedDict_) kind_ = MarkParamKind::kNoParam;
   } else if (kind_ == MarkParamKind::kPropertyRef) {
     propertyDict_ = dict;
   }
@@ -17,7 +19,11 @@ CPDF_MarkEntry::CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj
 CPDF_MarkEntry::CPDF_MarkEntry(const CPDF_MarkEntry& other)
     : tag_(other.tag_), kind_(other.kind_), propertyDict_(other.propertyDict_),
       mcid_(other.mcid_) {
-  if (other.ownedDict_) ownedDict_.reset(AsDict(Duplicate(other.ownedDict_.get()).release()));
+  if (other.ownedDict_) {
+    CPDF_Owned<CPDF_Obj> copy = Duplicate(other.ownedDict_.get());
+    if (AsDict(copy.get())) ownedDict_.reset(AsDict(copy.release()));
+    if (!ownedDict_) kind_ = MarkParamKind::kNoParam;
+  }
 }
 
 CPDF_DictObj* CPDF_MarkEntry::Dict() const {
@@ -54,7 +60,6 @@ bool CPDF_MarkStack::PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct
                              : direct ? MarkParamKind::kDirectDict
                                       : MarkParamKind::kPropertyRef;
   CPDF_MarkEntry entry(CQZ_ByteStr(tag), kind, dict, 0);
-  if (kind == MarkParamKind::kDirectDict && !entry.Dict()) return false;
   std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable();
   if (!entries) return false;
   entries->push_back(std::move(entry));

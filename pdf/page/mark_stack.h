@@ -54,7 +54,8 @@ class CPDF_MarkStack {
   bool FindTagParam(CQZ_ByteView tag, CPDF_DictObj** dict) const;
 
   // No dictionary: kind 0; `direct`: kind 2 holding a duplicate of `dict`; otherwise kind 1
-  // holding `dict` itself. False when memory runs out or the duplicate cannot be made.
+  // holding `dict` itself. A dictionary that cannot be duplicated gives kind 0, so that the
+  // sequence's end still pops its own entry. False only when memory runs out.
   bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct);
   // Removes the innermost entry; the last one releases the stack.
   void PopEntry();

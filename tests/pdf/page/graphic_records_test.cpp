@@ -78,10 +78,12 @@ TEST(ClipDataTest, ClipBoxIntersectsPathsAndTextGroups) {
   // One group: the union of its texts (10..90), intersected.
   std::vector<std::unique_ptr<CPDF_TextObject>> group;
   group.push_back(TextAt(CQZ_BoxF(10, 60, 10, 20)));
+  group.back()->clipData.GetWritable()->AppendPath(Rect(0, 0, 1, 1), kClipNonZero, false);
   group.push_back(TextAt(CQZ_BoxF(70, 90, 30, 40)));
   clip.AppendTextGroup(std::move(group));
   ASSERT_EQ(clip.TextCount(), 3);
   EXPECT_EQ(clip.TextAt(2), nullptr);
+  EXPECT_FALSE(clip.TextAt(0)->clipData);
   EXPECT_EQ(clip.ClipBox(), CQZ_BoxF(50, 90, 10, 40));
 
   // Copying makes new clipping texts and shares the paths.

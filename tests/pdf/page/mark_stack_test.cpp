@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/objects/document.h"
+#include "pdf/objects/object_limits.h"
 #include "pdf/page/mark_stack.h"
 #include "tests/pdf/objects/fake_object_source.h"
 
@@ -72,4 +73,23 @@ TEST(MarkStackTest, PushAndPopCopyASharedStack) {
   EXPECT_TRUE(outer.IsEmpty());
   EXPECT_EQ(objectMarks.Count(), 1);
   EXPECT_EQ(objectMarks.ShareCount(), 1);
+}
+
+TEST(MarkStackTest, InlineDictionaryThatCannotBeCopiedStillMarksTheSequence) {
+  // Deeper than any copy may go.
+  CPDF_Owned<CPDF_DictObj> deep = MakeDict({});
+  CPDF_DictObj* inner = deep.get();
+  for (int i = 0; i < kMaxObjectWalkDepth + 2; ++i) {
+    CPDF_Owned<CPDF_DictObj> next = MakeDict({});
+    CPDF_DictObj* raw = next.get();
+    ASSERT_TRUE(inner->Put("K", std::move(next)));
+    inner = raw;
+  }
+  CPDF_MarkStack marks;
+  ASSERT_TRUE(marks.PushEntry("OC", deep.get(), true));
+  ASSERT_EQ(marks.Count(), 1);
+  EXPECT_EQ(marks.EntryAt(0).Kind(), MarkParamKind::kNoParam);
+  CPDF_DictObj* found = deep.get();
+  EXPECT_TRUE(marks.FindTagParam("OC", &found));
+  EXPECT_EQ(found, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "pdf/page/path_object.h"
 #include "pdf/page/shading_object.h"
 #include "pdf/page/text_object.h"
+#include "tests/base/failing_allocator.h"
 
 namespace {
 
@@ -91,6 +92,16 @@ TEST(PageObjectTest, CopyOnWriteHandles) {
   // Writing through a handle that is not shared keeps the record.
   const CPDF_StrokeParams* before = shared.Get();
   EXPECT_EQ(shared.GetWritable(), before);
+
+  // A copy that cannot be made leaves the handle sharing what it had.
+  CPDF_CowRef<CPDF_StrokeParams> again = none;
+  {
+    CFailingAllocator failing;
+    failing.failing = true;
+    EXPECT_EQ(again.GetWritable(), nullptr);
+  }
+  EXPECT_TRUE(again == none);
+  EXPECT_EQ(again->dashArray.size(), 2u);
 }
 
 TEST(PageObjectTest, BoxesOfImagesFormsAndPaths) {
