@@ -28,9 +28,8 @@ class CPDF_PathObject final : public CPDF_PageObject {
   const CQZ_Affine& Matrix() const { return matrix_; }
   void SetMatrix(const CQZ_Affine& m) { matrix_ = m; }
 
-  // Stroked with a non-zero width: a box that covers the stroke (ends, caps and miter joins
-  // within the limit), else the points' box; mapped to page space. Stroked with width 0
-  // (the thinnest line) it grows by 0.5 on every side.
+  // Stroked with a non-zero width: StrokeBox, else the points' box; mapped to page space.
+  // Stroked with width 0 (the thinnest line) it grows by 0.5 on every side.
   void ComputeBox();
 
  private:

@@ -148,11 +148,18 @@ TEST(PageObjectTest, StrokeBoxCoversTheStroke) {
        {{0, 0, kPathPointMove}, {10, 10, kPathPointLine}}, 4, 2, 10,
        // Square caps put corners 2·√2 beyond each end along both axes.
        {-2.83f, 12.83f, -2.83f, 12.83f}},
+      {"sharp miter beyond the limit is bevelled",
+       {{0, -1, kPathPointMove}, {10, 0, kPathPointLine}, {0, 1, kPathPointLine}}, 2, 0, 9,
+       {0, 10.99f, -1.1f, 1.1f}},
+      {"miter at the start of a closed triangle",
+       // The join at (0, 0) between the closing leg and the first one points left.
+       {{0, 0, kPathPointMove}, {10, 1, kPathPointLine}, {10, -1, kPathPointLine | 1}}, 2, 0, 11,
+       {-10.04f, 10, -1, 1}},
       {"sharp miter within the limit",
        // Two legs meeting at (10, 0) at about 11.4 degrees: the miter reaches about 10 half
        // widths beyond the join.
        {{0, -1, kPathPointMove}, {10, 0, kPathPointLine}, {0, 1, kPathPointLine}}, 2, 0, 11,
-       {0, 20.05f, -1.1f, 1.1f}},
+       {0, 20.04f, -1.1f, 1.1f}},
   };
   for (const Case& c : cases) {
     CPDF_PathObject path;
@@ -167,6 +174,19 @@ TEST(PageObjectTest, StrokeBoxCoversTheStroke) {
     path.ComputeBox();
     EXPECT_TRUE(path.Box().Contains(c.stroke)) << c.label;
   }
+
+  // Miters reach no further than they go: a bevelled corner adds nothing to the width.
+  CPDF_PathObject bevelled;
+  const CQZ_PathPoint legs[] = {
+      {0, -1, kPathPointMove}, {10, 0, kPathPointLine}, {0, 1, kPathPointLine}};
+  CQZ_PathPoints points;
+  ASSERT_TRUE(points.SetPoints(legs, 3));
+  bevelled.SetPath(points);
+  bevelled.SetStroke(true);
+  bevelled.strokeParams.GetWritable()->lineWidth = 2;
+  bevelled.strokeParams.GetWritable()->miterLimit = 9;
+  bevelled.ComputeBox();
+  EXPECT_EQ(bevelled.Box(), CQZ_BoxF(-2, 12, -3, 3));
 }
 
 TEST(PageObjectTest, FormCopyCopiesTheContent) {
