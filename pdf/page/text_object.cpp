@@ -28,18 +28,19 @@ void CPDF_TextObject::ComputeBox(float fontSize, float charSpace, float wordSpac
   const bool spaceTakesWordSpacing = !font->IsCid() || font->IsSpaceOneByte();
   const float scale = fontSize / 1000;
   // Extents along the line of writing in text space; across it in thousandths until the end.
-  float alongMin = 0, alongMax = 0, acrossMin = 0, acrossMax = 0;
+  CQZ_BoxF extents;  // left/right along, bottom/top across
   bool any = false;
-  const auto extend = [&](float along0, float along1, float across0, float across1) {
-    const float lo = std::min(along0, along1), hi = std::max(along0, along1);
-    const float lo2 = std::min(across0, across1), hi2 = std::max(across0, across1);
-    if (!any) {
-      alongMin = lo, alongMax = hi, acrossMin = lo2, acrossMax = hi2;
+  const auto extend = [&extents, &any](float along0, float along1, float across0,
+                                       float across1) {
+    CQZ_BoxF glyph(along0, along1, across0, across1);
+    glyph.Normalize();
+    if (any) {
+      extents.ExtendTo(glyph.left, glyph.bottom);
+      extents.ExtendTo(glyph.right, glyph.top);
+    } else {
+      extents = glyph;
       any = true;
-      return;
     }
-    alongMin = std::min(alongMin, lo), alongMax = std::max(alongMax, hi);
-    acrossMin = std::min(acrossMin, lo2), acrossMax = std::max(acrossMax, hi2);
   };
   float pos = 0;
   for (size_t i = 0; i < codes_.size(); ++i) {
@@ -67,16 +68,14 @@ void CPDF_TextObject::ComputeBox(float fontSize, float charSpace, float wordSpac
     if (code == 32 && spaceTakesWordSpacing) pos += wordSpace;
     pos += charSpace;
   }
-  acrossMin *= scale;
-  acrossMax *= scale;
+  CQZ_BoxF across(extents.bottom * scale, extents.top * scale, 0, 0);
+  across.Normalize();
   CQZ_BoxF box;
   if (vertical) {
-    box = CQZ_BoxF(std::min(acrossMin, acrossMax), std::max(acrossMin, acrossMax), alongMin,
-                   alongMax);
+    box = CQZ_BoxF(across.left, across.right, extents.left, extents.right);
     *advanceY = pos;
   } else {
-    box = CQZ_BoxF(alongMin, alongMax, std::min(acrossMin, acrossMax),
-                   std::max(acrossMin, acrossMax));
+    box = CQZ_BoxF(extents.left, extents.right, across.left, across.right);
     *advanceX = horzScale * pos;
   }
   box = matrix.TransformBox(box);
