@@ -13,7 +13,9 @@ CPDF_ClipData::CPDF_ClipData(const CPDF_ClipData& other)
     std::unique_ptr<CPDF_TextObject> copy;
     if (text) {
       copy.reset(new CPDF_TextObject());
-      if (copy) copy->AssignFrom(*text);
+      // A text that cannot be copied is left out rather than turned into a group end.
+      if (!copy) continue;
+      copy->AssignFrom(*text);
     }
     texts_.push_back(std::move(copy));
   }
