@@ -39,8 +39,10 @@ CPDF_GlyphBox TransformRect(const CPDF_Rect& rect, const CPDF_Matrix& m) {
       maxY = std::max(maxY, ty);
     }
   }
-  return {Clamp(std::floor(minX)), Clamp(std::floor(minY)), Clamp(std::ceil(maxX)),
-          Clamp(std::ceil(maxY))};
+  // Outward, but float noise of a matrix such as 0.001 must not add a unit.
+  constexpr double kNoise = 1e-3;
+  return {Clamp(std::floor(minX + kNoise)), Clamp(std::floor(minY + kNoise)),
+          Clamp(std::ceil(maxX - kNoise)), Clamp(std::ceil(maxY - kNoise))};
 }
 
 CPDF_GlyphBox CoverAdvance(CPDF_GlyphBox box, int32_t width) {
