@@ -6,8 +6,10 @@
   - The simple-font base encodings: StandardEncoding from the code column of those AFM files,
     WinAnsiEncoding and MacRomanEncoding from the cp1252 and mac_roman code pages mapped to
     glyph names through the glyph list of python3-fonttools (fontTools.agl).
-  - The predefined CMaps' codespace ranges and writing mode from the CMap files of the Debian
-    package poppler-data.
+  - The predefined CMaps' codespace ranges, writing mode and the CIDs of their codes up to
+    0xFF (the half-width Latin range, whose widths differ from the rest) from the CMap files of
+    the Debian package poppler-data. The full code-to-CID tables (about 385000 ranges) are
+    left out for their size.
 
 Run with both packages installed (or extracted) and check the output in; the build does not
 need the packages:
@@ -154,8 +156,17 @@ def parse_cmap(path):
     for block in re.findall(r"begincodespacerange(.*?)endcodespacerange", text, re.S):
         for lo, hi in re.findall(r"<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>", block):
             ranges.append((len(lo) // 2, bytes.fromhex(lo), bytes.fromhex(hi)))
+    cids = []
+    for kind, block in re.findall(r"begin(cidrange|cidchar)(.*?)end\1", text, re.S):
+        if kind == "cidrange":
+            for lo, hi, cid in re.findall(r"<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(\d+)", block):
+                cids.append((int(lo, 16), int(hi, 16), int(cid)))
+        else:
+            for lo, cid in re.findall(r"<([0-9A-Fa-f]+)>\s*(\d+)", block):
+                cids.append((int(lo, 16), int(lo, 16), int(cid)))
     return {"use": use.group(1) if use else None,
-            "wmode": int(wmode.group(1)) if wmode else 0, "ranges": ranges}
+            "wmode": int(wmode.group(1)) if wmode else 0, "ranges": ranges,
+            "cids": [c for c in cids if c[0] <= 0xFF]}
 
 
 def gen_cmaps(cmap_dir, out_dir):
@@ -175,6 +186,14 @@ def gen_cmaps(cmap_dir, out_dir):
             return resolve(entry["use"], depth + 1)
         return entry["ranges"]
 
+    def resolve_cids(name, depth=0):
+        entry = cmaps[name]
+        parent = []
+        if entry["use"] in cmaps and depth < 8:
+            parent = resolve_cids(entry["use"], depth + 1)
+        own = {(lo, hi) for lo, hi, _ in entry["cids"]}
+        return [c for c in parent if (c[0], c[1]) not in own] + entry["cids"]
+
     names = sorted(n for n in cmaps if resolve(n))
     shapes = {}
     out = [HEADER.format("the poppler-data CMap files"),
@@ -190,10 +209,21 @@ def gen_cmaps(cmap_dir, out_dir):
             out.append("static const CPDF_CodespaceRange %s[] = {" % shapes[key])
             out.append(c_array(rows, 2))
             out.append("};")
+    cid_tables = {}
+    for name in names:
+        key = tuple(sorted(resolve_cids(name)))
+        if key and key not in cid_tables:
+            cid_tables[key] = "kLowCids%d" % len(cid_tables)
+            out.append("static const CPDF_PredefinedCidRange %s[] = {" % cid_tables[key])
+            out.append(c_array(["{0x%X, 0x%X, %d}" % c for c in key], 4))
+            out.append("};")
     out.append("\nconst CPDF_PredefinedCMap kPredefinedCMaps[] = {")
     for name in names:
         key = tuple(resolve(name))
-        out.append('    {"%s", %d, %s, %d},' % (name, cmaps[name]["wmode"], shapes[key], len(key)))
+        cid_key = tuple(sorted(resolve_cids(name)))
+        out.append('    {"%s", %d, %s, %d, %s, %d},' %
+                   (name, cmaps[name]["wmode"], shapes[key], len(key),
+                    cid_tables.get(cid_key, "nullptr"), len(cid_key)))
     out.append("};\nconst int32_t kPredefinedCMapCount = %d;" % len(names))
     with open(os.path.join(out_dir, "predefined_cmap_data.cpp"), "w") as f:
         f.write("\n".join(out) + "\n")

@@ -31,9 +31,10 @@ CQZ_RetainPtr<CPDF_Font> CPDF_CidFont::Load(CPDF_DictObj* dict) {
 }
 
 int32_t CPDF_CidFont::CharWidth(uint32_t code) {
-  // Without the CMap's code-to-CID table every code has the default width.
-  if (!cmap_.HasCidMap()) return metrics_.DefaultWidth();
-  return metrics_.Width(cmap_.CidOf(code));
+  // A code whose CID is not known has the default width.
+  uint16_t cid = 0;
+  if (!cmap_.LookupCid(code, cid)) return metrics_.DefaultWidth();
+  return metrics_.Width(cid);
 }
 
 CPDF_GlyphBox CPDF_CidFont::CharBox(uint32_t code) {

@@ -44,7 +44,13 @@ bool CPDF_CMap::LoadPredefined(CQZ_ByteView name) {
       [](const CPDF_PredefinedCMap& cmap, CQZ_ByteView n) { return CQZ_ByteView(cmap.name) < n; });
   if (found == end || CQZ_ByteView(found->name) != name) return false;
   for (int32_t i = 0; i < found->rangeCount; ++i) AddCodespace(found->ranges[i]);
+  for (int32_t i = 0; i < found->lowCidCount; ++i) {
+    const CPDF_PredefinedCidRange& range = found->lowCids[i];
+    AddCids({range.low, range.high, range.cid});
+  }
+  Finish();
   vertical_ = found->wmode == 1;
+  partial_ = true;
   return true;
 }
 
@@ -156,10 +162,13 @@ bool CPDF_CMap::Lookup(const std::vector<CidRange>& ranges, uint32_t code, bool 
   return false;
 }
 
-uint16_t CPDF_CMap::CidOf(uint32_t code) const {
-  uint16_t cid = 0;
-  if (Lookup(cids_, code, true, cid)) return cid;
-  if (identity_) return static_cast<uint16_t>(std::min(code, kMaxCid));
-  Lookup(notdefs_, code, false, cid);
-  return cid;
+bool CPDF_CMap::LookupCid(uint32_t code, uint16_t& cid) const {
+  cid = 0;
+  if (Lookup(cids_, code, true, cid)) return true;
+  if (identity_) {
+    cid = static_cast<uint16_t>(std::min(code, kMaxCid));
+    return true;
+  }
+  if (Lookup(notdefs_, code, false, cid)) return true;
+  return !partial_;
 }

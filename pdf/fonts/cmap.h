@@ -24,9 +24,6 @@ class CPDF_CMap {
   bool LoadStream(const CPDF_StreamObj* stream);
 
   bool IsVertical() const { return vertical_; }
-  // Whether codes map to CIDs by data this CMap holds (false for predefined CMaps other
-  // than Identity, whose code-to-CID tables are not compiled in).
-  bool HasCidMap() const { return identity_ || !cids_.empty(); }
 
   int32_t CountCodes(CQZ_ByteView bytes) const;
   // The code at `offset`; moves past it (at least one byte, never past the end).
@@ -36,8 +33,14 @@ class CPDF_CMap {
   // Whether the byte 32 alone is a code.
   bool IsSpaceOneByte() const;
   // The CID of `code`: the mapped CID, else the identity (Identity CMaps), else the
-  // not-defined CID of its range, else 0.
-  uint16_t CidOf(uint32_t code) const;
+  // not-defined CID of its range, else 0. False when the CID is not known: a code of a
+  // predefined CMap beyond the compiled-in part of its table.
+  bool LookupCid(uint32_t code, uint16_t& cid) const;
+  uint16_t CidOf(uint32_t code) const {
+    uint16_t cid = 0;
+    LookupCid(code, cid);
+    return cid;
+  }
 
   // Filled by the loaders.
   struct CidRange {
@@ -67,4 +70,6 @@ class CPDF_CMap {
   std::vector<CidRange> notdefs_;
   bool vertical_ = false;
   bool identity_ = false;
+  // Set when a predefined CMap's partial table was loaded.
+  bool partial_ = false;
 };

@@ -113,6 +113,25 @@ TEST(CidFont, WidthsByCid) {
   EXPECT_EQ(CidDoc("/Identity-H", "").font->CharWidth(7), 1000);
 }
 
+TEST(CidFont, PredefinedCMapsKnowTheCidsOfOneByteCodesOnly) {
+  const struct {
+    const char* encoding;
+    uint32_t code;
+    int32_t width;
+  } cases[] = {
+      {"/90ms-RKSJ-H", 0x41, 500},     // half-width Latin, CID 264
+      {"/90ms-RKSJ-H", 0x7E, 900},     // CID 631, no W entry
+      {"/90ms-RKSJ-H", 0x889F, 900},   // CID not compiled in: DW
+      {"/90ms-RKSJ-V", 0x41, 500},     // the vertical CMap builds on the horizontal one
+      {"/UniJIS-UCS2-H", 0x0041, 400}, // CID 34
+      {"/UniJIS-UCS2-H", 0x4E00, 900},
+  };
+  for (const auto& c : cases) {
+    CidDoc doc(c.encoding, "/DW 900 /W [264 [500] 34 [400]]");
+    EXPECT_EQ(doc.font->CharWidth(c.code), c.width) << c.encoding << " " << std::hex << c.code;
+  }
+}
+
 TEST(CidFont, VerticalMetrics) {
   CidDoc vertical("/Identity-V",
                   "/DW 900 /W [5 [600]] /W2 [1 [-900 250 800] 10 12 -950 300 850] "
