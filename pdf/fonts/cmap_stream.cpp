@@ -42,6 +42,9 @@ class Scanner {
       token.kind = TokenKind::kHex;
       token.text = data_.Mid(start, pos_ - start);
       if (pos_ < data_.GetLength()) ++pos_;
+    } else if ((c == '<' || c == '>') && pos_ + 1 < data_.GetLength() && data_[pos_ + 1] == c) {
+      pos_ += 2;
+      token.kind = TokenKind::kOther;
     } else if (c == '(') {
       SkipLiteralString();
       token.kind = TokenKind::kOther;

@@ -31,6 +31,7 @@ struct CidDoc {
 
 std::string CodespaceCMap(const std::string& ranges, const std::string& more = "") {
   return "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+         "/CIDSystemInfo << /Registry (Adobe) /Ordering (<Identity>) /Supplement 0 >> def\n"
          "/CMapName /Test def\n1 begincodespacerange\n" + ranges +
          "\nendcodespacerange\n" + more + "\nendcmap CMapName currentdict /CMap defineresource pop end end";
 }
