@@ -19,7 +19,7 @@ import argparse
 import os
 import re
 
-from fontTools.agl import UV2AGL
+from fontTools.agl import LEGACY_AGL2UV, UV2AGL
 
 # Standard 14 name -> AFM file (without extension).
 STOCK = [
@@ -62,7 +62,14 @@ def read_afm(path):
     return font_box, glyphs
 
 
-def code_page_encoding(codec, fixes):
+def code_page_encoding(codec, fixes, font_names):
+    # The short list lacks some names the fonts use (fi, fl, twosuperior, Omega); the full
+    # glyph list supplies them, taking a name the fonts have.
+    full = {}
+    for name, uvs in LEGACY_AGL2UV.items():
+        for uv in uvs:
+            if name in font_names:
+                full.setdefault(uv, name)
     names = [None] * 256
     for code in range(0x20, 256):
         if code == 0x7F:
@@ -71,7 +78,7 @@ def code_page_encoding(codec, fixes):
             ch = bytes([code]).decode(codec)
         except UnicodeDecodeError:
             continue
-        names[code] = UV2AGL.get(ord(ch))
+        names[code] = UV2AGL.get(ord(ch)) or full.get(ord(ch))
     for code, name in fixes.items():
         names[code] = name
     return names
@@ -91,11 +98,12 @@ def gen_fonts(afm_dir, out_dir):
         if 0 <= code < 256:
             standard[code] = name
     # Codes the code page leaves undefined show a bullet; 0xA0 and 0xAD are space and hyphen.
+    font_names = {g[1] for g in fonts[4][2]}
     win = code_page_encoding("cp1252", {0x7F: "bullet", 0x81: "bullet", 0x8D: "bullet",
                                         0x8F: "bullet", 0x90: "bullet", 0x9D: "bullet",
-                                        0xA0: "space", 0xAD: "hyphen"})
+                                        0xA0: "space", 0xAD: "hyphen"}, font_names)
     # The document encoding keeps the older currency sign at 0xDB and a plain space at 0xCA.
-    mac = code_page_encoding("mac_roman", {0xCA: "space", 0xDB: "currency"})
+    mac = code_page_encoding("mac_roman", {0xCA: "space", 0xDB: "currency"}, font_names)
     latin_names = {n for n in standard + win + mac if n}
 
     kept = []
