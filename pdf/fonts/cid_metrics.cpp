@@ -78,8 +78,7 @@ const Range* CPDF_CidMetrics::Find(const std::vector<Range>& ranges, uint16_t ci
 void CPDF_CidMetrics::LoadWidths(const CPDF_ArrayObj* w, int32_t defaultWidth) {
   defaultWidth_ = defaultWidth;
   widths_.clear();
-  WalkMetricArray(w, 1, [this](uint16_t first, uint16_t last, const CPDF_ArrayObj* values,
-                               int at) {
+  WalkMetricArray(w, 1, [this](uint16_t first, uint16_t last, const CPDF_ArrayObj* values, int at) {
     widths_.push_back({first, last, RoundMetric(RealAt(values, at))});
   });
   std::stable_sort(widths_.begin(), widths_.end(),
@@ -92,13 +91,15 @@ void CPDF_CidMetrics::LoadVertical(const CPDF_ArrayObj* w2, const CPDF_ArrayObj*
     defaultAdvance_ = Metric16(TargetAt(dw2, 1));
   }
   vertical_.clear();
-  WalkMetricArray(w2, 3, [this](uint16_t first, uint16_t last, const CPDF_ArrayObj* values,
-                                int at) {
-    vertical_.push_back({first, last, Metric16(TargetAt(values, at)),
-                         Metric16(TargetAt(values, at + 1)), Metric16(TargetAt(values, at + 2))});
-  });
-  std::stable_sort(vertical_.begin(), vertical_.end(),
-                   [](const VerticalRange& a, const VerticalRange& b) { return a.first < b.first; });
+  WalkMetricArray(w2, 3,
+                  [this](uint16_t first, uint16_t last, const CPDF_ArrayObj* values, int at) {
+                    vertical_.push_back({first, last, Metric16(TargetAt(values, at)),
+                                         Metric16(TargetAt(values, at + 1)),
+                                         Metric16(TargetAt(values, at + 2))});
+                  });
+  std::stable_sort(
+      vertical_.begin(), vertical_.end(),
+      [](const VerticalRange& a, const VerticalRange& b) { return a.first < b.first; });
 }
 
 int32_t CPDF_CidMetrics::Width(uint16_t cid) const {

@@ -48,7 +48,6 @@ class CPDF_CMap {
     uint32_t high;
     uint16_t cid;
   };
-  void SetVertical(bool vertical) { vertical_ = vertical; }
   void AddCodespace(const CPDF_CodespaceRange& range);
   void AddCids(const CidRange& range);
   void AddNotdef(const CidRange& range);

@@ -17,7 +17,9 @@ struct Token {
   CQZ_ByteView text;  // name without '/', hex digits without brackets, word or number
 };
 
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+bool IsSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0;
+}
 bool IsDelimiter(uint8_t c) {
   return c == '/' || c == '<' || c == '>' || c == '[' || c == ']' || c == '(' || c == ')' ||
          c == '{' || c == '}' || c == '%';

@@ -46,8 +46,8 @@ CQZ_RetainPtr<CPDF_Font> CPDF_SimpleFont::Load(CPDF_DictObj* dict, FontType type
   const int64_t firstChar = Int64At(dict, "FirstChar");
   const int64_t widthCount = Count(widths);
   // A `LastChar` short of the array ends the widths; a missing one leaves the array's length.
-  const int64_t lastChar = HasKey(dict, "LastChar") ? Int64At(dict, "LastChar")
-                                                    : firstChar + widthCount - 1;
+  const int64_t lastChar =
+      HasKey(dict, "LastChar") ? Int64At(dict, "LastChar") : firstChar + widthCount - 1;
   for (int32_t code = 0; code < 256; ++code) {
     const CPDF_StockGlyph* glyph = FindStockGlyph(stockIndex, names[code]);
     int32_t width = missingWidth;
@@ -58,10 +58,10 @@ CQZ_RetainPtr<CPDF_Font> CPDF_SimpleFont::Load(CPDF_DictObj* dict, FontType type
     } else if (glyph) {
       width = glyph->width;
     }
-    CPDF_GlyphBox box = hasFontBox         ? fontBox
-                        : glyph            ? StockGlyphBox(*glyph)
-                        : stockIndex >= 0  ? StockFontBox(stockIndex)
-                                           : UnknownGlyphBox(width);
+    CPDF_GlyphBox box = hasFontBox        ? fontBox
+                        : glyph           ? StockGlyphBox(*glyph)
+                        : stockIndex >= 0 ? StockFontBox(stockIndex)
+                                          : UnknownGlyphBox(width);
     font->widths_[code] = width;
     font->boxes_[code] = CoverAdvance(box, width);
   }

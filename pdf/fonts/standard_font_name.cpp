@@ -13,8 +13,8 @@ struct FamilyAlias {
 
 // Longer names first, so that "TimesNewRoman" is not read as "Times".
 constexpr FamilyAlias kFamilies[] = {
-    {"TimesNewRoman", kTimes}, {"Times", kTimes},          {"Helvetica", kHelvetica},
-    {"Arial", kHelvetica},     {"CourierNew", kCourier},   {"Courier", kCourier},
+    {"TimesNewRoman", kTimes}, {"Times", kTimes},           {"Helvetica", kHelvetica},
+    {"Arial", kHelvetica},     {"CourierNew", kCourier},    {"Courier", kCourier},
     {"Symbol", kSymbol},       {"ZapfDingbats", kDingbats}, {"Dingbats", kDingbats},
 };
 
@@ -74,10 +74,10 @@ int32_t StandardFontIndex(CQZ_ByteView name) {
 
 int32_t SubstituteFontIndex(CQZ_ByteView name, int32_t flags) {
   name = WithoutSubsetPrefix(name);
-  const bool bold = name.Find("Bold") >= 0 || name.Find("Black") >= 0 ||
-                    name.Find("Heavy") >= 0 || (flags & kFlagForceBold) != 0;
-  const bool italic = name.Find("Italic") >= 0 || name.Find("Oblique") >= 0 ||
-                      (flags & kFlagItalic) != 0;
+  const bool bold = name.Find("Bold") >= 0 || name.Find("Black") >= 0 || name.Find("Heavy") >= 0 ||
+                    (flags & kFlagForceBold) != 0;
+  const bool italic =
+      name.Find("Italic") >= 0 || name.Find("Oblique") >= 0 || (flags & kFlagItalic) != 0;
   const Family family = (flags & kFlagFixedPitch) != 0 ? kCourier
                         : (flags & kFlagSerif) != 0    ? kTimes
                                                        : kHelvetica;

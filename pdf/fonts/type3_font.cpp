@@ -16,7 +16,8 @@ namespace {
 CPDF_Matrix FontMatrixOf(const CPDF_DictObj* dict) {
   const CPDF_ArrayObj* array = ArrayAt(dict, "FontMatrix");
   CPDF_Matrix matrix = ToMatrix(array);
-  const double det = static_cast<double>(matrix.a) * matrix.d - static_cast<double>(matrix.b) * matrix.c;
+  const double det =
+      static_cast<double>(matrix.a) * matrix.d - static_cast<double>(matrix.b) * matrix.c;
   if (Count(array) != 6 || !std::isfinite(det) || det == 0) {
     matrix = CPDF_Matrix{0.001f, 0, 0, 0.001f, 0, 0};
   }
@@ -41,8 +42,8 @@ CQZ_RetainPtr<CPDF_Font> CPDF_Type3Font::Load(CPDF_DictObj* dict) {
     const int64_t slot = code - firstChar;
     const CPDF_Obj* value = TargetAt(widths, slot >= 0 && slot < widthCount ? int(slot) : -1);
     // A width is a horizontal glyph-space distance: only the matrix's x scale applies.
-    font->widths_[code] =
-        RoundMetric(static_cast<float>(static_cast<double>(ToReal(value)) * font->matrix_.a * 1000.0));
+    font->widths_[code] = RoundMetric(
+        static_cast<float>(static_cast<double>(ToReal(value)) * font->matrix_.a * 1000.0));
   }
 
   const CPDF_Obj* encoding = FindTarget(dict, "Encoding");
@@ -52,10 +53,9 @@ CQZ_RetainPtr<CPDF_Font> CPDF_Type3Font::Load(CPDF_DictObj* dict) {
   for (int32_t code = 0; code < 256 && base; ++code) {
     font->glyphNames_[code] = CQZ_ByteStr(GlyphNameAt(base[code]));
   }
-  VisitDifferences(ArrayAt(encodingDict, "Differences"),
-                   [&font](uint32_t code, CQZ_ByteView name) {
-                     font->glyphNames_[code] = CQZ_ByteStr(name);
-                   });
+  VisitDifferences(ArrayAt(encodingDict, "Differences"), [&font](uint32_t code, CQZ_ByteView name) {
+    font->glyphNames_[code] = CQZ_ByteStr(name);
+  });
   return font;
 }
 

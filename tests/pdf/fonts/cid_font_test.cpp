@@ -11,9 +11,8 @@ namespace {
 // A Type0 font (object 4) over a CIDFont (object 5) with `cidEntries`, whose `Encoding` is
 // `encoding`; an embedded CMap goes into object 6, a CMap it uses into object 7.
 struct CidDoc {
-  CidDoc(const std::string& encoding, const std::string& cidEntries,
-         const std::string& cmap = "", const std::string& cmapEntries = "",
-         const std::string& usedCMap = "")
+  CidDoc(const std::string& encoding, const std::string& cidEntries, const std::string& cmap = "",
+         const std::string& cmapEntries = "", const std::string& usedCMap = "")
       : doc({{4, "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding " + encoding +
                      " /DescendantFonts [5 0 R] >>"},
              {5, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F " + cidEntries + " >>"},
@@ -32,8 +31,9 @@ struct CidDoc {
 std::string CodespaceCMap(const std::string& ranges, const std::string& more = "") {
   return "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
          "/CIDSystemInfo << /Registry (Adobe) /Ordering (<Identity>) /Supplement 0 >> def\n"
-         "/CMapName /Test def\n1 begincodespacerange\n" + ranges +
-         "\nendcodespacerange\n" + more + "\nendcmap CMapName currentdict /CMap defineresource pop end end";
+         "/CMapName /Test def\n1 begincodespacerange\n" +
+         ranges + "\nendcodespacerange\n" + more +
+         "\nendcmap CMapName currentdict /CMap defineresource pop end end";
 }
 
 std::vector<uint32_t> Split(CPDF_Font& font, const std::string& text) {
@@ -63,23 +63,53 @@ TEST(CidFont, CodesSplitByCodespaceRanges) {
   const Case cases[] = {
       {"Identity-H", "/Identity-H", "", std::string("\x00\x41\x01\x02", 4), {0x41, 0x102}, {2, 2}},
       // A cut code is the value of its bytes, which the codespace writes as a whole code.
-      {"Identity-H cut trailing byte", "/Identity-H", "", std::string("\x00\x41\x07", 3),
-       {0x41, 0x07}, {2, 2}, std::string("\x00\x41\x00\x07", 4)},
+      {"Identity-H cut trailing byte",
+       "/Identity-H",
+       "",
+       std::string("\x00\x41\x07", 3),
+       {0x41, 0x07},
+       {2, 2},
+       std::string("\x00\x41\x00\x07", 4)},
       {"missing encoding reads as Identity-H", "/Nothing", "", "AB", {0x4142}, {2}},
       {"one-byte embedded", "6 0 R", CodespaceCMap("<00> <FF>"), "AB", {0x41, 0x42}, {1, 1}},
-      {"mixed embedded", "6 0 R", CodespaceCMap(mixed), "A\x81\x40z", {0x41, 0x8140, 0x7A},
+      {"mixed embedded",
+       "6 0 R",
+       CodespaceCMap(mixed),
+       "A\x81\x40z",
+       {0x41, 0x8140, 0x7A},
        {1, 2, 1}},
-      {"mixed: lead byte cut at the end", "6 0 R", CodespaceCMap(mixed), "A\x81", {0x41, 0x81},
+      {"mixed: lead byte cut at the end",
+       "6 0 R",
+       CodespaceCMap(mixed),
+       "A\x81",
+       {0x41, 0x81},
        {1, 1}},
-      {"mixed: byte outside every range", "6 0 R", CodespaceCMap(mixed), "\xA0\x41",
-       {0xA0, 0x41}, {1, 1}},
-      {"mixed: second byte outside its range takes the range length", "6 0 R",
-       CodespaceCMap(mixed), "\x81\x20\x41", {0x8120, 0x41}, {2, 1}},
+      {"mixed: byte outside every range",
+       "6 0 R",
+       CodespaceCMap(mixed),
+       "\xA0\x41",
+       {0xA0, 0x41},
+       {1, 1}},
+      {"mixed: second byte outside its range takes the range length",
+       "6 0 R",
+       CodespaceCMap(mixed),
+       "\x81\x20\x41",
+       {0x8120, 0x41},
+       {2, 1}},
       {"predefined RKSJ", "/90ms-RKSJ-H", "", "A\x88\x9F\xB1", {0x41, 0x889F, 0xB1}, {1, 2, 1}},
-      {"predefined EUC three ranges", "/EUC-H", "", "A\xA4\xA2\x8E\xB1", {0x41, 0xA4A2, 0x8EB1},
+      {"predefined EUC three ranges",
+       "/EUC-H",
+       "",
+       "A\xA4\xA2\x8E\xB1",
+       {0x41, 0xA4A2, 0x8EB1},
        {1, 2, 2}},
-      {"four-byte codes", "6 0 R", CodespaceCMap("<00000000> <FFFFFFFF>"), "ABCDE",
-       {0x41424344, 0x45}, {4, 4}, std::string("ABCD\x00\x00\x00\x45", 8)},
+      {"four-byte codes",
+       "6 0 R",
+       CodespaceCMap("<00000000> <FFFFFFFF>"),
+       "ABCDE",
+       {0x41424344, 0x45},
+       {4, 4},
+       std::string("ABCD\x00\x00\x00\x45", 8)},
   };
   for (const Case& c : cases) {
     CidDoc doc(c.encoding, "", c.cmap);
@@ -99,7 +129,8 @@ TEST(CidFont, CodesSplitByCodespaceRanges) {
 TEST(CidFont, SpaceIsOneByteOnlyWhenTheCMapSaysSo) {
   EXPECT_FALSE(CidDoc("/Identity-H", "").font->IsSpaceOneByte());
   EXPECT_TRUE(CidDoc("/90ms-RKSJ-H", "").font->IsSpaceOneByte());
-  EXPECT_TRUE(CidDoc("6 0 R", "", CodespaceCMap("<00> <80>\n<8140> <9FFC>")).font->IsSpaceOneByte());
+  EXPECT_TRUE(
+      CidDoc("6 0 R", "", CodespaceCMap("<00> <80>\n<8140> <9FFC>")).font->IsSpaceOneByte());
   EXPECT_FALSE(CidDoc("6 0 R", "", CodespaceCMap("<21> <7E>")).font->IsSpaceOneByte());
 }
 
@@ -108,8 +139,8 @@ TEST(CidFont, WidthsByCid) {
   const struct {
     uint32_t cid;
     int32_t width;
-  } cases[] = {{0, 900}, {1, 500}, {2, 600}, {3, 900},  {10, 700},
-               {20, 700}, {21, 900}, {30, 0},  {31, 5}, {50, 900}};
+  } cases[] = {{0, 900},  {1, 500},  {2, 600}, {3, 900}, {10, 700},
+               {20, 700}, {21, 900}, {30, 0},  {31, 5},  {50, 900}};
   for (const auto& c : cases) EXPECT_EQ(doc.font->CharWidth(c.cid), c.width) << c.cid;
   EXPECT_EQ(CidDoc("/Identity-H", "").font->CharWidth(7), 1000);
 }
@@ -120,11 +151,11 @@ TEST(CidFont, PredefinedCMapsKnowTheCidsOfOneByteCodesOnly) {
     uint32_t code;
     int32_t width;
   } cases[] = {
-      {"/90ms-RKSJ-H", 0x41, 500},     // half-width Latin, CID 264
-      {"/90ms-RKSJ-H", 0x7E, 900},     // CID 631, no W entry
-      {"/90ms-RKSJ-H", 0x889F, 900},   // CID not compiled in: DW
-      {"/90ms-RKSJ-V", 0x41, 500},     // the vertical CMap builds on the horizontal one
-      {"/UniJIS-UCS2-H", 0x0041, 400}, // CID 34
+      {"/90ms-RKSJ-H", 0x41, 500},      // half-width Latin, CID 264
+      {"/90ms-RKSJ-H", 0x7E, 900},      // CID 631, no W entry
+      {"/90ms-RKSJ-H", 0x889F, 900},    // CID not compiled in: DW
+      {"/90ms-RKSJ-V", 0x41, 500},      // the vertical CMap builds on the horizontal one
+      {"/UniJIS-UCS2-H", 0x0041, 400},  // CID 34
       {"/UniJIS-UCS2-H", 0x4E00, 900},
   };
   for (const auto& c : cases) {
@@ -170,12 +201,12 @@ TEST(CidFont, VerticalMetrics) {
 }
 
 TEST(CidFont, EmbeddedCMapMapsCodesToCids) {
-  const std::string cmap = CodespaceCMap(
-      "<00> <80>\n<8140> <9FFC>",
-      "/WMode 1 def\n"
-      "2 begincidrange\n<8140> <817E> 633\n<20> <7E> 1\nendcidrange\n"
-      "1 begincidchar\n<8150> 9000\nendcidchar\n"
-      "1 beginnotdefrange\n<9000> <90FF> 5\nendnotdefrange\n");
+  const std::string cmap =
+      CodespaceCMap("<00> <80>\n<8140> <9FFC>",
+                    "/WMode 1 def\n"
+                    "2 begincidrange\n<8140> <817E> 633\n<20> <7E> 1\nendcidrange\n"
+                    "1 begincidchar\n<8150> 9000\nendcidchar\n"
+                    "1 beginnotdefrange\n<9000> <90FF> 5\nendnotdefrange\n");
   CidDoc doc("6 0 R", "/W [633 [777] 9000 [444]] /DW 1000", cmap);
   CPDF_Font& font = *doc.font;
   EXPECT_TRUE(font.IsVertical());
@@ -192,7 +223,8 @@ TEST(CidFont, EmbeddedCMapMapsCodesToCids) {
 
 TEST(CidFont, UsedCMapsComeFirstAndChainsEnd) {
   const std::string own = CodespaceCMap("<00> <7F>", "1 begincidchar\n<41> 7\nendcidchar\n");
-  const std::string used = CodespaceCMap("<8140> <9FFC>", "1 begincidrange\n<8140> <81FF> 100\nendcidrange\n");
+  const std::string used =
+      CodespaceCMap("<8140> <9FFC>", "1 begincidrange\n<8140> <81FF> 100\nendcidrange\n");
   // Object 6 uses object 7: both codespaces and both maps.
   CidDoc chained("6 0 R", "", own, "/UseCMap 7 0 R", used);
   EXPECT_EQ(Split(*chained.font, "A\x81\x41"), (std::vector<uint32_t>{0x41, 0x8141}));
@@ -221,7 +253,8 @@ TEST(CidFont, HostileDataStaysBounded) {
     const std::vector<uint32_t> codes = Split(*doc.font, "ABCDEFG");
     for (uint32_t code : codes) EXPECT_GE(doc.font->CharWidth(code), 0);
   }
-  CidDoc cut("6 0 R", "", CodespaceCMap("<00> <FF>", "1 begincidrange <F0> <FF> 65530 endcidrange"));
+  CidDoc cut("6 0 R", "",
+             CodespaceCMap("<00> <FF>", "1 begincidrange <F0> <FF> 65530 endcidrange"));
   EXPECT_EQ(cut.font->CidFromCode(0xFF), 0xFFFF);
   // A Type0 font without a descendant is no font.
   FontTestDoc bare({{4, "<< /Type /Font /Subtype /Type0 /Encoding /Identity-H >>"}});

@@ -1,6 +1,7 @@
+#include "pdf/fonts/font_cache.h"
+
 #include <gtest/gtest.h>
 
-#include "pdf/fonts/font_cache.h"
 #include "tests/pdf/fonts/font_test_doc.h"
 
 namespace {
@@ -42,10 +43,17 @@ TEST(FontCache, StockFonts) {
     const char* name;
     int32_t widthOfA;  // -1: no stock font
   } cases[] = {
-      {"Helvetica", 667},   {"Helvetica-BoldOblique", 722}, {"Times-Roman", 722},
-      {"Courier-Oblique", 600}, {"Arial", 667},             {"Arial,Bold", 722},
-      {"CourierNew", 600},  {"Symbol", 722},                {"ZapfDingbats", 692},
-      {"Frutiger", -1},     {"", -1},
+      {"Helvetica", 667},
+      {"Helvetica-BoldOblique", 722},
+      {"Times-Roman", 722},
+      {"Courier-Oblique", 600},
+      {"Arial", 667},
+      {"Arial,Bold", 722},
+      {"CourierNew", 600},
+      {"Symbol", 722},
+      {"ZapfDingbats", 692},
+      {"Frutiger", -1},
+      {"", -1},
   };
   for (const auto& c : cases) {
     CQZ_RetainPtr<CPDF_Font> font = cache.GetStockFont(c.name);
@@ -68,8 +76,9 @@ TEST(FontCache, StockFonts) {
 TEST(FontCache, KindsByDictionary) {
   FontTestDoc doc({{4, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>"},
                    {5, "<< /Type /Font /Subtype /Type3 /Widths [] >>"},
-                   {6, "<< /Type /Font /Subtype /Type0 /Encoding /Identity-H "
-                       "/DescendantFonts [<< /Subtype /CIDFontType0 >>] >>"},
+                   {6,
+                    "<< /Type /Font /Subtype /Type0 /Encoding /Identity-H "
+                    "/DescendantFonts [<< /Subtype /CIDFontType0 >>] >>"},
                    {7, "<< /Type /Font /BaseFont /Courier >>"},
                    {8, "<< /Type /Font /Subtype /MMType1 /BaseFont /Courier >>"}});
   ASSERT_TRUE(doc.Opened());
@@ -77,8 +86,11 @@ TEST(FontCache, KindsByDictionary) {
   const struct {
     int num;
     FontType type;
-  } cases[] = {{4, FontType::kTrueType}, {5, FontType::kType3}, {6, FontType::kCid},
-               {7, FontType::kType1},    {8, FontType::kType1}};
+  } cases[] = {{4, FontType::kTrueType},
+               {5, FontType::kType3},
+               {6, FontType::kCid},
+               {7, FontType::kType1},
+               {8, FontType::kType1}};
   for (const auto& c : cases) {
     CQZ_RetainPtr<CPDF_Font> font = cache.GetFont(doc.Dict(c.num));
     ASSERT_TRUE(font) << c.num;

@@ -17,9 +17,9 @@
 
 struct FontTestObject {
   int num;
-  std::string body;        // the object, or a stream's extra dictionary entries
+  std::string body;  // the object, or a stream's extra dictionary entries
   bool stream = false;
-  std::string data = {};   // a stream's data
+  std::string data = {};  // a stream's data
 };
 
 class FontTestDoc {
@@ -42,7 +42,9 @@ class FontTestDoc {
 
   bool Opened() const { return opened_; }
   CPDF_Doc* Doc() const { return parser_.Document(); }
-  CPDF_DictObj* Dict(int num) { return ToDict(Doc()->Table().ObjectAt(static_cast<uint32_t>(num))); }
+  CPDF_DictObj* Dict(int num) {
+    return ToDict(Doc()->Table().ObjectAt(static_cast<uint32_t>(num)));
+  }
 
  private:
   std::string bytes_;

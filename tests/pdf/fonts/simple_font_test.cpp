@@ -63,8 +63,8 @@ TEST(SimpleFont, WidthsFromTheDictionaryAndTheStandardMetrics) {
        "/Subtype /Type1 /BaseFont /ArialNarrow /FontDescriptor 6 0 R", 'A', 600},
       // Encodings choose the glyph whose standard width is taken.
       {"StandardEncoding quoteright", "/Subtype /Type1 /BaseFont /Helvetica", 0x27, 222},
-      {"WinAnsi quotesingle",
-       "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", 0x27, 191},
+      {"WinAnsi quotesingle", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding",
+       0x27, 191},
       {"WinAnsi Euro", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", 0x80,
        556},
       {"WinAnsi undefined code shows a bullet",
@@ -73,8 +73,8 @@ TEST(SimpleFont, WidthsFromTheDictionaryAndTheStandardMetrics) {
        0xB2, 333},
       {"MacRoman fi", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding", 0xDE,
        500},
-      {"MacRoman Adieresis",
-       "/Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding", 0x80, 667},
+      {"MacRoman Adieresis", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding",
+       0x80, 667},
       {"Differences rename a code",
        "/Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [65 /B /space] >>", 65,
        667},
@@ -88,19 +88,21 @@ TEST(SimpleFont, WidthsFromTheDictionaryAndTheStandardMetrics) {
       {"an unknown glyph name has no width",
        "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /g123] >>", 65, 0},
       {"Differences with codes out of range are skipped",
-       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [300 /B -5 /C 65] >>",
-       65, 667},
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [300 /B -5 /C 65] >>", 65,
+       667},
   };
   for (const WidthCase& c : cases) EXPECT_EQ(WidthOf(c.font, c.code), c.width) << c.name;
 }
 
 TEST(SimpleFont, BoxesErrLarge) {
-  FontTestDoc doc({{4, "<< /Type /Font /Subtype /TrueType /BaseFont /Foo /FirstChar 65 "
-                       "/Widths [1500] /FontDescriptor 5 0 R >>"},
+  FontTestDoc doc({{4,
+                    "<< /Type /Font /Subtype /TrueType /BaseFont /Foo /FirstChar 65 "
+                    "/Widths [1500] /FontDescriptor 5 0 R >>"},
                    {5, "<< /Type /FontDescriptor /FontBBox [1000 -200 -100 900] >>"},
                    {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
-                   {7, "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /FirstChar 65 "
-                       "/Widths [500] >>"}});
+                   {7,
+                    "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /FirstChar 65 "
+                    "/Widths [500] >>"}});
   ASSERT_TRUE(doc.Opened());
   CPDF_FontCache cache(doc.Doc());
 

@@ -40,9 +40,10 @@ class FakeGlyphParser final : public IPDF_Type3GlyphParser {
 // A Type 3 font (object 4) whose glyph `a` (code 97) is the procedure in object 5.
 struct Type3Doc {
   explicit Type3Doc(const std::string& entries)
-      : doc({{4, "<< /Type /Font /Subtype /Type3 /FirstChar 97 /LastChar 98 "
-                 "/Encoding << /Differences [97 /a /b] >> /CharProcs << /a 5 0 R >> " +
-                     entries + " >>"},
+      : doc({{4,
+              "<< /Type /Font /Subtype /Type3 /FirstChar 97 /LastChar 98 "
+              "/Encoding << /Differences [97 /a /b] >> /CharProcs << /a 5 0 R >> " +
+                  entries + " >>"},
              {5, "", true, "0 0 d0"},
              {6, "<< /ProcSet [/PDF] >>"}}),
         cache(doc.Doc()) {
@@ -86,8 +87,9 @@ TEST(Type3Font, WidthsThroughFontMatrix) {
 }
 
 TEST(Type3Font, GlyphBoxFromTheProcedureParsedOnce) {
-  Type3Doc doc("/FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 0 50 50] /Widths [50 50] "
-               "/Resources 6 0 R");
+  Type3Doc doc(
+      "/FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 0 50 50] /Widths [50 50] "
+      "/Resources 6 0 R");
   FakeGlyphParser parser;
   parser.answer = D1(10000, -20000, 40000, 70000);  // 10 -20 40 70 d1, times 1000
 
