@@ -4,6 +4,7 @@
 #include "pdf/fonts/simple_encoding.h"
 #include "pdf/fonts/standard_font_name.h"
 #include "pdf/fonts/stock_fonts.h"
+#include "pdf/fonts/widths_array.h"
 #include "pdf/objects/dict_object.h"
 
 namespace {
@@ -30,32 +31,26 @@ CQZ_RetainPtr<CPDF_Font> CPDF_SimpleFont::Load(CPDF_DictObj* dict, FontType type
   if (!font) return nullptr;
   const CPDF_DictObj* descriptor = DictAt(dict, "FontDescriptor");
   const CQZ_ByteView baseFont = TextViewAt(dict, "BaseFont");
-  const CPDF_ArrayObj* widths = ArrayAt(dict, "Widths");
+  const CPDF_WidthsArray widths(dict);
   const int32_t missingWidth = RoundMetric(RealAt(descriptor, "MissingWidth"));
 
   // A font without widths that names no standard font is measured as the standard font a
   // viewer would show in its place.
   int32_t stockIndex = StandardFontIndex(baseFont);
-  if (!widths && stockIndex < 0) {
+  if (!widths.Present() && stockIndex < 0) {
     stockIndex = SubstituteFontIndex(baseFont, IntAt(descriptor, "Flags"));
   }
   CPDF_GlyphBox fontBox;
   const bool hasFontBox = BoxFromRect(RectAt(descriptor, "FontBBox"), fontBox);
   const CPDF_EncodingNames names = LoadEncodingNames(dict, OwnEncoding(stockIndex));
 
-  const int64_t firstChar = Int64At(dict, "FirstChar");
-  const int64_t widthCount = Count(widths);
-  // A `LastChar` short of the array ends the widths; a missing one leaves the array's length.
-  const int64_t lastChar =
-      HasKey(dict, "LastChar") ? Int64At(dict, "LastChar") : firstChar + widthCount - 1;
   for (int32_t code = 0; code < 256; ++code) {
     const CPDF_StockGlyph* glyph = FindStockGlyph(stockIndex, names[code]);
     int32_t width = missingWidth;
-    if (widths) {
-      const int64_t slot = code - firstChar;
-      const CPDF_Obj* value = TargetAt(widths, slot >= 0 && slot < widthCount ? int(slot) : -1);
-      if (code <= lastChar && KindOf(value) == kPdfNumber) width = RoundMetric(ToReal(value));
-    } else if (glyph) {
+    float fileWidth = 0;
+    if (widths.WidthOf(code, fileWidth)) {
+      width = RoundMetric(fileWidth);
+    } else if (glyph && !widths.Present()) {
       width = glyph->width;
     }
     CPDF_GlyphBox box = hasFontBox        ? fontBox

@@ -7,6 +7,7 @@
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/simple_encoding.h"
 #include "pdf/fonts/type3_glyphs.h"
+#include "pdf/fonts/widths_array.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"
 
@@ -35,15 +36,13 @@ CQZ_RetainPtr<CPDF_Font> CPDF_Type3Font::Load(CPDF_DictObj* dict) {
   font->hasFontBox_ =
       font->fontBox_.right > font->fontBox_.left && font->fontBox_.top > font->fontBox_.bottom;
 
-  const CPDF_ArrayObj* widths = ArrayAt(dict, "Widths");
-  const int64_t firstChar = Int64At(dict, "FirstChar");
-  const int64_t widthCount = Count(widths);
+  const CPDF_WidthsArray widths(dict);
   for (int32_t code = 0; code < 256; ++code) {
-    const int64_t slot = code - firstChar;
-    const CPDF_Obj* value = TargetAt(widths, slot >= 0 && slot < widthCount ? int(slot) : -1);
+    float width = 0;
+    widths.WidthOf(code, width);
     // A width is a horizontal glyph-space distance: only the matrix's x scale applies.
-    font->widths_[code] = RoundMetric(
-        static_cast<float>(static_cast<double>(ToReal(value)) * font->matrix_.a * 1000.0));
+    font->widths_[code] =
+        RoundMetric(static_cast<float>(static_cast<double>(width) * font->matrix_.a * 1000.0));
   }
 
   const CPDF_Obj* encoding = FindTarget(dict, "Encoding");

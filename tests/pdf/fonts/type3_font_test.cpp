@@ -79,6 +79,7 @@ TEST(Type3Font, WidthsThroughFontMatrix) {
       {"no FontMatrix reads as 1/1000", "/Widths [600]", 'a', 600},
       {"singular FontMatrix reads as 1/1000", "/FontMatrix [0 0 0 0 0 0] /Widths [600]", 'a', 600},
       {"code without a width", "/FontMatrix [0.001 0 0 0.001 0 0] /Widths [500]", 'c', 0},
+      {"code past LastChar", "/FontMatrix [0.001 0 0 0.001 0 0] /Widths [500 250 125]", 'c', 0},
   };
   for (const auto& c : cases) {
     Type3Doc doc(c.entries);
