@@ -79,7 +79,9 @@ void CPDF_CidMetrics::LoadWidths(const CPDF_ArrayObj* w, int32_t defaultWidth) {
   defaultWidth_ = defaultWidth;
   widths_.clear();
   WalkMetricArray(w, 1, [this](uint16_t first, uint16_t last, const CPDF_ArrayObj* values, int at) {
-    widths_.push_back({first, last, RoundMetric(RealAt(values, at))});
+    // A width that is no number leaves the CID to `DW`.
+    const CPDF_Obj* width = TargetAt(values, at);
+    if (IsNumber(width)) widths_.push_back({first, last, RoundMetric(ToReal(width))});
   });
   std::stable_sort(widths_.begin(), widths_.end(),
                    [](const WidthRange& a, const WidthRange& b) { return a.first < b.first; });

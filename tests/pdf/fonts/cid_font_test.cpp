@@ -139,8 +139,8 @@ TEST(CidFont, WidthsByCid) {
   const struct {
     uint32_t cid;
     int32_t width;
-  } cases[] = {{0, 900},  {1, 500},  {2, 600}, {3, 900}, {10, 700},
-               {20, 700}, {21, 900}, {30, 0},  {31, 5},  {50, 900}};
+  } cases[] = {{0, 900},  {1, 500},  {2, 600},  {3, 900}, {10, 700},
+               {20, 700}, {21, 900}, {30, 900}, {31, 5},  {50, 900}};
   for (const auto& c : cases) EXPECT_EQ(doc.font->CharWidth(c.cid), c.width) << c.cid;
   EXPECT_EQ(CidDoc("/Identity-H", "").font->CharWidth(7), 1000);
 }
