@@ -1,0 +1,44 @@
+#include "pdf/images/page_image.h"
+
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/stream_object.h"
+
+namespace {
+
+// The stored entry; an inline image may use the abbreviated key instead.
+const CPDF_Obj* EntryOf(const CPDF_DictObj* dict, CQZ_ByteView key, CQZ_ByteView shortKey,
+                        bool isInline) {
+  const CPDF_Obj* value = Find(dict, key);
+  if (!value && isInline) value = Find(dict, shortKey);
+  return value;
+}
+
+bool IsImageMask(const CPDF_StreamObj* stream, bool isInline) {
+  const CPDF_DictObj* dict = stream ? stream->Dict() : nullptr;
+  if (!EntryOf(dict, "ColorSpace", "CS", isInline)) return true;
+  const CPDF_BoolObj* mask = AsBool(Follow(EntryOf(dict, "ImageMask", "IM", isInline)));
+  return mask && mask->Value();
+}
+
+}  // namespace
+
+CPDF_PageImage::CPDF_PageImage(CPDF_StreamObj* stream, bool isInline)
+    : stream_(stream), inline_(isInline), mask_(IsImageMask(stream, isInline)) {}
+
+CPDF_PageImage::~CPDF_PageImage() {
+  if (inline_) Discard(stream_);
+}
+
+CQZ_RetainPtr<CPDF_PageImage> CPDF_PageImage::FromXObject(CPDF_StreamObj* stream) {
+  if (!stream) return nullptr;
+  return CQZ_RetainPtr<CPDF_PageImage>(new CPDF_PageImage(stream, false));
+}
+
+CQZ_RetainPtr<CPDF_PageImage> CPDF_PageImage::FromInline(CPDF_Owned<CPDF_StreamObj> stream) {
+  if (!stream) return nullptr;
+  CPDF_PageImage* image = new CPDF_PageImage(stream.get(), true);
+  // Without the image (memory ran out) the stream stays with `stream` and goes with it.
+  if (image) stream.release();
+  return CQZ_RetainPtr<CPDF_PageImage>(image);
+}
