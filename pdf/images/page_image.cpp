@@ -1,5 +1,6 @@
 #include "pdf/images/page_image.h"
 
+#include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
@@ -14,11 +15,22 @@ const CPDF_Obj* EntryOf(const CPDF_DictObj* dict, CQZ_ByteView key, CQZ_ByteView
   return value;
 }
 
+// JPEG 2000 data carry their own colour space, so such an image needs no `ColorSpace` entry.
+bool IsJpxImage(const CPDF_DictObj* dict) {
+  const CPDF_Obj* filter = FindTarget(dict, "Filter");
+  if (TextView(AsName(filter)) == "JPXDecode") return true;
+  const CPDF_ArrayObj* filters = AsArray(filter);
+  for (int i = 0; i < Count(filters); ++i) {
+    if (TextView(AsName(TargetAt(filters, i))) == "JPXDecode") return true;
+  }
+  return false;
+}
+
 bool IsImageMask(const CPDF_StreamObj* stream, bool isInline) {
   const CPDF_DictObj* dict = stream ? stream->Dict() : nullptr;
-  if (!EntryOf(dict, "ColorSpace", "CS", isInline)) return true;
   const CPDF_BoolObj* mask = AsBool(Follow(EntryOf(dict, "ImageMask", "IM", isInline)));
-  return mask && mask->Value();
+  if (mask && mask->Value()) return true;
+  return !EntryOf(dict, "ColorSpace", "CS", isInline) && !IsJpxImage(dict);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ TEST(PageImageTest, MaskTestOnXObjects) {
       {"ImageMaskFalse",
        "/Subtype /Image /Width 1 /Height 1 /ImageMask false /ColorSpace /DeviceGray", false},
       {"ImageMaskByReference", "/Subtype /Image /ImageMask 5 0 R /ColorSpace /DeviceGray", true},
+      // JPEG 2000 data bring their own colour space: no mask without ImageMask.
+      {"JpxWithoutColorSpace", "/Subtype /Image /Width 1 /Height 1 /Filter /JPXDecode", false},
+      {"JpxInFilterArray", "/Subtype /Image /Filter [/FlateDecode /JPXDecode]", false},
+      {"JpxImageMask", "/Subtype /Image /Filter /JPXDecode /ImageMask true", true},
       // The abbreviations belong to inline images only.
       {"AbbreviatedKeysOnXObject", "/Subtype /Image /CS /RGB", true},
   };
