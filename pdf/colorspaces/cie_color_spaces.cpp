@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pdf/functions/function.h"
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/dict_object.h"
 
 namespace {

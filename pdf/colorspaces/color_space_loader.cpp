@@ -12,6 +12,7 @@
 #include "pdf/colorspaces/pattern_color_space.h"
 #include "pdf/colorspaces/tint_color_space.h"
 #include "pdf/functions/function.h"
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/dict_object.h"
 
 std::unique_ptr<CPDF_Function> CPDF_ExponentialFunction::Load(const CPDF_DictObj* dict) {

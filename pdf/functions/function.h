@@ -59,7 +59,3 @@ class CPDF_Function : public CQZ_Object {
   uint32_t inputs_ = 0;
   uint32_t outputs_ = 0;
 };
-
-// Reads an array of numbers into `values`; false when `obj` is not an array of numbers or has
-// not exactly `count` elements (any count when `count` is 0).
-bool PDF_ReadNumbers(const CPDF_Obj* obj, uint32_t count, std::vector<float>& values);

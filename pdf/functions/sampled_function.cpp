@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pdf/functions/function_limits.h"
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"

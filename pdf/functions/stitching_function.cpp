@@ -1,6 +1,7 @@
 #include "pdf/functions/stitching_function.h"
 
 #include "pdf/functions/function_limits.h"
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "pdf/functions/function.h"
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/patterns/pattern_limits.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pdf/colorspaces/color_space_cache.h"
+#include "pdf/functions/number_array.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"
