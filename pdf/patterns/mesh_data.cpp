@@ -75,8 +75,19 @@ bool PDF_ReadMeshLayout(const CPDF_DictObj* dict, int32_t type, uint32_t colorVa
   return true;
 }
 
+bool PDF_MeshRecordsFillBytes(const CPDF_MeshLayout& layout) {
+  const uint64_t pointBits = 2 * uint64_t{layout.bitsPerCoordinate};
+  const uint64_t colorBits = uint64_t{layout.colorValues} * layout.bitsPerComponent;
+  if (layout.type == 4 || layout.type == 5) {
+    return (layout.bitsPerFlag + pointBits + colorBits) % 8 == 0;
+  }
+  const uint64_t fullPoints = layout.type == 6 ? 12 : 16;
+  return (layout.bitsPerFlag + fullPoints * pointBits + 4 * colorBits) % 8 == 0 &&
+         (layout.bitsPerFlag + (fullPoints - 4) * pointBits + 2 * colorBits) % 8 == 0;
+}
+
 bool PDF_ReadMeshPoints(const CPDF_MeshLayout& layout, const uint8_t* data, uint32_t size,
-                        std::vector<CPDF_MeshPoint>& points) {
+                        bool alignRecords, std::vector<CPDF_MeshPoint>& points) {
   BitReader reader(data, size);
   const uint64_t pointBits = 2 * uint64_t{layout.bitsPerCoordinate};
   const uint64_t colorBits = uint64_t{layout.colorValues} * layout.bitsPerComponent;
@@ -92,14 +103,20 @@ bool PDF_ReadMeshPoints(const CPDF_MeshLayout& layout, const uint8_t* data, uint
     return true;
   };
   if (layout.type == 4 || layout.type == 5) {
-    // One vertex per record, each starting on a byte boundary.
+    // One vertex per record; the count is known before anything is read.
     const uint64_t record = layout.bitsPerFlag + pointBits + colorBits;
+    const uint64_t stride = alignRecords ? (record + 7) / 8 * 8 : record;
+    const uint64_t bits = uint64_t{size} * 8;
+    const uint64_t records = bits >= record ? (bits - record) / stride + 1 : 0;
+    if (records > kMaxMeshPoints || tooMany(static_cast<uint32_t>(records))) {
+      points.clear();
+      return false;
+    }
     while (reader.HasBits(record)) {
-      if (tooMany(1)) return false;
       reader.Skip(layout.bitsPerFlag);
       readPoint();
       reader.Skip(colorBits);
-      reader.AlignToByte();
+      if (alignRecords) reader.AlignToByte();
     }
     return true;
   }
@@ -115,7 +132,7 @@ bool PDF_ReadMeshPoints(const CPDF_MeshLayout& layout, const uint8_t* data, uint
     if (tooMany(count)) return false;
     for (uint32_t i = 0; i < count; ++i) readPoint();
     reader.Skip(colors * colorBits);
-    reader.AlignToByte();
+    if (alignRecords) reader.AlignToByte();
   }
   return true;
 }

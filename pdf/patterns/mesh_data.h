@@ -25,8 +25,13 @@ struct CPDF_MeshLayout {
 bool PDF_ReadMeshLayout(const CPDF_DictObj* dict, int32_t type, uint32_t colorValues,
                         CPDF_MeshLayout& layout);
 
-// Appends the points that whole vertices or patches of `data` encode (a trailing partial record
-// is ignored; a patch with an unknown edge flag ends the data). Answers false, with `points`
-// left empty, when there would be more than kMaxMeshPoints.
+// Whether every vertex (types 4 and 5) or patch (6 and 7) fills a whole number of bytes, so
+// that it makes no difference whether records start on a byte boundary.
+bool PDF_MeshRecordsFillBytes(const CPDF_MeshLayout& layout);
+
+// Appends the points that whole vertices or patches of `data` encode, each record starting on
+// a byte boundary when `alignRecords` is set (a trailing partial record is ignored; a patch
+// with an unknown edge flag ends the data). Answers false, with `points` left empty, when
+// `points` would hold more than kMaxMeshPoints.
 bool PDF_ReadMeshPoints(const CPDF_MeshLayout& layout, const uint8_t* data, uint32_t size,
-                        std::vector<CPDF_MeshPoint>& points);
+                        bool alignRecords, std::vector<CPDF_MeshPoint>& points);

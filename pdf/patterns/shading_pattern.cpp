@@ -98,7 +98,13 @@ bool CPDF_LoadedShading::LoadMesh() {
   }
   CPDF_StreamReader reader;
   if (!reader.ReadAll(stream, false)) return false;
-  if (!PDF_ReadMeshPoints(layout, reader.Data(), reader.Size(), hull_)) {
+  bool kept = PDF_ReadMeshPoints(layout, reader.Data(), reader.Size(), true, hull_);
+  // Records that are not whole bytes are read both packed and starting on byte boundaries: a
+  // point misread one way still lies in the decode rectangle, so the bounds can only grow.
+  if (kept && !PDF_MeshRecordsFillBytes(layout)) {
+    kept = PDF_ReadMeshPoints(layout, reader.Data(), reader.Size(), false, hull_);
+  }
+  if (!kept) {
     // Too many points to keep: every point lies within the decode rectangle.
     hull_ = {{layout.xMin, layout.yMin}, {layout.xMax, layout.yMin},
              {layout.xMax, layout.yMax}, {layout.xMin, layout.yMax}};

@@ -221,6 +221,52 @@ TEST_F(MeshBoundsTest, DecodeMapsSixteenBitCoordinates) {
   EXPECT_EQ(box, CQZ_BoxF(-100, 100, 0, 10));
 }
 
+// Vertices of 26 bits (2-bit flag, two 8-bit coordinates, an 8-bit gray) packed one after the
+// other, or each padded to 4 bytes: either way the bounds hold the whole triangle.
+TEST(MeshRecordsTest, PackedAndPaddedVerticesBothBoundTheTriangle) {
+  const int corners[3][2] = {{10, 20}, {110, 20}, {60, 120}};
+  std::string padded;
+  std::string packed;
+  uint64_t bits = 0;
+  int used = 0;
+  const auto put = [&](uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      bits = (bits << 1) | ((value >> i) & 1);
+      if (++used == 8) {
+        packed += static_cast<char>(bits & 0xFF);
+        used = 0;
+      }
+    }
+  };
+  for (const auto& corner : corners) {
+    const uint32_t vertex = (uint32_t{0} << 24) | (uint32_t(corner[0]) << 16) |
+                            (uint32_t(corner[1]) << 8) | 0x80;
+    padded += std::string{static_cast<char>(vertex >> 18), static_cast<char>(vertex >> 10),
+                          static_cast<char>(vertex >> 2), static_cast<char>(vertex << 6)};
+    put(vertex, 26);
+  }
+  if (used) put(0, 8 - used);
+  const std::string entries =
+      "/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 "
+      "/BitsPerFlag 2 /Decode [0 255 0 255 0 1]";
+  for (const std::string& data : {padded, packed}) {
+    FixtureDoc fixture;
+    fixture.Stream(4, entries, data);
+    CPDF_Doc* doc = fixture.Open();
+    ASSERT_NE(doc, nullptr);
+    CPDF_ColorSpaceCache spaces(doc);
+    CPDF_PatternCache patterns(doc, &spaces);
+    CQZ_RetainPtr<CPDF_Pattern> pattern = patterns.GetPattern(fixture.Obj(4), true, CQZ_Affine());
+    const auto* shading = static_cast<const CPDF_ShadingPattern*>(pattern.Get());
+    ASSERT_TRUE(shading && shading->IsLoaded());
+    CQZ_BoxF box;
+    ASSERT_TRUE(shading->MeshBounds(CQZ_Affine(), &box));
+    EXPECT_TRUE(box.Contains(CQZ_BoxF(10, 110, 20, 120)))
+        << (&data == &padded ? "padded " : "packed ") << box.left << " " << box.right << " "
+        << box.bottom << " " << box.top;
+  }
+}
+
 TEST_F(MeshBoundsTest, NoPointsNoBounds) {
   const CPDF_ShadingPattern* shading = Load(kMesh4, "\x00\x01");
   ASSERT_TRUE(shading && shading->IsLoaded());
