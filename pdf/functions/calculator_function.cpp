@@ -1,7 +1,5 @@
 #include "pdf/functions/calculator_function.h"
 
-#include <vector>
-
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/filters/stream_reader.h"
 
@@ -18,10 +16,11 @@ std::unique_ptr<CPDF_Function> CPDF_CalculatorFunction::Load(const CPDF_StreamOb
 }
 
 bool CPDF_CalculatorFunction::Evaluate(const float* in, float* out) const {
-  std::vector<float> stack(in, in + CountInputs());
-  if (!program_.Run(stack) || stack.size() < CountOutputs()) return false;
+  CPDF_CalcStack stack;
+  for (uint32_t i = 0; i < CountInputs(); ++i) stack.values[stack.size++] = in[i];
+  if (!program_.Run(stack) || stack.size < CountOutputs()) return false;
   // The outputs are the topmost values, the first output deepest.
-  const size_t base = stack.size() - CountOutputs();
-  for (uint32_t i = 0; i < CountOutputs(); ++i) out[i] = stack[base + i];
+  const size_t base = stack.size - CountOutputs();
+  for (uint32_t i = 0; i < CountOutputs(); ++i) out[i] = stack.values[base + i];
   return true;
 }

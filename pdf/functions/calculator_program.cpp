@@ -1,5 +1,6 @@
 #include "pdf/functions/calculator_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -140,15 +141,14 @@ bool CPDF_CalculatorProgram::Compile(CQZ_ByteView text) {
   return compiler.Start() && compiler.Procedure(steps_, 0);
 }
 
-bool CPDF_CalculatorProgram::Run(std::vector<float>& stack) const {
-  const auto need = [&stack](size_t n) { return stack.size() >= n; };
-  const auto pop = [&stack]() {
-    const float value = stack.back();
-    stack.pop_back();
-    return value;
-  };
-  const auto room = [&stack](size_t n) {
-    return stack.size() + n <= static_cast<size_t>(kMaxCalculatorStack);
+bool CPDF_CalculatorProgram::Run(CPDF_CalcStack& stack) const {
+  float* const values = stack.values;
+  size_t& size = stack.size;
+  const auto need = [&size](size_t n) { return size >= n; };
+  const auto pop = [values, &size]() { return values[--size]; };
+  const auto push = [values, &size](float value) { values[size++] = value; };
+  const auto room = [&size](size_t n) {
+    return size + n <= static_cast<size_t>(kMaxCalculatorStack);
   };
   for (size_t i = 0; i < steps_.size(); ++i) {
     const CPDF_CalcStep& step = steps_[i];
@@ -158,7 +158,7 @@ bool CPDF_CalculatorProgram::Run(std::vector<float>& stack) const {
       case CalcOp::kTrue:
       case CalcOp::kFalse:
         if (!room(1)) return false;
-        stack.push_back(op == CalcOp::kPush ? step.value : (op == CalcOp::kTrue ? 1.0f : 0.0f));
+        push(op == CalcOp::kPush ? step.value : (op == CalcOp::kTrue ? 1.0f : 0.0f));
         continue;
       case CalcOp::kJumpIfFalse:
         if (!need(1)) return false;
@@ -191,34 +191,34 @@ bool CPDF_CalculatorProgram::Run(std::vector<float>& stack) const {
           case CalcOp::kNot: r = a == 0 ? 1 : (a == 1 ? 0 : static_cast<float>(~AsInt(a))); break;
           default: r = a; break;
         }
-        stack.push_back(r);
+        push(r);
         continue;
       }
       case CalcOp::kDup:
         if (!need(1) || !room(1)) return false;
-        stack.push_back(stack.back());
+        push(values[size - 1]);
         continue;
       case CalcOp::kPop:
         if (!need(1)) return false;
-        stack.pop_back();
+        --size;
         continue;
       case CalcOp::kExch:
         if (!need(2)) return false;
-        std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
+        std::swap(values[size - 1], values[size - 2]);
         continue;
       case CalcOp::kCopy: {
         if (!need(1)) return false;
         const int32_t n = AsInt(pop());
         if (n < 0 || !need(static_cast<size_t>(n)) || !room(static_cast<size_t>(n))) return false;
-        const size_t from = stack.size() - static_cast<size_t>(n);
-        for (int32_t k = 0; k < n; ++k) stack.push_back(stack[from + static_cast<size_t>(k)]);
+        const size_t from = size - static_cast<size_t>(n);
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k) push(values[from + k]);
         continue;
       }
       case CalcOp::kIndex: {
         if (!need(1)) return false;
         const int32_t n = AsInt(pop());
         if (n < 0 || !need(static_cast<size_t>(n) + 1)) return false;
-        stack.push_back(stack[stack.size() - 1 - static_cast<size_t>(n)]);
+        push(values[size - 1 - static_cast<size_t>(n)]);
         continue;
       }
       case CalcOp::kRoll: {
@@ -227,12 +227,10 @@ bool CPDF_CalculatorProgram::Run(std::vector<float>& stack) const {
         const int32_t n = AsInt(pop());
         if (n < 0 || !need(static_cast<size_t>(n))) return false;
         if (n == 0) continue;
+        // Each of the top n values moves j places up, wrapping round.
         const int32_t shift = ((j % n) + n) % n;
-        std::vector<float> part(stack.end() - n, stack.end());
-        for (int32_t k = 0; k < n; ++k) {
-          stack[stack.size() - static_cast<size_t>(n) + static_cast<size_t>((k + shift) % n)] =
-              part[static_cast<size_t>(k)];
-        }
+        float* const first = values + size - static_cast<size_t>(n);
+        std::rotate(first, first + (n - shift), values + size);
         continue;
       }
       default: {
@@ -272,7 +270,7 @@ bool CPDF_CalculatorProgram::Run(std::vector<float>& stack) const {
           default: return false;
         }
         if (!std::isfinite(r)) r = 0;
-        stack.push_back(r);
+        push(r);
         continue;
       }
     }

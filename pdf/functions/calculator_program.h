@@ -2,10 +2,12 @@
 // operations, where each `if` / `ifelse` becomes a conditional jump over its procedures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/byte_view.h"
+#include "pdf/functions/function_limits.h"
 
 enum class CalcOp : uint8_t {
   kPush, kJumpIfFalse, kJump,
@@ -21,13 +23,19 @@ struct CPDF_CalcStep {
   float value = 0;
 };
 
+// The operand stack of one run, bottom first.
+struct CPDF_CalcStack {
+  float values[kMaxCalculatorStack];
+  size_t size = 0;
+};
+
 class CPDF_CalculatorProgram {
  public:
   // Compiles the text `{ ... }`; false when it is malformed or past the limits.
   bool Compile(CQZ_ByteView text);
   // Runs over `stack` (the inputs at the start, the outputs at the end); false on a stack
   // underflow or overflow.
-  bool Run(std::vector<float>& stack) const;
+  bool Run(CPDF_CalcStack& stack) const;
 
  private:
   std::vector<CPDF_CalcStep> steps_;
