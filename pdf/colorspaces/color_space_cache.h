@@ -24,6 +24,7 @@ class CPDF_ColorSpaceCache {
   CQZ_RetainPtr<CPDF_ColorSpace> GetColorSpace(const CPDF_Obj* obj, const CPDF_DictObj* resources);
   // The stock space of a device family or of the pattern family (no underlying space).
   CQZ_RetainPtr<CPDF_ColorSpace> GetStock(ColorFamily family);
+  // Drops the cache's own hold on `space` when no one else holds it.
   void ReleaseColorSpace(const CPDF_ColorSpace* space);
 
  private:
