@@ -29,8 +29,9 @@ std::string GoTo(const std::string& name, const std::string& rest = "") {
 
 // A stream object body holding `data`.
 std::string StreamBody(const std::string& entries, const std::string& data) {
-  return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data +
-         "\nendstream";
+  std::string body = "<< /Length ";
+  body += std::to_string(data.size());
+  return body + " " + entries + " >>\nstream\n" + data + "\nendstream";
 }
 
 std::string Utf16Hex(const std::string& ascii) {
@@ -56,7 +57,10 @@ std::string Chain(const CPDF_Obj* stored, int depth = 0) {
   const CPDF_Obj* next = FindTarget(action, "Next");
   if (const CPDF_ArrayObj* array = AsArray(next)) {
     text += "[";
-    for (int i = 0; i < Count(array); ++i) text += (i ? "," : "") + Chain(At(array, i), depth + 1);
+    for (int i = 0; i < Count(array); ++i) {
+      if (i > 0) text += ",";
+      text += Chain(At(array, i), depth + 1);
+    }
     return text + "]";
   }
   return next ? text + "->" + Chain(next, depth + 1) : text;
