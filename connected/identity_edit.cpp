@@ -1,5 +1,7 @@
 // The operations of CPDF_ConnectedInfo that change the document's identity.
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "connected/connected_info.h"
 #include "connected/identity_part.h"
@@ -8,14 +10,23 @@
 #include "connected/xmp_write.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/object_table.h"
 
 void CPDF_ConnectedInfo::RemoveIdentity(int mask) {
   if (!doc_) return;
   if (mask & kIdentityDocument) mask |= kIdentityVersion | kIdentityReview;
-  RemoveIdentityEntries(doc_->Catalog(), mask);
-  if (CPDF_DictObj* encrypt = EncryptionDict()) RemoveIdentityEntries(encrypt, mask);
+  std::vector<uint32_t> ownObjects;
+  RemoveIdentityEntries(doc_->Catalog(), mask, ownObjects);
+  CPDF_DictObj* encrypt = EncryptionDict();
+  if (encrypt) RemoveIdentityEntries(encrypt, mask, ownObjects);
   RemoveXmpIdentity(*doc_, mask, namespaceBase_);
   if (mask & kIdentityDocument) RemoveTrackingScript(*doc_);
+  CPDF_ObjTable& table = doc_->Table();
+  for (const uint32_t number : ownObjects) {
+    // Whatever a hostile file names, the catalog and the encryption dictionary stay.
+    if (number == doc_->Catalog()->ObjNum() || (encrypt && number == encrypt->ObjNum())) continue;
+    table.DeleteObject(number);
+  }
 }
 
 void CPDF_ConnectedInfo::WriteIdentity() {

@@ -3,6 +3,9 @@
 // for the whole identity.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "base/wide_view.h"
 #include "connected/orbilink_namespace.h"
 
@@ -10,8 +13,12 @@ class CPDF_DictObj;
 class CPDF_Doc;
 
 // With bit 1 the `Orbilink` entry goes; otherwise its `cVersionID` (bit 2) and `cReviewID`
-// (bit 4) dictionaries go. `cDocID` never goes on its own.
-void RemoveIdentityEntries(CPDF_DictObj* dict, int mask);
+// (bit 4) dictionaries go. `cDocID` never goes on its own. The numbers of indirect objects
+// that held nothing but removed entries (an `Orbilink` or part dictionary, a `URI` string)
+// are added to `ownObjects`: unreferenced, they would still be written with the file,
+// identifiers and all. The caller deletes them once every place is done, since two places
+// may share them.
+void RemoveIdentityEntries(CPDF_DictObj* dict, int mask, std::vector<uint32_t>& ownObjects);
 
 // In the first identity Description of the catalog's packet: with bit 1 the Description goes
 // (with every property it holds); otherwise its cVersionID (bit 2) and cReviewID (bit 4)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "connected/connected_info.h"
 #include "connected/identity_part.h"
@@ -72,6 +73,63 @@ TEST(IdentityRemoval, WholeIdentityGoesFromEveryPlaceAndStaysGoneWhenSaved) {
   EXPECT_FALSE(Has(packet, "orbl"));
   EXPECT_FALSE(Has(packet, "kept?"));
   EXPECT_TRUE(Has(packet, "<dc:format>application/pdf</dc:format>"));
+}
+
+// Identity entries held in objects of their own: unreferenced once the entries go, those
+// objects must not carry the identifiers into the saved file.
+TEST(IdentityRemoval, ObjectsOfTheirOwnGoWithTheirEntries) {
+  struct Case {
+    const char* name;
+    std::string catalogEntries;
+    std::vector<std::string> objects;  // numbered from 5
+    int mask;
+    std::vector<int> deleted;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {"Orbilink, part dictionary and URI string",
+       "/Orbilink 5 0 R",
+       {"<< /Type /Orbilink /cDocID 6 0 R /cVersionID << /URI 8 0 R >> >>",
+        "<< /Type /cDocID /URI 7 0 R >>", "(uuid-d)", "(uuid-v)"},
+       kIdentityDocument,
+       {5, 6, 7, 8},
+       {}},
+      {"version part alone",
+       "/Orbilink << /Type /Orbilink /cDocID << /Type /cDocID /URI (uuid-d) >> "
+       "/cVersionID 5 0 R >>",
+       {"<< /Type /cVersionID /URI 6 0 R >>", "(uuid-v)"},
+       kIdentityVersion,
+       {5, 6},
+       {}},
+      {"entries naming other objects of the document",
+       "/Orbilink << /Type /Orbilink /cDocID 2 0 R /cVersionID << /URI 3 0 R >> >>",
+       {},
+       kIdentityDocument,
+       {},
+       {1, 2, 3}},
+      {"Orbilink naming the catalog",
+       "/Orbilink 1 0 R /cDocID << /URI (x) >>",
+       {},
+       kIdentityDocument,
+       {},
+       {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocSpec spec(c.catalogEntries);
+    spec.objects = c.objects;
+    OpenedPdf pdf(spec);
+    ASSERT_TRUE(pdf.opened);
+    CPDF_ConnectedInfo(pdf.Doc()).RemoveIdentity(c.mask);
+    const std::string saved = SaveToString(pdf.Doc(), 0);
+    EXPECT_FALSE(Has(saved, c.mask == kIdentityDocument ? "uuid" : "uuid-v"));
+    CPDF_Parser reread;
+    ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+    for (const int number : c.deleted)
+      EXPECT_EQ(reread.Document()->Table().ObjectAt(number), nullptr);
+    for (const int number : c.kept) EXPECT_NE(reread.Document()->Table().ObjectAt(number), nullptr);
+    EXPECT_EQ(reread.Document()->PageCount(), 1);
+  }
 }
 
 TEST(IdentityRemoval, VersionMaskRemovesOnlyVersionEntries) {
