@@ -21,11 +21,13 @@ void CPDF_ConnectedInfo::RemoveIdentity(int mask) {
   if (encrypt) RemoveIdentityEntries(encrypt, mask, ownObjects);
   RemoveXmpIdentity(*doc_, mask, namespaceBase_);
   if (mask & kIdentityDocument) RemoveTrackingScript(*doc_);
-  CPDF_ObjTable& table = doc_->Table();
+  const CPDF_DictObj* catalog = doc_->Catalog();
   for (const uint32_t number : ownObjects) {
     // Whatever a hostile file names, the catalog and the encryption dictionary stay.
-    if (number == doc_->Catalog()->ObjNum() || (encrypt && number == encrypt->ObjNum())) continue;
-    table.DeleteObject(number);
+    if ((catalog && number == catalog->ObjNum()) || (encrypt && number == encrypt->ObjNum())) {
+      continue;
+    }
+    doc_->Table().DeleteObject(number);
   }
 }
 
