@@ -1,5 +1,7 @@
 #include "app/convert_dlg.h"
 
+#include <cerrno>
+#include <memory>
 #include <string>
 
 #include "app/dialog_ids.h"
@@ -7,7 +9,10 @@
 #include "app/source_document.h"
 #include "app/target_names.h"
 #include "connected/connected_info.h"
+#include "connected/identity_part.h"
+#include "connected/navigation_group.h"
 #include "pdf/parser/parser.h"
+#include "pdf/writer/creator.h"
 
 namespace {
 
@@ -100,14 +105,22 @@ std::optional<ConvertResult> CConvertOrblTopdfDlg::RefuseTarget(std::u16string_v
 }
 
 ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
-                                                    [[maybe_unused]] std::u16string_view target) {
+                                                    std::u16string_view target) {
   CPDF_Parser parser;
   const ParserCloser closer(parser);
   if (const auto refused = OpenSourceDocument(parser, source)) return *refused;
-  const CPDF_ConnectedInfo info(parser.Document());
-  if (!info.IsConnected()) return kNotOrbilink;
-  // The identity and navigation-layer removal and the save are not built yet. Until they
-  // follow here, an Orbilink document cannot be converted and is refused like one that
-  // cannot be opened.
-  return kOtherSecurity;
+  CPDF_Doc* doc = parser.Document();
+  // Declared after the closer: destroyed before the parser closes the document.
+  const auto info = std::make_unique<CPDF_ConnectedInfo>(doc);
+  if (!info->IsConnected()) return kNotOrbilink;
+  info->RemoveIdentity(kIdentityDocument);
+  info->WriteIdentity();
+  if (info->IsConnected()) return kStillConnected;
+  // Removing the navigation layer is not built yet. A document that shows it cannot be
+  // converted faithfully and is refused as one that cannot be converted; the identity
+  // checks above come first, since the layer's removal does not change their answer.
+  if (HasNavigationGroup(*doc)) return kOtherSecurity;
+  CPDF_Creator creator(doc);
+  if (creator.SaveToPath(target, 0)) return kConverted;
+  return ResultForSaveError(errno);
 }

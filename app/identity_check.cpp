@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/convert_result.h"
 #include "app/json_text.h"
@@ -25,6 +26,7 @@ constexpr PlaceName kPlaceNames[] = {
     {&IdentityPlaces::encryptionDict, "encrypt", "encryption dictionary"},
     {&IdentityPlaces::catalog, "catalog", "catalog"},
     {&IdentityPlaces::xmp, "xmp", "XMP"},
+    {&IdentityPlaces::script, "script", "tracking script"},
 };
 
 std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
@@ -53,6 +55,15 @@ std::u16string MessageText(ConvertResult result) {
   return message ? std::u16string(message->text) : std::u16string();
 }
 
+// The places where the identity was found, in the order both lines list them.
+std::vector<const PlaceName*> FoundPlaces(const IdentityPlaces& places) {
+  std::vector<const PlaceName*> found;
+  for (const PlaceName& place : kPlaceNames) {
+    if (places.*place.found) found.push_back(&place);
+  }
+  return found;
+}
+
 std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
   std::string line = "{\"file\":" + JsonString(QZ_NativeToWide(file));
   if (outcome.refused) {
@@ -61,13 +72,11 @@ std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
   const IdentityPlaces& places = outcome.places;
   line += places.connected ? ",\"orbilink\":true" : ",\"orbilink\":false";
   line += ",\"places\":[";
-  bool first = true;
-  for (const PlaceName& place : kPlaceNames) {
-    if (!(places.*place.found)) continue;
-    if (!first) line += ',';
-    first = false;
+  const std::vector<const PlaceName*> found = FoundPlaces(places);
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) line += ',';
     line += '"';
-    line += place.json;
+    line += found[i]->json;
     line += '"';
   }
   line += ']';
@@ -81,12 +90,10 @@ std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
   const IdentityPlaces& places = outcome.places;
   if (!places.connected) return line + "not an Orbilink document";
   line += "Orbilink document (";
-  bool first = true;
-  for (const PlaceName& place : kPlaceNames) {
-    if (!(places.*place.found)) continue;
-    if (!first) line += ", ";
-    first = false;
-    line += place.text;
+  const std::vector<const PlaceName*> found = FoundPlaces(places);
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += found[i]->text;
   }
   line += ')';
   if (!places.docId.IsEmpty()) line += " cDocID " + QZ_WideToNative(FromUtf8(places.docId));

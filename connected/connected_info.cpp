@@ -72,8 +72,7 @@ XmpIdentityText CPDF_ConnectedInfo::ReadXmpIdentity(int part) const {
   if (!loaded || !rdf) return {};
   for (int i = 0; i < rdf->ChildCount(); ++i) {
     const CXML_Elem* description = rdf->ChildElementAt(i);
-    if (!description || description->ElementPrefix() != "rdf" ||
-        description->ElementName(false) != "Description" ||
+    if (!description || !IsRdfDescription(*description) ||
         !IsIdentityDescription(*description, namespaceBase_)) {
       continue;
     }

@@ -1,5 +1,6 @@
-// The component that knows a document's Orbilink identity and decides whether the document
-// is an Orbilink document. Read-only here; each call reads the document afresh.
+// The component that knows a document's Orbilink identity: it decides whether the document
+// is an Orbilink document and removes the identity from it. Each call reads the document
+// afresh; changes are made in memory and reach a file only through the writer.
 #pragma once
 
 #include "base/byte_string.h"
@@ -22,6 +23,17 @@ class CPDF_ConnectedInfo : public CQZ_Object {
   virtual ~CPDF_ConnectedInfo();
   CPDF_ConnectedInfo(const CPDF_ConnectedInfo&) = delete;
   CPDF_ConnectedInfo& operator=(const CPDF_ConnectedInfo&) = delete;
+
+  // Writes the identity this object holds back into the document. It holds none, so no
+  // identifier and no tracking script are written: the catalog keeps (or gains) a bare
+  // `Orbilink` dictionary and the XMP packet is written back (created when there is none).
+  virtual void WriteIdentity();
+  // Removes the identity parts of `mask` (IdentityPart bits; 1 stands for the whole identity
+  // and also removes the tracking script) from the catalog, the encryption dictionary and the
+  // XMP packet.
+  virtual void RemoveIdentity(int mask);
+
+  CPDF_Doc* Document() const { return doc_; }
 
   // Whether the document carries a document identifier: in the encryption dictionary, else
   // (for an unencrypted document, or one whose encryption dictionary has no `Orbilink`) in

@@ -2,6 +2,7 @@
 
 #include "connected/connected_info.h"
 #include "connected/identity_part.h"
+#include "connected/tracking_script.h"
 
 IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
   IdentityPlaces places;
@@ -11,6 +12,7 @@ IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
   places.catalog = !catalogId.IsEmpty();
   const XmpIdentityText xmpId = info.ReadXmpIdentity(kIdentityDocument);
   places.xmp = !xmpId.text.IsEmpty();
+  places.script = info.Document() && HasTrackingScript(*info.Document());
   places.connected = info.IsConnected();
   if (!places.connected) return places;
   if (info.CatalogIdentityCheck()) {

@@ -11,6 +11,8 @@ struct IdentityPlaces {
   bool encryptionDict = false;
   bool catalog = false;
   bool xmp = false;
+  // A tracking script in the open-action chain.
+  bool script = false;
   // The document identifier from the place that decided IsConnected; empty when not
   // connected or when that place holds none.
   CQZ_ByteStr docId;

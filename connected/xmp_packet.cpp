@@ -55,6 +55,10 @@ bool XmpPacket::LoadFromData(const uint8_t* data, size_t size) {
   return true;
 }
 
+bool IsRdfDescription(const CXML_Elem& element) {
+  return element.ElementPrefix() == "rdf" && element.ElementName(false) == "Description";
+}
+
 bool IsIdentityDescription(const CXML_Elem& element, CQZ_WideView base) {
   if (!element.HasAttribute("xmlns:orbl")) return false;
   return element.AttributeValue("xmlns:orbl").Find(base) >= 0;

@@ -39,6 +39,9 @@ class XmpPacket {
   CXML_Elem* rdf_ = nullptr;
 };
 
+// An element with prefix "rdf" and local name "Description".
+bool IsRdfDescription(const CXML_Elem& element);
+
 // An element carrying an `xmlns:orbl` attribute whose value contains `base`.
 bool IsIdentityDescription(const CXML_Elem& element,
                            CQZ_WideView base = OrbilinkNamespaceBase());

@@ -20,17 +20,18 @@ import tempfile
 SKIPPED = 77
 
 # Places of the identity by variant, as the corpus builds them; other Orbilink variants carry
-# it in the catalog and the XMP packet.
+# it in the catalog, the XMP packet and a tracking script.
 PLACES = {
     "catalog-only": ["catalog"],
     "xmp-only": ["xmp"],
     "xmp-other-prefix": ["xmp"],
-    "enc-rc4-40": ["encrypt", "catalog", "xmp"],
-    "enc-rc4-128": ["encrypt", "catalog", "xmp"],
-    "enc-aes128": ["encrypt", "catalog", "xmp"],
-    "enc-aes256": ["encrypt", "catalog", "xmp"],
-    "enc-aes128-clearmeta": ["encrypt", "catalog", "xmp"],
+    "enc-rc4-40": ["encrypt", "catalog", "xmp", "script"],
+    "enc-rc4-128": ["encrypt", "catalog", "xmp", "script"],
+    "enc-aes128": ["encrypt", "catalog", "xmp", "script"],
+    "enc-aes256": ["encrypt", "catalog", "xmp", "script"],
+    "enc-aes128-clearmeta": ["encrypt", "catalog", "xmp", "script"],
     "enc-dict-only": ["encrypt"],
+    "js-other": ["catalog", "xmp"],
     # Not Orbilink documents: what is left of an identity, if anything.
     "enc-catalog-only": ["catalog"],
     "plain": [],
@@ -38,7 +39,7 @@ PLACES = {
     "catalog-empty-uri": [],
     "xmp-wrong-ns": [],
 }
-DEFAULT_PLACES = ["catalog", "xmp"]
+DEFAULT_PLACES = ["catalog", "xmp", "script"]
 # Results given before the identity is examined.
 REFUSALS = {4, 5, 7}
 

@@ -6,6 +6,7 @@
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
+#include "pdf/writer/number_syntax.h"
 #include "pdf/writer/syntax_escape.h"
 #include "pdf/writer/writer_limits.h"
 
@@ -28,8 +29,13 @@ class Serializer {
     if (!obj || depth > kMaxSerializeDepth) return sink_.Text(" null");
     switch (obj->Kind()) {
       case kPdfBool:
-      case kPdfNumber:
         return sink_.Text(" ") && sink_.Text(ToText(obj).AsView());
+      case kPdfNumber: {
+        char text[kMaxNumberSyntax];
+        const size_t length = PDF_NumberSyntax(*AsNumber(obj), text);
+        return length > 0 && sink_.Text(" ") &&
+               sink_.Text(CQZ_ByteView(text, static_cast<int>(length)));
+      }
       case kPdfString:
         return WriteString(*AsString(obj), encrypt);
       case kPdfName:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,8 +13,13 @@
 
 #include "app/dialog_ids.h"
 #include "base/utf8.h"
+#include "connected/connected_info.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
+#include "pdf/parser/parser.h"
 #include "scripted_toolkit.h"
 #include "temp_folder.h"
+#include "tests/pdf/parser/parser_test_pdf.h"
 
 namespace {
 
@@ -193,6 +199,106 @@ TEST_F(ConvertDlgTest, CorpusFilesThatMustBeRefused) {
         << name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out.pdf"));
+}
+
+// An Orbilink document: 1 catalog with `catalogExtra`, 2 pages, 3 page with `pageExtra`,
+// 4 Metadata holding `descriptions` when given, 5 the tracking script as open action, 6 the
+// GoTo action after it, 7 a group named `groupName`.
+std::string OrbilinkPdf(const std::string& catalogExtra, const std::string& descriptions = "",
+                        const std::string& pageExtra = "", const std::string& groupName = "Other") {
+  TestPdf pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /OpenAction 5 0 R " + catalogExtra +
+                    (descriptions.empty() ? "" : " /Metadata 4 0 R") + " >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + pageExtra + " >>");
+  if (!descriptions.empty()) {
+    pdf.Stream(4, "/Type /Metadata /Subtype /XML",
+               "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+               "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
+                   descriptions + "</rdf:RDF></x:xmpmeta>");
+  }
+  pdf.Object(5, "<< /S /JavaScript /JS (/orbl:cDocID/; /orbl:cVersionID/) /Next 6 0 R >>");
+  pdf.Object(6, "<< /S /GoTo /D [3 0 R /Fit] >>");
+  pdf.Object(7, "<< /Type /OCG /Name (" + groupName + ") >>");
+  pdf.Finish();
+  return pdf.Bytes();
+}
+
+std::string XmpIdentity(const std::string& id) {
+  return "<rdf:Description rdf:about='' xmlns:orbl='http://ns.orbilink.org/orbl/1.0/'>"
+         "<orbl:cDocID>" + id + "</orbl:cDocID></rdf:Description>";
+}
+
+const std::string kCatalogIdentity =
+    "/Orbilink << /Type /Orbilink /cDocID << /Type /cDocID /URI (uuid-c) >> >>";
+const std::string kNavigationGroup = "/OCProperties << /OCGs [7 0 R] /D << >> >>";
+const std::string kPageShowsGroup = "/Resources << /Properties << /OCnav 7 0 R >> >>";
+
+TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ConvertResult expected;
+  };
+  const Case cases[] = {
+      {"catalog identity and tracking script", OrbilinkPdf(kCatalogIdentity), kConverted},
+      {"XMP identity", OrbilinkPdf("", XmpIdentity("uuid-x")), kConverted},
+      {"second identity Description", OrbilinkPdf("", XmpIdentity("a") + XmpIdentity("b")),
+       kStillConnected},
+      {"navigation group on the page",
+       OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
+                   "Tarvo_Orbilnk_Navigation"),
+       kOtherSecurity},
+      {"group of the navigation name in another case",
+       OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
+                   "tarvo_orbilnk_navigation"),
+       kConverted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string source = folder_.WriteFile("in.pdf", c.bytes);
+    const std::filesystem::path written = folder_.path() / "out.pdf";
+    std::filesystem::remove(written);
+    ASSERT_EQ(Run(source, folder_.Wide("out.pdf")), c.expected);
+    ASSERT_EQ(std::filesystem::exists(written), c.expected == kConverted);
+    if (c.expected != kConverted) continue;
+    CPDF_Parser parser;
+    ASSERT_EQ(parser.LoadFromPath(folder_.Wide("out.pdf")), CPDF_Parser::kSuccess);
+    CPDF_Doc* doc = parser.Document();
+    EXPECT_FALSE(CPDF_ConnectedInfo(doc).IsConnected());
+    EXPECT_EQ(DictAt(doc->Catalog(), "Orbilink")->EntryCount(), 1);
+    EXPECT_EQ(TextAt(DictAt(doc->Catalog(), "OpenAction"), "S"), "GoTo");
+    EXPECT_EQ(doc->PageCount(), 1);
+    EXPECT_EQ(Contents(source), c.bytes) << "the source is only read";
+    parser.Close(false);
+  }
+  EXPECT_TRUE(toolkit_.messages.empty());
+}
+
+TEST_F(ConvertDlgTest, SaveFailuresGiveTheSystemsAnswer) {
+  const std::string orbilink = OrbilinkPdf(kCatalogIdentity);
+  const std::u16string source = folder_.WriteFile("in.pdf", orbilink);
+  // A folder in the target's place cannot be replaced by a file.
+  std::filesystem::create_directory(folder_.path() / "taken.pdf");
+  toolkit_.answers = {MessageChoice::kOk};
+  EXPECT_EQ(Run(source, folder_.Wide("taken.pdf")), kTargetBusy);
+  EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "taken.pdf"));
+
+  // A folder the user may not write to, as an unprivileged user when the tests run as root.
+  ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+  std::filesystem::create_directory(folder_.path() / "sealed");
+  ASSERT_EQ(::chmod((folder_.path() / "sealed").c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(255);
+    ::_exit(static_cast<int>(Run(source, folder_.Wide("sealed/out.pdf"))));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kNeedsAdministrator);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.path() / "sealed"));
 }
 
 TEST_F(ConvertDlgTest, TargetNamingTheSourceIsRefusedEvenWhenReplacingIsConfirmed) {

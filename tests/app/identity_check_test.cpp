@@ -21,6 +21,9 @@ std::string OnePagePdf(const std::string& catalogEntries) {
   return pdf.Bytes();
 }
 
+const std::string kTrackingScript =
+    "/OpenAction << /S /JavaScript /JS (/orbl:cDocID/; /orbl:cVersionID/) >>";
+
 class IdentityCheckTest : public ::testing::Test {
  protected:
   IdentityCheckTest() {
@@ -28,7 +31,10 @@ class IdentityCheckTest : public ::testing::Test {
     orbilink_ = QZ_WideToNative(folder_.WriteFile(
         "tracked.pdf",
         OnePagePdf("/Orbilink << /Type /Orbilink /cDocID << /Type /cDocID /URI (uuid:\xC3\xA9) "
-                   ">> >>")));
+                   ">> >> " +
+                   kTrackingScript)));
+    // A tracking script counts as a place but does not make the document an Orbilink one.
+    scriptOnly_ = QZ_WideToNative(folder_.WriteFile("script.pdf", OnePagePdf(kTrackingScript)));
     missing_ = QZ_WideToNative(folder_.Wide("missing.pdf"));
   }
 
@@ -40,14 +46,17 @@ class IdentityCheckTest : public ::testing::Test {
   TempFolder folder_;
   std::string plain_;
   std::string orbilink_;
+  std::string scriptOnly_;
   std::string missing_;
   std::ostringstream output_;
 };
 
 TEST_F(IdentityCheckTest, TextLines) {
-  EXPECT_EQ(Check({orbilink_, plain_}, false), kExitAllRead);
-  EXPECT_EQ(output_.str(), orbilink_ + ": Orbilink document (catalog) cDocID uuid:\xC3\xA9\n" +
-                               plain_ + ": not an Orbilink document\n");
+  EXPECT_EQ(Check({orbilink_, plain_, scriptOnly_}, false), kExitAllRead);
+  EXPECT_EQ(output_.str(),
+            orbilink_ + ": Orbilink document (catalog, tracking script) cDocID uuid:\xC3\xA9\n" +
+                plain_ + ": not an Orbilink document\n" + scriptOnly_ +
+                ": not an Orbilink document\n");
 
   EXPECT_EQ(Check({missing_, plain_}, false), kExitSomeUnread);
   EXPECT_EQ(output_.str(), missing_ +
@@ -57,11 +66,13 @@ TEST_F(IdentityCheckTest, TextLines) {
 }
 
 TEST_F(IdentityCheckTest, JsonLines) {
-  EXPECT_EQ(Check({orbilink_, plain_, missing_}, true), kExitSomeUnread);
+  EXPECT_EQ(Check({orbilink_, plain_, scriptOnly_, missing_}, true), kExitSomeUnread);
   EXPECT_EQ(output_.str(),
             "{\"file\":\"" + orbilink_ +
-                "\",\"orbilink\":true,\"places\":[\"catalog\"],\"docId\":\"uuid:\xC3\xA9\"}\n"
+                "\",\"orbilink\":true,\"places\":[\"catalog\",\"script\"],"
+                "\"docId\":\"uuid:\xC3\xA9\"}\n"
                 "{\"file\":\"" + plain_ + "\",\"orbilink\":false,\"places\":[]}\n"
+                "{\"file\":\"" + scriptOnly_ + "\",\"orbilink\":false,\"places\":[\"script\"]}\n"
                 "{\"file\":\"" + missing_ +
                 "\",\"code\":7,\"name\":\"kSourceMissing\",\"message\":\"Cannot find the "
                 "original file. Please confirm the file path before trying again.\"}\n");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pdf/objects/document.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
@@ -56,9 +57,11 @@ struct DocSpec {
   std::string packet;
   bool metadata = false;
   bool compressed = false;
+  // Bodies of further objects, numbered from 5.
+  std::vector<std::string> objects;
 };
 
-// The file's bytes: 1 catalog, 2 pages, 3 page, 4 Metadata when wanted.
+// The file's bytes: 1 catalog, 2 pages, 3 page, 4 Metadata when wanted, then `objects`.
 inline std::string BuildPdf(const DocSpec& spec) {
   TestPdf pdf;
   const bool hasMetadata = spec.metadata || !spec.packet.empty();
@@ -72,6 +75,9 @@ inline std::string BuildPdf(const DocSpec& spec) {
     } else {
       pdf.Stream(4, "/Type /Metadata /Subtype /XML", spec.packet);
     }
+  }
+  for (size_t i = 0; i < spec.objects.size(); ++i) {
+    pdf.Object(static_cast<int>(i) + 5, spec.objects[i]);
   }
   pdf.Finish();
   return pdf.Bytes();

@@ -1,0 +1,68 @@
+#include "connected/navigation_group.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/pdf/parser/parser_test_pdf.h"
+
+namespace {
+
+// 1 catalog (with `catalogExtra`), 2 pages, 3 and 4 pages whose own resources hold
+// `properties3` and `properties4` as `Properties`, 5 the navigation group, 6 a group of
+// another name, 7 a membership dictionary listing 5.
+std::string Document(const std::string& catalogExtra, const std::string& properties3,
+                     const std::string& properties4 = "",
+                     const std::string& navigationName = "Tarvo_Orbilnk_Navigation") {
+  TestPdf pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  const auto page = [](const std::string& properties) {
+    const std::string resources =
+        properties.empty() ? "" : "/Resources << /Properties " + properties + " >>";
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + resources + " >>";
+  };
+  pdf.Object(3, page(properties3));
+  pdf.Object(4, page(properties4));
+  pdf.Object(5, "<< /Type /OCG /Name (" + navigationName + ") >>");
+  pdf.Object(6, "<< /Type /OCG /Name (Other) >>");
+  pdf.Object(7, "<< /Type /OCMD /OCGs [5 0 R] >>");
+  pdf.Finish();
+  return pdf.Bytes();
+}
+
+TEST(NavigationGroup, FoundOnAPageThatNamesTheDocumentsGroup) {
+  const std::string listed = "/OCProperties << /OCGs [6 0 R 5 0 R] >>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool found;
+  };
+  const Case cases[] = {
+      {"named by the first page", Document(listed, "<< /OCnav 5 0 R >>"), true},
+      {"named by the second page only", Document(listed, "<< /X 6 0 R >>", "<< /OCnav 5 0 R >>"),
+       true},
+      {"through a membership dictionary", Document(listed, "<< /M 7 0 R >>"), true},
+      {"through a membership dictionary listing it alone",
+       Document(listed, "<< /M << /Type /OCMD /OCGs 5 0 R >> >>"), true},
+      {"OCGs a single dictionary", Document("/OCProperties << /OCGs 5 0 R >>", "<< /N 5 0 R >>"),
+       true},
+      {"name in another letter case",
+       Document(listed, "<< /OCnav 5 0 R >>", "", "tarvo_orbilnk_navigation"), false},
+      {"group not listed in OCProperties",
+       Document("/OCProperties << /OCGs [6 0 R] >>", "<< /OCnav 5 0 R >>"), false},
+      {"no OCProperties", Document("", "<< /OCnav 5 0 R >>"), false},
+      {"pages name only other groups", Document(listed, "<< /X 6 0 R >>", "<< /Y 6 0 R >>"), false},
+      {"an equal group that is not the listed object",
+       Document(listed, "<< /OCnav << /Type /OCG /Name (Tarvo_Orbilnk_Navigation) >> >>"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPDF_Parser parser;
+    ASSERT_EQ(OpenBytes(parser, c.bytes), CPDF_Parser::kSuccess);
+    EXPECT_EQ(HasNavigationGroup(*parser.Document()), c.found);
+    parser.Close(false);
+  }
+}
+
+}  // namespace
