@@ -2,7 +2,7 @@
 """Compares the page objects the engine's content parser makes with an independent count.
 
 For every PDF of a folder, the engine's `page_objects` tool prints one line per page:
-    page INDEX TEXT PATH IMAGE SHADING FORM
+    FILE PAGE text T path P image I shading S form F
 counting the objects of the page and, recursively, of every form object's content. The same
 counts are made here from pikepdf's content-stream tokens with a small interpreter of our own
 that follows the rules the engine's parser is meant to follow (which operators make which
@@ -175,9 +175,10 @@ def engine_counts(tool, path):
         return None, proc.stderr.decode(errors="replace").strip()
     pages = []
     for line in proc.stdout.decode().splitlines():
-        parts = line.split()
-        if len(parts) == 7 and parts[0] == "page":
-            pages.append(tuple(int(x) for x in parts[2:]))
+        # "FILE PAGE text T path P image I shading S form F"
+        parts = line.split()[-10:]
+        if len(parts) == 10 and parts[0::2] == list(KINDS):
+            pages.append(tuple(int(x) for x in parts[1::2]))
     return pages, ""
 
 
