@@ -1,0 +1,22 @@
+#include "pdf/page/doc_page_data.h"
+
+CPDF_DocPageData* CPDF_DocPageData::Get(CPDF_Doc* doc) {
+  if (!doc) return nullptr;
+  if (auto* data = dynamic_cast<CPDF_DocPageData*>(doc->PageData())) return data;
+  auto data = std::make_unique<CPDF_DocPageData>(doc);
+  CPDF_DocPageData* raw = data.get();
+  doc->SetPageData(std::move(data));
+  return raw;
+}
+
+CPDF_DocPageData::CPDF_DocPageData(CPDF_Doc* doc)
+    : colorSpaces_(doc), patterns_(doc, &colorSpaces_), fonts_(doc), images_(doc) {}
+
+CPDF_DocPageData::~CPDF_DocPageData() = default;
+
+std::mutex& CPDF_DocPageData::ExtGStateLock(const CPDF_DictObj* dict) {
+  std::lock_guard<std::mutex> guard(locksGuard_);
+  std::unique_ptr<std::mutex>& lock = extGStateLocks_[dict];
+  if (!lock) lock = std::make_unique<std::mutex>();
+  return *lock;
+}

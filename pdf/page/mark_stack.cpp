@@ -1,0 +1,70 @@
+#include "pdf/page/mark_stack.h"
+
+#include <utility>
+
+#include "pdf/objects/dict_object.h"
+
+CPDF_MarkEntry::CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj* dict,
+                               int32_t mcid)
+    : tag_(std::move(tag)), kind_(kind), mcid_(mcid) {
+  if (kind_ == MarkParamKind::kDirectDict) {
+    ownedDict_.reset(AsDict(Duplicate(dict).release()));
+  } else if (kind_ == MarkParamKind::kPropertyRef) {
+    propertyDict_ = dict;
+  }
+}
+
+CPDF_MarkEntry::CPDF_MarkEntry(const CPDF_MarkEntry& other)
+    : tag_(other.tag_), kind_(other.kind_), propertyDict_(other.propertyDict_),
+      mcid_(other.mcid_) {
+  if (other.ownedDict_) ownedDict_.reset(AsDict(Duplicate(other.ownedDict_.get()).release()));
+}
+
+CPDF_DictObj* CPDF_MarkEntry::Dict() const {
+  switch (kind_) {
+    case MarkParamKind::kPropertyRef:
+      return propertyDict_;
+    case MarkParamKind::kDirectDict:
+      return ownedDict_.get();
+    default:
+      return nullptr;
+  }
+}
+
+bool CPDF_MarkStack::ContainsTag(CQZ_ByteView tag) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (EntryAt(i).Tag() == tag) return true;
+  }
+  return false;
+}
+
+bool CPDF_MarkStack::FindTagParam(CQZ_ByteView tag, CPDF_DictObj** dict) const {
+  for (int i = 0; i < Count(); ++i) {
+    const CPDF_MarkEntry& entry = EntryAt(i);
+    if (entry.Tag() == tag) {
+      if (dict) *dict = entry.Dict();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CPDF_MarkStack::PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct) {
+  const MarkParamKind kind = !dict   ? MarkParamKind::kNoParam
+                             : direct ? MarkParamKind::kDirectDict
+                                      : MarkParamKind::kPropertyRef;
+  CPDF_MarkEntry entry(CQZ_ByteStr(tag), kind, dict, 0);
+  if (kind == MarkParamKind::kDirectDict && !entry.Dict()) return false;
+  std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable();
+  if (!entries) return false;
+  entries->push_back(std::move(entry));
+  return true;
+}
+
+void CPDF_MarkStack::PopEntry() {
+  if (Count() <= 1) {
+    entries_.Reset();
+    return;
+  }
+  if (std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable()) entries->pop_back();
+}

@@ -1,0 +1,68 @@
+// The marked-content sequences that enclose a page object, outermost first. Objects made
+// inside the same sequences share one stack; pushing or popping copies it when shared.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "base/byte_view.h"
+#include "pdf/objects/pdf_object.h"
+#include "pdf/page/cow_ref.h"
+
+class CPDF_DictObj;
+
+enum class MarkParamKind : int32_t {
+  kNoParam = 0,      // BMC
+  kPropertyRef = 1,  // BDC with a name: the `Properties` dictionary itself, not owned
+  kDirectDict = 2,   // BDC with an inline dictionary: an owned duplicate
+  kMcid = 3,         // a marked-content identifier
+};
+
+class CPDF_MarkEntry {
+ public:
+  CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj* dict, int32_t mcid);
+  // Duplicates an owned dictionary again.
+  CPDF_MarkEntry(const CPDF_MarkEntry& other);
+  CPDF_MarkEntry& operator=(const CPDF_MarkEntry&) = delete;
+  CPDF_MarkEntry(CPDF_MarkEntry&& other) noexcept = default;
+  CPDF_MarkEntry& operator=(CPDF_MarkEntry&&) noexcept = default;
+  ~CPDF_MarkEntry() = default;
+
+  const CQZ_ByteStr& Tag() const { return tag_; }
+  MarkParamKind Kind() const { return kind_; }
+  // The dictionary of kinds 1 and 2; none otherwise.
+  CPDF_DictObj* Dict() const;
+  int32_t Mcid() const { return mcid_; }
+
+ private:
+  CQZ_ByteStr tag_;
+  MarkParamKind kind_;
+  CPDF_DictObj* propertyDict_ = nullptr;
+  CPDF_Owned<CPDF_DictObj> ownedDict_;
+  int32_t mcid_ = 0;
+};
+
+class CPDF_MarkStack {
+ public:
+  bool IsEmpty() const { return !entries_ || entries_->empty(); }
+  int Count() const { return entries_ ? static_cast<int>(entries_->size()) : 0; }
+  const CPDF_MarkEntry& EntryAt(int i) const { return (*entries_.Get())[i]; }
+
+  bool ContainsTag(CQZ_ByteView tag) const;
+  // The outermost entry tagged `tag`: true, with its dictionary (none for kinds 0 and 3).
+  bool FindTagParam(CQZ_ByteView tag, CPDF_DictObj** dict) const;
+
+  // No dictionary: kind 0; `direct`: kind 2 holding a duplicate of `dict`; otherwise kind 1
+  // holding `dict` itself. False when memory runs out or the duplicate cannot be made.
+  bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct);
+  // Removes the innermost entry; the last one releases the stack.
+  void PopEntry();
+
+  // Same stack (or both none).
+  bool operator==(const CPDF_MarkStack& other) const { return entries_ == other.entries_; }
+  int32_t ShareCount() const { return entries_.ShareCount(); }
+
+ private:
+  CPDF_CowRef<std::vector<CPDF_MarkEntry>> entries_;
+};

@@ -1,0 +1,37 @@
+#include "pdf/page/object_host.h"
+
+#include "pdf/objects/dict_object.h"
+
+CPDF_ObjectHost::~CPDF_ObjectHost() = default;
+
+CPDF_ObjectPos CPDF_ObjectHost::PushObject(std::unique_ptr<CPDF_PageObject> object) {
+  return objects_.Push(std::move(object));
+}
+
+void CPDF_ObjectHost::ClearObjects() {
+  objects_.Clear();
+  textKnockout_.reset();
+  parseState_ = kParseNone;
+}
+
+CQZ_BoxF CPDF_ObjectHost::UnionBox() const {
+  CPDF_ObjectPos pos = objects_.First();
+  if (!pos) return CQZ_BoxF();
+  CQZ_BoxF box = pos->object->Box();
+  box.Normalize();
+  for (pos = pos->next; pos; pos = pos->next) box.Union(pos->object->Box());
+  return box;
+}
+
+CPDF_TextKnockoutMap* CPDF_ObjectHost::EnsureTextKnockout() {
+  if (!textKnockout_) textKnockout_ = std::make_unique<CPDF_TextKnockoutMap>();
+  return textKnockout_.get();
+}
+
+void CPDF_ObjectHost::ReadGroup() {
+  const CPDF_DictObj* group = DictAt(dict_, "Group");
+  if (!group || TextViewAt(group, "S") != CQZ_ByteView("Transparency")) return;
+  transparency_ |= kGroupTransparency;
+  if (IntAt(group, "I") != 0) transparency_ |= kGroupIsolated;
+  if (IntAt(group, "K") != 0) transparency_ |= kGroupKnockout;
+}

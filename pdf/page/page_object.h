@@ -1,0 +1,59 @@
+// The base of the five page-object kinds: graphic states, kind code, page-space box and the
+// marked-content stack.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/geometry/affine.h"
+#include "base/geometry/box_f.h"
+#include "pdf/page/graphic_states.h"
+#include "pdf/page/mark_stack.h"
+
+// Fixed kind codes, compared by callers.
+enum class PageObjectKind : int32_t {
+  kText = 1,
+  kPath = 2,
+  kImage = 3,
+  kShading = 4,
+  kForm = 5,
+};
+
+class CPDF_PageObject : public CPDF_GraphicStates {
+ public:
+  // A default object of `kind` (codes 1-5); null for any other code or when memory runs out.
+  static std::unique_ptr<CPDF_PageObject> Create(int32_t kind);
+
+  CPDF_PageObject(const CPDF_PageObject&) = delete;
+  CPDF_PageObject& operator=(const CPDF_PageObject&) = delete;
+  virtual ~CPDF_PageObject() = default;
+
+  // Maps the object by `m` (applied after its own matrix) and recomputes its box.
+  virtual void ApplyMatrix(const CQZ_Affine& m) = 0;
+  // Copies the kind-specific data of `other`, which is of the same kind.
+  virtual void CopyKindData(const CPDF_PageObject& other) { (void)other; }
+
+  PageObjectKind Kind() const { return kind_; }
+
+  // Only between objects of the same kind (false otherwise, nothing changed): kind data,
+  // shared graphic states and box; the mark stack is not copied.
+  bool AssignFrom(const CPDF_PageObject& other);
+  // A new object of the same kind assigned from this one; null when memory runs out.
+  std::unique_ptr<CPDF_PageObject> MakeCopy() const;
+
+  // Page space; normalised.
+  const CQZ_BoxF& Box() const { return box_; }
+  void SetBox(const CQZ_BoxF& box) { box_ = box; }
+
+  CPDF_MarkStack& Marks() { return marks_; }
+  const CPDF_MarkStack& Marks() const { return marks_; }
+  void SetMarks(const CPDF_MarkStack& marks) { marks_ = marks; }
+
+ protected:
+  explicit CPDF_PageObject(PageObjectKind kind) : kind_(kind) {}
+
+ private:
+  const PageObjectKind kind_;
+  CQZ_BoxF box_;
+  CPDF_MarkStack marks_;
+};

@@ -1,0 +1,51 @@
+// Text shown by one string operator: character codes and kerning markers along a baseline
+// from an origin in page space.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pdf/page/page_object.h"
+
+// An item that is no character: a kerning amount, in thousandths of text space (a positive
+// amount moves the next character back).
+inline constexpr uint32_t kKerningMarker = 0xFFFFFFFF;
+
+class CPDF_TextObject final : public CPDF_PageObject {
+ public:
+  CPDF_TextObject() : CPDF_PageObject(PageObjectKind::kText) {}
+
+  void ApplyMatrix(const CQZ_Affine& m) override;
+  void CopyKindData(const CPDF_PageObject& other) override;
+
+  float OriginX() const { return originX_; }
+  float OriginY() const { return originY_; }
+  void SetOrigin(float x, float y) {
+    originX_ = x;
+    originY_ = y;
+  }
+
+  int32_t CountItems() const { return static_cast<int32_t>(codes_.size()); }
+  uint32_t CodeAt(int32_t i) const { return codes_[i]; }
+  // Item i >= 1: a character's offset along the baseline (text space before the horizontal
+  // scale), or a marker's kerning amount; 0 for item 0.
+  float PositionAt(int32_t i) const { return i > 0 ? positions_[i - 1] : 0; }
+  // `kernings[i - 1]` is read for every marker item i >= 1; the characters' offsets are
+  // written by ComputeBox. A marker in first place is dropped.
+  void SetItems(std::vector<uint32_t> codes, const std::vector<float>& kernings);
+
+  // Lays the characters out with the text record's font and rendering matrix, writes their
+  // offsets and the object's box, and answers the advance in the text matrix's space:
+  // (Th × width, 0) for horizontal writing, (0, height) for vertical. Without a font the box
+  // is the origin and the advance 0.
+  void ComputeBox(float fontSize, float charSpace, float wordSpace, float horzScale,
+                  float* advanceX, float* advanceY);
+  // The box again from the current record (after the matrix changed).
+  void RecomputeBox();
+
+ private:
+  float originX_ = 0;
+  float originY_ = 0;
+  std::vector<uint32_t> codes_;
+  std::vector<float> positions_;
+};

@@ -1,0 +1,43 @@
+// The text state shared by text objects: font, size, spacing, the text rendering matrix's
+// linear part and the rendering mode.
+#pragma once
+
+#include <cstdint>
+
+#include "base/geometry/affine.h"
+#include "base/retain_ptr.h"
+#include "pdf/fonts/font.h"
+
+// Rendering modes 1, 2, 5 and 6 stroke the glyph outlines.
+inline bool IsStrokingTextMode(int32_t mode) {
+  return mode == 1 || mode == 2 || mode == 5 || mode == 6;
+}
+
+struct CPDF_TextParams {
+  CQZ_RetainPtr<CPDF_Font> font;
+  float fontSize = 1;
+  float charSpace = 0;
+  float wordSpace = 0;
+  // Linear part of the text rendering matrix, in the order a, c, b, d.
+  float matrix[4] = {1, 0, 0, 1};
+  int32_t renderMode = 0;
+  // Linear part of the CTM, in the order a, c, b, d; set only for stroking modes.
+  float strokeCtm[4] = {1, 0, 0, 1};
+
+  // The text rendering matrix with the given translation.
+  CQZ_Affine TextMatrix(float e, float f) const {
+    return CQZ_Affine(matrix[0], matrix[2], matrix[1], matrix[3], e, f);
+  }
+  void SetLinear(const CQZ_Affine& m) {
+    matrix[0] = m.a;
+    matrix[1] = m.c;
+    matrix[2] = m.b;
+    matrix[3] = m.d;
+  }
+  void SetStrokeCtm(const CQZ_Affine& m) {
+    strokeCtm[0] = m.a;
+    strokeCtm[1] = m.c;
+    strokeCtm[2] = m.b;
+    strokeCtm[3] = m.d;
+  }
+};
