@@ -35,6 +35,12 @@ class CPDF_ColorSpace : public CQZ_Retainable {
   virtual bool ToRGB(const float* values, float& r, float& g, float& b) const = 0;
   // For a pattern space: the underlying space of uncoloured patterns (null when none).
   virtual CPDF_ColorSpace* BaseSpace() const { return nullptr; }
+  // The values component `index` may take; 0..1 unless the space says otherwise.
+  virtual void ComponentRange(uint32_t index, float& min, float& max) const {
+    (void)index;
+    min = 0;
+    max = 1;
+  }
 
  protected:
   CPDF_ColorSpace(ColorFamily family, uint32_t components, const CPDF_Obj* source)

@@ -24,10 +24,13 @@ class CPDF_ColorSpaceCache {
   CQZ_RetainPtr<CPDF_ColorSpace> GetColorSpace(const CPDF_Obj* obj, const CPDF_DictObj* resources);
   // The stock space of a device family or of the pattern family (no underlying space).
   CQZ_RetainPtr<CPDF_ColorSpace> GetStock(ColorFamily family);
+  // Drops the cache's own hold on `space` when no one else holds it.
   void ReleaseColorSpace(const CPDF_ColorSpace* space);
 
  private:
   struct Entries;
+  // Whether `obj` lies inside an indirect object that the document's table holds.
+  bool IsDocumentObject(const CPDF_Obj* obj) const;
   CPDF_Doc* doc_;
   std::unique_ptr<Entries> entries_;
 };
