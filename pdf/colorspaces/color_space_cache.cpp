@@ -5,9 +5,9 @@
 #include "pdf/colorspaces/color_family_names.h"
 #include "pdf/colorspaces/color_space_loader.h"
 #include "pdf/colorspaces/device_color_space.h"
+#include "pdf/colorspaces/document_object.h"
 #include "pdf/colorspaces/pattern_color_space.h"
 #include "pdf/objects/dict_object.h"
-#include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
 
 struct CPDF_ColorSpaceCache::Entries {
@@ -47,13 +47,6 @@ CQZ_RetainPtr<CPDF_ColorSpace> CPDF_ColorSpaceCache::GetStock(ColorFamily family
   return *slot;
 }
 
-bool CPDF_ColorSpaceCache::IsDocumentObject(const CPDF_Obj* obj) const {
-  const CPDF_Obj* outermost = obj;
-  while (outermost->Container()) outermost = outermost->Container();
-  return doc_ && outermost->IsIndirect() &&
-         doc_->Table().HeldObject(outermost->ObjNum()) == outermost;
-}
-
 CQZ_RetainPtr<CPDF_ColorSpace> CPDF_ColorSpaceCache::GetColorSpace(const CPDF_Obj* obj,
                                                                    const CPDF_DictObj* resources) {
   const CPDF_Obj* target = Follow(obj);
@@ -66,9 +59,8 @@ CQZ_RetainPtr<CPDF_ColorSpace> CPDF_ColorSpaceCache::GetColorSpace(const CPDF_Ob
     }
   }
   if (!target) return nullptr;
-  // Only objects the document holds are shared: a direct object of the caller's (an inline
-  // image's space) may go away, and its address come back for another object.
-  const bool shared = KindOf(target) != kPdfName && IsDocumentObject(target);
+  // An inline image's space, a direct object of the caller's, is built afresh every time.
+  const bool shared = KindOf(target) != kPdfName && PDF_IsDocumentObject(doc_, target);
   if (shared) {
     auto found = entries_->loaded.find(target);
     if (found != entries_->loaded.end()) return found->second;

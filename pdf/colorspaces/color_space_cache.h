@@ -29,8 +29,6 @@ class CPDF_ColorSpaceCache {
 
  private:
   struct Entries;
-  // Whether `obj` lies inside an indirect object that the document's table holds.
-  bool IsDocumentObject(const CPDF_Obj* obj) const;
   CPDF_Doc* doc_;
   std::unique_ptr<Entries> entries_;
 };

@@ -99,6 +99,8 @@ bool CPDF_SampledFunction::Evaluate(const float* in, float* out) const {
     const float e0 = encode_[2 * i];
     const float e1 = encode_[2 * i + 1];
     float e = span > 0 ? e0 + (in[i] - DomainMin(i)) * (e1 - e0) / span : e0;
+    // An encoding that overflows gives NaN, which no grid position can stand for.
+    if (std::isnan(e)) e = 0;
     e = std::clamp(e, 0.0f, static_cast<float>(size_[i] - 1));
     low[i] = static_cast<uint32_t>(e);
     if (low[i] + 1 >= size_[i]) low[i] = size_[i] - 1;

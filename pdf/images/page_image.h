@@ -15,7 +15,8 @@ class CPDF_PageImage : public CQZ_Retainable {
 
   CPDF_StreamObj* Stream() const { return stream_; }
   bool IsInline() const { return inline_; }
-  // No `ColorSpace` entry, or `ImageMask` true.
+  // `ImageMask` true, or no `ColorSpace` entry (except for JPEG 2000 data, which bring
+  // their own colour space).
   bool IsMask() const { return mask_; }
 
  private:

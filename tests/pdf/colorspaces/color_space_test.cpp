@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "base/mem_mgr.h"
 #include "pdf/colorspaces/color_space.h"
 #include "pdf/colorspaces/color_space_cache.h"
 #include "pdf/objects/scalar_objects.h"
 #include "tests/pdf/colorspaces/fixture_doc.h"
+#include "tests/pdf/colorspaces/free_watch.h"
 
 namespace {
 
@@ -213,20 +213,6 @@ TEST_F(NamedSpaceTest, AlternateNamingItselfLoadsWithoutConversion) {
   float tint = 1, r, g, b;
   EXPECT_FALSE(space->ToRGB(&tint, r, g, b));
 }
-
-// Counts frees of one block, to see a cached space go.
-class FreeWatch final : public IQZ_MemObserver {
- public:
-  explicit FreeWatch(const void* block) : block_(block) { CQZ_MemMgr::Get().SetObserver(this); }
-  ~FreeWatch() { CQZ_MemMgr::Get().SetObserver(nullptr); }
-  void OnAlloc(void*, size_t) override {}
-  void OnRealloc(void*, void*, size_t) override {}
-  void OnFree(void* block) override { freed += block == block_ ? 1 : 0; }
-  int freed = 0;
-
- private:
-  const void* block_;
-};
 
 TEST_F(NamedSpaceTest, CacheSharesAndReleasesOnlyTheLastHold) {
   CPDF_ColorSpaceCache cache(doc_);

@@ -105,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"Sampled16Bit",
                  "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 16",
                  std::string("\x00\x00\x80\x00", 4), "", {1}, {32768.0f / 65535}},
+        // (e1 - e0) overflows, and 0 × infinity would be the grid position.
+        EvalCase{"SampledEncodeOverflow",
+                 "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8 "
+                 "/Encode [-300000000000000000000000000000000000000.0 "
+                 "300000000000000000000000000000000000000.0]",
+                 std::string("\x00\xFF", 2), "", {0}, {0}},
         EvalCase{"SampledHugeSize",
                  "/FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [100000 100000] "
                  "/BitsPerSample 8",
