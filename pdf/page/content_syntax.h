@@ -37,6 +37,7 @@ class CPDF_ContentSyntax {
   void BeginInlineImage();
 
   CPDF_OperandStack& Operands() { return operands_; }
+  const CPDF_OperandStack& Operands() const { return operands_; }
 
   // After feeding a dictionary's content behind an opened "<<" (see OpenDictionary): takes
   // that dictionary, or an empty one when it was closed or lost; open inner containers not
