@@ -40,6 +40,11 @@ inline constexpr int32_t kMaxMarkDepth = 256;
 // Path points are stored in an array that grows by this many points at a time.
 inline constexpr uint32_t kPathGrowPoints = 257;
 
+// Clip paths held at once. Every object shares the clip in force, and a clip that changes
+// while shared is copied, so clip paths piling up without `Q` would cost quadratic memory.
+// Further clip paths are ignored (the clip is then wider than the content asked for).
+inline constexpr int32_t kMaxClipPaths = 1024;
+
 // Text-clip entries (clipping text objects and their group separators) kept in one clip.
 inline constexpr int32_t kMaxTextClipEntries = 1025;
 

@@ -174,6 +174,17 @@ TEST(ContentInterpreter, TextClipsAreBounded) {
   EXPECT_EQ(objects[0]->clipData->TextCount(), 301);
 }
 
+TEST(ContentInterpreter, ClipPathsAreBounded) {
+  // Each object keeps the clip in force, so without a bound the clip copies grow
+  // quadratically.
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "0 0 m 300 300 l W n 0 0 m 300 300 l S ";
+  ContentPage page({content}, "");
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 3000u);
+  EXPECT_EQ(objects.back()->clipData->PathCount(), kMaxClipPaths);
+}
+
 TEST(ContentInterpreter, MarkedContent) {
   const std::string resources = "<< /Properties << /MC0 20 0 R >> >>";
   const std::vector<std::pair<int, std::string>> extra = {{20, "<< /Type /OCG /Name (L) >>"}};
