@@ -16,9 +16,11 @@ namespace {
 
 CQZ_Affine ToAffine(const CPDF_Matrix& m) { return CQZ_Affine(m.a, m.b, m.c, m.d, m.e, m.f); }
 
-// Halves away from zero; values beyond the 32-bit range are clamped.
+// The product in 32-bit float, rounded halves away from zero; values beyond the 32-bit range
+// are clamped.
 int32_t Scaled1000(float value) {
-  const double scaled = std::round(static_cast<double>(value) * 1000.0);
+  const float product = value * 1000.0f;
+  const double scaled = std::round(static_cast<double>(product));
   if (std::isnan(scaled)) return 0;
   if (scaled >= 2147483647.0) return 2147483647;
   if (scaled <= -2147483648.0) return -2147483647 - 1;

@@ -11,6 +11,9 @@
 #include "pdf/page/image_object.h"
 #include "pdf/page/path_object.h"
 #include "pdf/page/text_object.h"
+#include "pdf/page/type3_glyph_parser.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
 #include "tests/pdf/page/content_test_page.h"
 
 namespace {
@@ -321,6 +324,42 @@ TEST(ContentInterpreter, FormsDrawingThemselvesStop) {
         EXPECT_LE(parsed.CountObjects(), kMaxFormParsesPerPage) << c.name;
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentInterpreter, Type3GlyphRecord) {
+  struct Case {
+    const char* name;
+    std::string proc;
+    int32_t kind, wx;
+    int32_t box[4];
+    bool missing;
+  };
+  const Case cases[] = {
+      {"d1 with its box, scaled and rounded half away from zero",
+       "500.4 0 -1.5005 0 400 700 d1 0 0 10 10 re f", 0, 500400, {-1501, 0, 400000, 700000},
+       false},
+      {"d0 and a missing resource", "250 0 d0 /Nope Do", 1, 250000, {0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({""}, "",
+                     {{20, "<< /Length " + std::to_string(c.proc.size()) + " >>\nstream\n" +
+                               c.proc + "\nendstream"}});
+    CPDF_Doc* doc = page.parser.Document();
+    ASSERT_TRUE(doc) << c.name;
+    CPDF_Type3GlyphParser parser(doc);
+    CPDF_Type3GlyphRecord record;
+    ASSERT_TRUE(parser.ParseGlyph(nullptr, AsStream(doc->Table().ObjectAt(20)), nullptr, 1,
+                                  &record))
+        << c.name;
+    EXPECT_EQ(record.kind, c.kind) << c.name;
+    EXPECT_EQ(record.wx, c.wx) << c.name;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(record.box[i], c.box[i]) << c.name << " " << i;
+    EXPECT_EQ(record.missingResource, c.missing) << c.name;
   }
 }
 
