@@ -28,7 +28,7 @@ inline constexpr int32_t kMaxContentLevel = 40;
 // Forms parsed for one page in all, across every nesting level. The level alone bounds the
 // depth, not the breadth: a form drawing another twice, forty deep, would otherwise cost 2^40
 // parses.
-inline constexpr int32_t kMaxFormParsesPerPage = 20000;
+inline constexpr int32_t kMaxFormParsesPerPage = 4096;
 
 // Saved graphics states (`q`) and open marked-content sequences kept at once. Every saved
 // state and every mark level costs memory, and a mark stack is copied for each object made
