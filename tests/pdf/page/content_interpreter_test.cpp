@@ -364,3 +364,47 @@ TEST(ContentInterpreter, Type3GlyphRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kShadingAndSpaces[] =
+    "<< /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
+    "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
+    "/ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.95 1 1.09] >>] >> >>";
+
+TEST(ContentInterpreter, ShadingKeepsItsClip) {
+  ContentPage page({"10 10 50 50 re W n /Sh0 sh /Nope sh"}, kShadingAndSpaces);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->Kind(), PageObjectKind::kShading);
+  ASSERT_TRUE(objects[0]->clipData);
+  EXPECT_EQ(objects[0]->clipData->PathCount(), 1);
+  EXPECT_EQ(objects[0]->Box(), CQZ_BoxF(10, 60, 10, 60));
+}
+
+TEST(ContentInterpreter, FillColourSpaces) {
+  struct Case {
+    const char* name;
+    const char* content;
+    ColorFamily family;
+    float first;
+  };
+  const Case cases[] = {
+      {"a missing space leaves the colour", "0.5 g /Nope cs", ColorFamily::kDeviceGray, 0.5f},
+      {"DeviceRGB takes DefaultRGB", "/DeviceRGB cs", ColorFamily::kCalRGB, 0},
+      {"sc sets the values", "/DeviceGray cs 0.25 sc", ColorFamily::kDeviceGray, 0.25f},
+      {"too few values change nothing", "0.1 0.2 0.3 rg 0.9 sc", ColorFamily::kDeviceRGB, 0.1f},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({std::string(c.content) + " 0 0 m 10 10 l f"}, kShadingAndSpaces);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_EQ(objects.size(), 1u) << c.name;
+    const CPDF_ColorValue& fill = objects[0]->colorPair->fill;
+    ASSERT_TRUE(fill.Space()) << c.name;
+    EXPECT_EQ(fill.Space()->Family(), c.family) << c.name;
+    ASSERT_FALSE(fill.Values().empty()) << c.name;
+    EXPECT_FLOAT_EQ(fill.Values()[0], c.first) << c.name;
+  }
+}
+
+}  // namespace
