@@ -10,6 +10,7 @@
 #include "pdf/fonts/font_cache.h"
 #include "pdf/images/image_cache.h"
 #include "pdf/objects/document.h"
+#include "pdf/page/type3_glyph_parser.h"
 #include "pdf/patterns/pattern_cache.h"
 
 class CPDF_DictObj;
@@ -27,6 +28,8 @@ class CPDF_DocPageData final : public IPDF_DocModuleData {
   CPDF_ColorSpaceCache& ColorSpaces() { return colorSpaces_; }
   CPDF_PatternCache& Patterns() { return patterns_; }
   CPDF_ImageCache& Images() { return images_; }
+  // Parses Type 3 glyph procedures for the document's fonts; it outlives them.
+  CPDF_Type3GlyphParser& GlyphParser() { return glyphParser_; }
 
   // Held while an indirect ExtGState dictionary is applied, so that parsers of several pages
   // may share it.
@@ -37,6 +40,8 @@ class CPDF_DocPageData final : public IPDF_DocModuleData {
   void SetMessageSink(IPDF_MessageSink* sink) { sink_ = sink; }
 
  private:
+  // Declared before the fonts: a Type 3 font keeps a pointer to it.
+  CPDF_Type3GlyphParser glyphParser_;
   // Colour spaces first: patterns point into them and must go before.
   CPDF_ColorSpaceCache colorSpaces_;
   CPDF_PatternCache patterns_;

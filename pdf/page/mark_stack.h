@@ -7,10 +7,9 @@
 
 #include "base/byte_string.h"
 #include "base/byte_view.h"
+#include "pdf/objects/dict_object.h"
 #include "pdf/objects/pdf_object.h"
 #include "pdf/page/cow_ref.h"
-
-class CPDF_DictObj;
 
 enum class MarkParamKind : int32_t {
   kNoParam = 0,      // BMC

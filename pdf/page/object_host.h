@@ -10,7 +10,9 @@
 #include "base/mem_mgr.h"
 #include "pdf/page/object_list.h"
 #include "pdf/page/page_object.h"
+#include "pdf/page/parse_options.h"
 
+class CPDF_ContentLoader;
 class CPDF_Doc;
 class CPDF_DictObj;
 class CPDF_StreamObj;
@@ -26,6 +28,11 @@ inline constexpr int32_t kParsing = 1;
 inline constexpr int32_t kParsed = 2;
 
 // Page object → number of its text knockout group.
+// Deletes a host's content loader where its type is known (object_host_parse.cpp).
+struct CPDF_ContentLoaderDeleter {
+  void operator()(CPDF_ContentLoader* loader) const;
+};
+
 using CPDF_TextKnockoutMap = std::unordered_map<const CPDF_PageObject*, int32_t>;
 
 class CPDF_ObjectHost : public CQZ_Object {
@@ -51,6 +58,13 @@ class CPDF_ObjectHost : public CQZ_Object {
   // Set when the content blends with a mode above Multiply, or draws a form that does.
   bool HasBlend() const { return blend_; }
   void SetHasBlend() { blend_ = true; }
+
+  // Content parsing (object_host_parse.cpp). BeginParse answers the parse state; null options
+  // mean the defaults. With `reset` the host is cleared first.
+  int32_t BeginParse(const ParseOptions* options, bool reset);
+  // Runs the parse until it ends or `pause` (may be null) asks to pause between streams.
+  void StepParse(IPDF_ParsePause* pause);
+  void ParseAll(const ParseOptions* options, bool reset);
 
   int32_t ParseState() const { return parseState_; }
   void SetParseState(int32_t state) { parseState_ = state; }
@@ -94,4 +108,5 @@ class CPDF_ObjectHost : public CQZ_Object {
   bool blend_ = false;
   int32_t parseState_ = kParseNone;
   std::unique_ptr<CPDF_TextKnockoutMap> textKnockout_;
+  std::unique_ptr<CPDF_ContentLoader, CPDF_ContentLoaderDeleter> loader_;
 };

@@ -1,0 +1,120 @@
+// Parses arbitrary bytes as the content of a page (and of a form it draws) with a small fixed
+// set of resources: a standard font, a Type 3 font, colour spaces, a pattern, a shading, an
+// ExtGState, an image, forms (one drawing itself) and a property list. Each input is parsed
+// with forms kept as objects and again with forms drawn into the page.
+//
+//   content_fuzzer -dict=fuzz/content_fuzzer.dict -max_len=20000 -timeout=10
+//                  -rss_limit_mb=2048 CORPUS_DIR
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "base/memory_read.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/page/parsed_page.h"
+#include "pdf/parser/parser.h"
+
+namespace {
+
+std::string StreamObject(const std::string& entries, const std::string& data) {
+  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+// A one-page file whose page content and form 20 are `content`.
+std::string BuildFile(const std::string& content) {
+  std::map<int, std::string> objects;
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  objects[3] =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [4 0 R 4 0 R] "
+      "/Resources 5 0 R >>";
+  objects[4] = StreamObject("", content);
+  objects[5] =
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R >> "
+      "/XObject << /Im0 7 0 R /Fm0 8 0 R /Fm1 20 0 R >> "
+      "/ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FFFFFF>] /DefaultRGB [/CalRGB "
+      "<< /WhitePoint [0.95 1 1.09] >>] >> "
+      "/Pattern << /P0 << /PatternType 2 /Shading 9 0 R >> /P1 10 0 R >> "
+      "/Shading << /Sh0 9 0 R >> "
+      "/ExtGState << /GS0 << /LW 2 /BM /Multiply /CA 0.5 /SMask << /S /Luminosity >> "
+      "/Font [6 0 R 12] /TK true >> >> "
+      "/Properties << /MC0 << /Type /OCG /Name (L) >> >> >>";
+  objects[6] =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 "
+      "0] /FirstChar 65 /LastChar 66 /Widths [500 600] /Encoding << /Differences [65 /a /b] >> "
+      "/CharProcs << /a 11 0 R /b 20 0 R >> /Resources 5 0 R >>";
+  objects[7] = StreamObject(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
+      "/ColorSpace /DeviceGray",
+      "abcd");
+  objects[8] = StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources 5 0 R",
+                            "0 0 m 5 5 l S /Fm0 Do");
+  objects[9] =
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+      "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+  objects[10] = StreamObject(
+      "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+      "/Resources << >>",
+      "0 0 5 5 re f");
+  objects[11] = StreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
+  objects[20] = StreamObject(
+      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0.5 0 0 0.5 10 10] "
+      "/Group << /S /Transparency >>",
+      content);
+
+  std::string file = "%PDF-1.7\n";
+  std::map<int, size_t> offsets;
+  for (const auto& [num, body] : objects) {
+    offsets[num] = file.size();
+    file += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  const int size = offsets.rbegin()->first + 1;
+  const size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(size) + "\n";
+  for (int i = 0; i < size; ++i) {
+    char line[24];
+    const auto it = offsets.find(i);
+    if (it == offsets.end())
+      std::snprintf(line, sizeof(line), "%010d %05d f\r\n", 0, i == 0 ? 65535 : 0);
+    else
+      std::snprintf(line, sizeof(line), "%010zu %05d n\r\n", it->second, 0);
+    file += line;
+  }
+  file += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(xref) + "\n%%EOF\n";
+  return file;
+}
+
+void ParsePage(CPDF_Doc* doc, const ParseOptions& options) {
+  CPDF_ParsedPage page;
+  page.BindPage(doc, doc->PageAt(0));
+  page.ParseAll(&options, false);
+  page.UnionBox();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file = BuildFile(std::string(reinterpret_cast<const char*>(data), size));
+  CQZ_StreamPtr<IQZ_FileRead> stream =
+      NewMemoryRead(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+  if (!stream) return 0;
+  CPDF_Parser parser;
+  if (parser.Open(stream.release(), nullptr, true) != CPDF_Parser::kSuccess) return 0;
+  // The content goes in as memory data as well, so that it reaches the interpreter whatever the
+  // reader made of the stream's bytes in the file.
+  CPDF_ObjTable& table = parser.Document()->Table();
+  for (uint32_t objnum : {4u, 20u}) {
+    if (CPDF_StreamObj* stream = AsStream(table.ObjectAt(objnum))) stream->ResetMemoryData(data, size);
+  }
+  ParseOptions options;
+  ParsePage(parser.Document(), options);
+  options.formsAsObjects = 0;
+  options.textOnly = size % 2;
+  ParsePage(parser.Document(), options);
+  return 0;
+}

@@ -1,0 +1,243 @@
+// Runs the content of a page, a form or a Type 3 glyph: tokenizes the bytes, dispatches the
+// operators and makes the page objects, which it appends to the host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "base/geometry/affine.h"
+#include "base/geometry/box_f.h"
+#include "base/geometry/path_points.h"
+#include "base/retain_ptr.h"
+#include "pdf/images/page_image.h"
+#include "pdf/page/content_sink.h"
+#include "pdf/page/content_syntax.h"
+#include "pdf/page/interp_state.h"
+#include "pdf/page/mark_stack.h"
+#include "pdf/page/parse_options.h"
+
+class CPDF_Doc;
+class CPDF_DictObj;
+class CPDF_DocPageData;
+class CPDF_ObjectHost;
+class CPDF_PageObject;
+class CPDF_TextObject;
+class CPDF_Font;
+class CPDF_ColorSpace;
+class CPDF_ColorValue;
+
+// Shared by every interpreter of one top-level parse: how many forms may still be parsed.
+struct CPDF_ParseBudget {
+  int32_t formParsesLeft;
+};
+
+// Where an interpreter's content comes from and what it draws into.
+struct CPDF_InterpSetup {
+  CPDF_Doc* doc = nullptr;
+  CPDF_DictObj* pageResources = nullptr;
+  CPDF_DictObj* parentResources = nullptr;
+  // The form's own resources; none for a page (the page resources are in force).
+  CPDF_DictObj* resources = nullptr;
+  CPDF_ObjectHost* host = nullptr;
+  // Applied after the CTM to everything made; identity unless a caller passes one.
+  CQZ_Affine baseMatrix;
+  CQZ_BoxF bbox;
+  ParseOptions options;
+  int32_t level = 0;
+  CPDF_ParseBudget* budget = nullptr;
+};
+
+class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink {
+ public:
+  explicit CPDF_ContentInterpreter(const CPDF_InterpSetup& setup);
+  ~CPDF_ContentInterpreter();
+  CPDF_ContentInterpreter(const CPDF_ContentInterpreter&) = delete;
+  CPDF_ContentInterpreter& operator=(const CPDF_ContentInterpreter&) = delete;
+
+  // Fresh default records, both colours the stock DeviceGray black.
+  void SetDefaultStates();
+  CPDF_InterpState& State() { return state_; }
+  // Appends a clip path given in page space (non-zero rule, merging).
+  void AppendClipPath(const CQZ_PathPoints& path);
+
+  // Does nothing above the nesting level limit.
+  void Feed(const uint8_t* data, size_t size);
+  void FinishToken();
+
+  bool Stopped() const { return stop_; }
+  bool MissingResource() const { return missingResource_; }
+  // The `d0` (kind 1) or `d1` (kind 0) values of a Type 3 glyph: wx, wy, llx, lly, urx, ury.
+  int32_t GlyphKind() const { return glyphKind_; }
+  const float* GlyphValues() const { return glyphValues_; }
+
+  // IPDF_ContentSink
+  void OnOperator(CQZ_ByteView keyword) override;
+  bool StopRequested() const override { return stop_; }
+  void OnInlineImage(CPDF_Owned<CPDF_StreamObj> image) override;
+  const CPDF_Obj* ColorSpaceResource(CQZ_ByteView name) override;
+  uint32_t InlineComponents(const CPDF_Obj* colorSpace) override;
+
+ private:
+  using Handler = void (CPDF_ContentInterpreter::*)();
+  struct OperatorEntry {
+    uint32_t key;
+    Handler handler;
+  };
+  static const OperatorEntry kOperators[];
+  static const int kOperatorCount;
+
+  // --- operands and resources ---
+  int OperandCount() const { return syntax_.Operands().Count(); }
+  float Number(int i) const { return syntax_.Operands().NumberAt(i); }
+  CQZ_ByteStr Text(int i) const { return syntax_.Operands().TextAt(i); }
+  CPDF_Obj* Object(int i) { return syntax_.Operands().ObjectAt(i); }
+  bool TextOnly() const { return options_.textOnly != 0; }
+  // The category dictionary of the resources in force, else of the page resources.
+  CPDF_DictObj* Category(CQZ_ByteView category) const;
+  // The named resource, followed; none when missing.
+  CPDF_Obj* FindResource(CQZ_ByteView category, CQZ_ByteView name) const;
+  CPDF_DocPageData* PageData() const;
+  // CTM × base matrix.
+  CQZ_Affine ObjectMatrix() const;
+
+  // --- shared work of the operator groups ---
+  void UpdateTextMatrix();
+  void AddPathPoint(float x, float y, uint32_t kind);
+  void MoveTo(float x, float y);
+  void ClosePath();
+  void PaintPath(int32_t fillRule, bool stroke);
+  void AppendClip(const CQZ_PathPoints& path, uint8_t rule);
+  void SetColorSpace(bool fill, CQZ_RetainPtr<CPDF_ColorSpace> space);
+  void SetColorValues(bool fill, CQZ_RetainPtr<CPDF_ColorSpace> space, const float* values,
+                      uint32_t count);
+  void SetPatternColor(bool fill);
+  void SelectColorSpace(bool fill);
+  void SetNumberColor(bool fill, int first, int count);
+  void MoveTextPosition(float kerning, bool vertical);
+  void ShowText(const std::vector<CQZ_ByteStr>& strings, float initialKerning,
+                const std::vector<float>& kernings);
+  void ShowOneString(const CQZ_ByteStr& text);
+  void SelectFont(CPDF_Obj* fontObj);
+  void UseFont(CQZ_RetainPtr<CPDF_Font> font);
+  void SettleTextClips();
+  void AddImage(CQZ_RetainPtr<CPDF_PageImage> image);
+  void DrawForm(CPDF_StreamObj* form);
+  void DrawFormAsObject(CPDF_StreamObj* form);
+  void DrawFormInline(CPDF_StreamObj* form);
+  void ApplyExtGState(CPDF_DictObj* dict);
+  void ShareRecords(CPDF_PageObject* obj, bool clip, bool ext, bool color, bool text,
+                    bool stroke) const;
+  void Append(std::unique_ptr<CPDF_PageObject> obj);
+
+  // --- handlers, one per operator (grouped by file) ---
+  void HandleNothing();
+  void HandleSave();
+  void HandleRestore();
+  void HandleConcat();
+  void HandleLineWidth();
+  void HandleLineCap();
+  void HandleLineJoin();
+  void HandleMiterLimit();
+  void HandleDash();
+  void HandleFlatness();
+  void HandleExtGState();
+
+  void HandleMoveTo();
+  void HandleLineTo();
+  void HandleCurveTo();
+  void HandleCurveToV();
+  void HandleCurveToY();
+  void HandleClosePath();
+  void HandleRect();
+  void HandleStroke();
+  void HandleCloseStroke();
+  void HandleFill();
+  void HandleEOFill();
+  void HandleFillStroke();
+  void HandleEOFillStroke();
+  void HandleCloseFillStroke();
+  void HandleCloseEOFillStroke();
+  void HandleEndPath();
+  void HandleClip();
+  void HandleEOClip();
+
+  void HandleFillSpace();
+  void HandleStrokeSpace();
+  void HandleFillValues();
+  void HandleStrokeValues();
+  void HandleFillValuesN();
+  void HandleStrokeValuesN();
+  void HandleFillGray();
+  void HandleStrokeGray();
+  void HandleFillRGB();
+  void HandleStrokeRGB();
+  void HandleFillCMYK();
+  void HandleStrokeCMYK();
+
+  void HandleBeginText();
+  void HandleEndText();
+  void HandleCharSpacing();
+  void HandleWordSpacing();
+  void HandleHorzScale();
+  void HandleLeading();
+  void HandleFont();
+  void HandleRenderMode();
+  void HandleRise();
+  void HandleMoveText();
+  void HandleMoveTextLeading();
+  void HandleTextMatrix();
+  void HandleNextLine();
+  void HandleShowText();
+  void HandleShowTextArray();
+  void HandleNextLineShowText();
+  void HandleNextLineShowTextSpacing();
+
+  void HandleXObject();
+  void HandleShading();
+  void HandleBeginImage();
+  void HandleGlyphWidth();
+  void HandleGlyphWidthBox();
+  void HandleBeginMarked();
+  void HandleBeginMarkedDict();
+  void HandleEndMarked();
+  void HandleBeginCompat();
+  void HandleEndCompat();
+
+  CPDF_Doc* doc_;
+  CPDF_DictObj* pageResources_;
+  CPDF_DictObj* parentResources_;
+  CPDF_DictObj* resources_;
+  CPDF_ObjectHost* host_;
+  CQZ_Affine baseMatrix_;
+  CQZ_BoxF bbox_;
+  ParseOptions options_;
+  int32_t level_;
+  CPDF_ParseBudget* budget_;
+
+  CPDF_ContentSyntax syntax_;
+  CPDF_InterpState state_;
+  std::vector<CPDF_InterpState> saved_;
+  int32_t savedOverflow_ = 0;  // `q` beyond kMaxSavedStates, only counted
+
+  std::vector<CQZ_PathPoint> path_;
+  float startX_ = 0, startY_ = 0, currentX_ = 0, currentY_ = 0;
+  uint8_t pendingClip_ = 0;
+
+  std::vector<std::unique_ptr<CPDF_TextObject>> pendingTextClips_;
+  int32_t textGroup_ = 0;
+
+  CPDF_MarkStack marks_;
+  int32_t markOverflow_ = 0;  // marks beyond kMaxMarkDepth, only counted
+  int32_t compatDepth_ = 0;
+
+  CQZ_ByteStr lastImageName_;
+  CQZ_RetainPtr<CPDF_PageImage> lastImage_;
+
+  int32_t glyphKind_ = 0;
+  float glyphValues_[6] = {};
+
+  bool stop_ = false;
+  bool missingResource_ = false;
+};

@@ -1,0 +1,190 @@
+// Colour operators: cs CS sc SC scn SCN g G rg RG k K.
+#include <algorithm>
+
+#include "pdf/colorspaces/color_space_cache.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/page/color_value.h"
+#include "pdf/page/content_interpreter.h"
+#include "pdf/page/content_limits.h"
+#include "pdf/page/doc_page_data.h"
+#include "pdf/patterns/pattern_cache.h"
+
+namespace {
+
+CPDF_ColorValue& ColorOf(CPDF_ColorPair& pair, bool fill) { return fill ? pair.fill : pair.stroke; }
+
+void UpdateHint(CPDF_ColorPair& pair, bool fill) {
+  (fill ? pair.fillRGB : pair.strokeRGB) = ColorOf(pair, fill).RGBHint();
+}
+
+}  // namespace
+
+void CPDF_ContentInterpreter::SetColorSpace(bool fill, CQZ_RetainPtr<CPDF_ColorSpace> space) {
+  CPDF_ColorPair* pair = state_.states.colorPair.GetWritable();
+  if (!pair || !space) return;
+  ColorOf(*pair, fill).SetSpace(std::move(space));
+  UpdateHint(*pair, fill);
+}
+
+void CPDF_ContentInterpreter::SetColorValues(bool fill, CQZ_RetainPtr<CPDF_ColorSpace> space,
+                                             const float* values, uint32_t count) {
+  CPDF_ColorPair* pair = state_.states.colorPair.GetWritable();
+  CPDF_DocPageData* data = PageData();
+  if (!pair) return;
+  CPDF_ColorValue& color = ColorOf(*pair, fill);
+  if (!space && !color.Space() && data) space = data->ColorSpaces().GetStock(ColorFamily::kDeviceGray);
+  if (space) color.SetSpace(std::move(space));
+  // Too few values leave the colour as it was.
+  if (color.SetValues(values, count)) UpdateHint(*pair, fill);
+}
+
+void CPDF_ContentInterpreter::SelectColorSpace(bool fill) {
+  CPDF_DocPageData* data = PageData();
+  if (!data) return;
+  CPDF_ColorSpaceCache& cache = data->ColorSpaces();
+  const CQZ_ByteStr name = Text(0);
+  if (name == "Pattern") {
+    SetColorSpace(fill, cache.GetStock(ColorFamily::kPattern));
+    return;
+  }
+  struct Device {
+    const char* name;
+    const char* defaultName;
+    ColorFamily family;
+  };
+  static constexpr Device kDevices[] = {
+      {"DeviceGray", "DefaultGray", ColorFamily::kDeviceGray},
+      {"DeviceRGB", "DefaultRGB", ColorFamily::kDeviceRGB},
+      {"DeviceCMYK", "DefaultCMYK", ColorFamily::kDeviceCMYK},
+  };
+  for (const Device& device : kDevices) {
+    if (name != device.name) continue;
+    CQZ_RetainPtr<CPDF_ColorSpace> space;
+    if (const CPDF_Obj* substitute = FindResource("ColorSpace", device.defaultName))
+      space = cache.GetColorSpace(substitute, resources_);
+    SetColorSpace(fill, space ? std::move(space) : cache.GetStock(device.family));
+    return;
+  }
+  const CPDF_Obj* resource = FindResource("ColorSpace", name);
+  CQZ_RetainPtr<CPDF_ColorSpace> space =
+      resource ? cache.GetColorSpace(resource, resources_) : nullptr;
+  if (!space) {
+    missingResource_ = true;
+    return;
+  }
+  SetColorSpace(fill, std::move(space));
+}
+
+void CPDF_ContentInterpreter::HandleFillSpace() {
+  if (!TextOnly()) SelectColorSpace(true);
+}
+
+void CPDF_ContentInterpreter::HandleStrokeSpace() {
+  if (!TextOnly()) SelectColorSpace(false);
+}
+
+void CPDF_ContentInterpreter::SetNumberColor(bool fill, int first, int count) {
+  // Operands `first + count - 1` .. `first`, in push order.
+  float values[kOperandSlots];
+  for (int i = 0; i < count; ++i) values[i] = Number(first + count - 1 - i);
+  SetColorValues(fill, nullptr, values, static_cast<uint32_t>(count));
+}
+
+void CPDF_ContentInterpreter::HandleFillValues() {
+  if (!TextOnly()) SetNumberColor(true, 0, std::min(OperandCount(), 4));
+}
+
+void CPDF_ContentInterpreter::HandleStrokeValues() {
+  if (!TextOnly()) SetNumberColor(false, 0, std::min(OperandCount(), 4));
+}
+
+void CPDF_ContentInterpreter::SetPatternColor(bool fill) {
+  CPDF_DocPageData* data = PageData();
+  CPDF_Obj* resource = FindResource("Pattern", Text(0));
+  const uint8_t kind = KindOf(resource);
+  if (!data || (kind != kPdfDict && kind != kPdfStream)) {
+    missingResource_ = true;
+    return;
+  }
+  CQZ_RetainPtr<CPDF_Pattern> pattern =
+      data->Patterns().GetPattern(resource, false, state_.baseCtm);
+  CPDF_ColorPair* pair = state_.states.colorPair.GetWritable();
+  if (!pattern || !pair) return;
+  CPDF_ColorValue& color = ColorOf(*pair, fill);
+  if (!color.IsPattern()) color.SetSpace(data->ColorSpaces().GetStock(ColorFamily::kPattern));
+  const int count = OperandCount() - 1;
+  float components[kOperandSlots];
+  for (int i = 0; i < count; ++i) components[i] = Number(count - i);
+  if (color.SetPattern(std::move(pattern), components, static_cast<uint32_t>(count)))
+    UpdateHint(*pair, fill);
+}
+
+void CPDF_ContentInterpreter::HandleFillValuesN() {
+  if (TextOnly()) return;
+  if (syntax_.Operands().IsName(0))
+    SetPatternColor(true);
+  else
+    SetNumberColor(true, 0, OperandCount());
+}
+
+void CPDF_ContentInterpreter::HandleStrokeValuesN() {
+  if (TextOnly()) return;
+  if (syntax_.Operands().IsName(0))
+    SetPatternColor(false);
+  else
+    SetNumberColor(false, 0, OperandCount());
+}
+
+namespace {
+
+CQZ_RetainPtr<CPDF_ColorSpace> Stock(CPDF_DocPageData* data, ColorFamily family) {
+  return data ? data->ColorSpaces().GetStock(family) : nullptr;
+}
+
+}  // namespace
+
+void CPDF_ContentInterpreter::HandleFillGray() {
+  const float gray = Number(0);
+  SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
+}
+
+void CPDF_ContentInterpreter::HandleStrokeGray() {
+  const float gray = Number(0);
+  SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
+}
+
+void CPDF_ContentInterpreter::HandleFillRGB() {
+  if (OperandCount() != 3) {
+    stop_ = true;
+    return;
+  }
+  const float rgb[3] = {Number(2), Number(1), Number(0)};
+  SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
+}
+
+void CPDF_ContentInterpreter::HandleStrokeRGB() {
+  if (OperandCount() != 3) {
+    stop_ = true;
+    return;
+  }
+  const float rgb[3] = {Number(2), Number(1), Number(0)};
+  SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
+}
+
+void CPDF_ContentInterpreter::HandleFillCMYK() {
+  if (OperandCount() != 4) {
+    stop_ = true;
+    return;
+  }
+  const float cmyk[4] = {Number(3), Number(2), Number(1), Number(0)};
+  SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
+}
+
+void CPDF_ContentInterpreter::HandleStrokeCMYK() {
+  if (OperandCount() != 4) {
+    stop_ = true;
+    return;
+  }
+  const float cmyk[4] = {Number(3), Number(2), Number(1), Number(0)};
+  SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
+}

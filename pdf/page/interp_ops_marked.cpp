@@ -1,0 +1,62 @@
+// Marked content and compatibility sections: BMC BDC EMC BX EX, and the Type 3 glyph metrics
+// d0 d1.
+#include "pdf/objects/dict_object.h"
+#include "pdf/page/content_interpreter.h"
+#include "pdf/page/content_limits.h"
+
+void CPDF_ContentInterpreter::HandleBeginMarked() {
+  if (!options_.markedContent) return;
+  if (marks_.Count() >= kMaxMarkDepth) {
+    ++markOverflow_;
+    return;
+  }
+  marks_.PushEntry(Text(0), nullptr, false);
+}
+
+void CPDF_ContentInterpreter::HandleBeginMarkedDict() {
+  if (!options_.markedContent) return;
+  CPDF_Obj* properties = Object(0);
+  CPDF_DictObj* dict = nullptr;
+  bool direct = false;
+  if (KindOf(properties) == kPdfName) {
+    CPDF_Obj* found = FindResource("Properties", TextView(properties));
+    dict = KindOf(found) == kPdfDict ? AsDict(found) : nullptr;
+  } else if (KindOf(properties) == kPdfDict) {
+    dict = AsDict(properties);
+    direct = true;
+  }
+  // A property list that is not found pushes nothing; its EMC then closes the enclosing
+  // sequence.
+  if (!dict) return;
+  if (marks_.Count() >= kMaxMarkDepth) {
+    ++markOverflow_;
+    return;
+  }
+  marks_.PushEntry(Text(1), dict, direct);
+}
+
+void CPDF_ContentInterpreter::HandleEndMarked() {
+  if (!options_.markedContent) return;
+  if (markOverflow_ > 0) {
+    --markOverflow_;
+    return;
+  }
+  marks_.PopEntry();
+}
+
+void CPDF_ContentInterpreter::HandleBeginCompat() { ++compatDepth_; }
+
+void CPDF_ContentInterpreter::HandleEndCompat() {
+  if (compatDepth_ > 0) --compatDepth_;
+}
+
+void CPDF_ContentInterpreter::HandleGlyphWidth() {
+  glyphKind_ = 1;
+  glyphValues_[0] = Number(1);
+  glyphValues_[1] = Number(0);
+}
+
+void CPDF_ContentInterpreter::HandleGlyphWidthBox() {
+  glyphKind_ = 0;
+  for (int i = 0; i < 6; ++i) glyphValues_[i] = Number(5 - i);
+}

@@ -1,0 +1,176 @@
+// Path construction and painting: m l c v y h re, S s f F f* B B* b b* n, and the clip
+// operators W W*.
+#include "pdf/page/clip_data.h"
+#include "pdf/page/content_interpreter.h"
+#include "pdf/page/content_limits.h"
+#include "pdf/page/path_object.h"
+
+void CPDF_ContentInterpreter::AddPathPoint(float x, float y, uint32_t kind) {
+  // Lines, curves and closing points need a subpath to continue.
+  if (path_.empty()) return;
+  if (path_.size() == path_.capacity()) path_.reserve(path_.size() + kPathGrowPoints);
+  path_.push_back({x, y, kind});
+  currentX_ = x;
+  currentY_ = y;
+}
+
+void CPDF_ContentInterpreter::MoveTo(float x, float y) {
+  if (!path_.empty() && path_.back().Type() == kPathPointMove) {
+    path_.back().x = x;
+    path_.back().y = y;
+  } else {
+    if (path_.size() == path_.capacity()) path_.reserve(path_.size() + kPathGrowPoints);
+    path_.push_back({x, y, kPathPointMove});
+  }
+  startX_ = currentX_ = x;
+  startY_ = currentY_ = y;
+}
+
+void CPDF_ContentInterpreter::ClosePath() {
+  if (path_.empty()) return;
+  if (currentX_ != startX_ || currentY_ != startY_) {
+    AddPathPoint(startX_, startY_, kPathPointLine | kPathPointClose);
+  } else if (path_.back().Type() != kPathPointMove) {
+    path_.back().kind |= kPathPointClose;
+  }
+}
+
+void CPDF_ContentInterpreter::HandleMoveTo() {
+  if (OperandCount() != 2) {
+    stop_ = true;
+    return;
+  }
+  if (TextOnly()) return;
+  MoveTo(Number(1), Number(0));
+}
+
+void CPDF_ContentInterpreter::HandleLineTo() {
+  if (OperandCount() != 2) {
+    stop_ = true;
+    return;
+  }
+  if (TextOnly()) return;
+  AddPathPoint(Number(1), Number(0), kPathPointLine);
+}
+
+void CPDF_ContentInterpreter::HandleCurveTo() {
+  if (TextOnly()) return;
+  AddPathPoint(Number(5), Number(4), kPathPointBezier);
+  AddPathPoint(Number(3), Number(2), kPathPointBezier);
+  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+}
+
+void CPDF_ContentInterpreter::HandleCurveToV() {
+  if (TextOnly()) return;
+  AddPathPoint(currentX_, currentY_, kPathPointBezier);
+  AddPathPoint(Number(3), Number(2), kPathPointBezier);
+  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+}
+
+void CPDF_ContentInterpreter::HandleCurveToY() {
+  if (TextOnly()) return;
+  AddPathPoint(Number(3), Number(2), kPathPointBezier);
+  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+}
+
+void CPDF_ContentInterpreter::HandleClosePath() {
+  if (TextOnly()) return;
+  ClosePath();
+}
+
+void CPDF_ContentInterpreter::HandleRect() {
+  if (TextOnly()) return;
+  const float x = Number(3), y = Number(2), w = Number(1), h = Number(0);
+  MoveTo(x, y);
+  AddPathPoint(x + w, y, kPathPointLine);
+  AddPathPoint(x + w, y + h, kPathPointLine);
+  AddPathPoint(x, y + h, kPathPointLine);
+  AddPathPoint(x, y, kPathPointLine | kPathPointClose);
+}
+
+void CPDF_ContentInterpreter::PaintPath(int32_t fillRule, bool stroke) {
+  std::vector<CQZ_PathPoint> points;
+  points.swap(path_);
+  const uint8_t clipRule = pendingClip_;
+  pendingClip_ = 0;
+  if (points.empty()) return;
+  if (points.size() == 1) {
+    // A clip of a single point clips everything away.
+    if (clipRule) {
+      CQZ_PathPoints empty;
+      const CQZ_PathPoint zero[5] = {{0, 0, kPathPointMove}, {0, 0, kPathPointLine},
+                                     {0, 0, kPathPointLine}, {0, 0, kPathPointLine},
+                                     {0, 0, kPathPointLine | kPathPointClose}};
+      if (empty.SetPoints(zero, 5)) AppendClip(empty, kClipNonZero);
+    }
+    return;
+  }
+  if (points.back().Type() == kPathPointMove) points.pop_back();
+  CQZ_PathPoints path;
+  if (!path.SetPoints(points.data(), static_cast<int>(points.size()))) return;
+  const CQZ_Affine matrix = ObjectMatrix();
+  if (fillRule != kFillNone || stroke) {
+    auto obj = std::make_unique<CPDF_PathObject>();
+    if (obj) {
+      ShareRecords(obj.get(), true, true, true, false, true);
+      obj->SetPath(path);
+      obj->SetFillRule(fillRule);
+      obj->SetStroke(stroke);
+      obj->SetMatrix(matrix);
+      obj->ComputeBox();
+      Append(std::move(obj));
+    }
+  }
+  if (clipRule) {
+    if (!matrix.IsIdentity()) path.Transform(matrix);
+    AppendClip(path, clipRule);
+  }
+}
+
+void CPDF_ContentInterpreter::HandleStroke() {
+  if (!TextOnly()) PaintPath(kFillNone, true);
+}
+
+void CPDF_ContentInterpreter::HandleCloseStroke() {
+  if (TextOnly()) return;
+  ClosePath();
+  PaintPath(kFillNone, true);
+}
+
+void CPDF_ContentInterpreter::HandleFill() {
+  if (!TextOnly()) PaintPath(kFillNonZero, false);
+}
+
+void CPDF_ContentInterpreter::HandleEOFill() {
+  if (!TextOnly()) PaintPath(kFillEvenOdd, false);
+}
+
+void CPDF_ContentInterpreter::HandleFillStroke() {
+  if (!TextOnly()) PaintPath(kFillNonZero, true);
+}
+
+void CPDF_ContentInterpreter::HandleEOFillStroke() {
+  if (!TextOnly()) PaintPath(kFillEvenOdd, true);
+}
+
+void CPDF_ContentInterpreter::HandleCloseFillStroke() {
+  if (TextOnly()) return;
+  ClosePath();
+  PaintPath(kFillNonZero, true);
+}
+
+void CPDF_ContentInterpreter::HandleCloseEOFillStroke() {
+  if (TextOnly()) return;
+  // Closes with a line even when the current point is the subpath's start.
+  AddPathPoint(startX_, startY_, kPathPointLine | kPathPointClose);
+  PaintPath(kFillEvenOdd, true);
+}
+
+void CPDF_ContentInterpreter::HandleEndPath() {
+  if (!TextOnly()) PaintPath(kFillNone, false);
+}
+
+void CPDF_ContentInterpreter::HandleClip() { pendingClip_ = kClipNonZero; }
+
+void CPDF_ContentInterpreter::HandleEOClip() { pendingClip_ = kClipEvenOdd; }

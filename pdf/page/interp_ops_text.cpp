@@ -1,0 +1,238 @@
+// Text operators: BT ET Tc Tw Tz TL Tf Tr Ts Td TD Tm T* Tj TJ ' ".
+#include "pdf/fonts/font_cache.h"
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/page/clip_data.h"
+#include "pdf/page/content_interpreter.h"
+#include "pdf/page/content_limits.h"
+#include "pdf/page/content_numbers.h"
+#include "pdf/page/doc_page_data.h"
+#include "pdf/page/object_host.h"
+#include "pdf/page/text_object.h"
+
+void CPDF_ContentInterpreter::HandleBeginText() {
+  if (host_ && !host_->TextKnockout()) host_->EnsureTextKnockout();
+  const CPDF_ExtParams* ext = state_.states.extParams.Get();
+  if (ext && ext->textKnockout) ++textGroup_;
+  state_.textMatrix.SetIdentity();
+  UpdateTextMatrix();
+  state_.textX = state_.textY = state_.lineX = state_.lineY = 0;
+}
+
+void CPDF_ContentInterpreter::HandleEndText() { SettleTextClips(); }
+
+void CPDF_ContentInterpreter::SettleTextClips() {
+  if (pendingTextClips_.empty()) return;
+  std::vector<std::unique_ptr<CPDF_TextObject>> group;
+  group.swap(pendingTextClips_);
+  const CPDF_TextParams* text = state_.states.textParams.Get();
+  if (!text || text->renderMode <= 3) return;
+  const CPDF_ClipData* clip = state_.states.clipData.Get();
+  const size_t existing = clip ? static_cast<size_t>(clip->TextCount()) : 0;
+  // The group and its separator must stay below the limit.
+  if (existing + group.size() + 1 >= static_cast<size_t>(kMaxTextClipEntries)) return;
+  if (CPDF_ClipData* writable = state_.states.clipData.GetWritable())
+    writable->AppendTextGroup(std::move(group));
+}
+
+void CPDF_ContentInterpreter::HandleCharSpacing() {
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->charSpace = Number(0);
+}
+
+void CPDF_ContentInterpreter::HandleWordSpacing() {
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->wordSpace = Number(0);
+}
+
+void CPDF_ContentInterpreter::HandleHorzScale() {
+  if (OperandCount() != 1) return;
+  state_.horzScale = Number(0) / 100;
+  UpdateTextMatrix();
+}
+
+void CPDF_ContentInterpreter::HandleLeading() { state_.leading = Number(0); }
+
+void CPDF_ContentInterpreter::HandleFont() {
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->fontSize = Number(0);
+  SelectFont(FindResource("Font", Text(1)));
+}
+
+void CPDF_ContentInterpreter::SelectFont(CPDF_Obj* fontObj) {
+  CPDF_DocPageData* data = PageData();
+  if (!data) return;
+  CPDF_DictObj* dict = KindOf(fontObj) == kPdfDict ? AsDict(fontObj) : nullptr;
+  if (!dict) {
+    // A missing font is shown in Helvetica.
+    missingResource_ = true;
+    UseFont(data->Fonts().GetStockFont("Helvetica"));
+    return;
+  }
+  CQZ_RetainPtr<CPDF_Font> font = data->Fonts().GetFont(dict);
+  if (!font) return;
+  if (font->IsType3())
+    CPDF_FontCache::PrepareType3(font.Get(), resources_, &data->GlyphParser(), level_);
+  UseFont(std::move(font));
+}
+
+void CPDF_ContentInterpreter::UseFont(CQZ_RetainPtr<CPDF_Font> font) {
+  if (!font) return;
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->font = std::move(font);
+}
+
+void CPDF_ContentInterpreter::HandleRenderMode() {
+  const int32_t mode = QZ_TruncateToInt(Number(0));
+  if (mode < 0 || mode > 7) return;
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->renderMode = mode;
+}
+
+void CPDF_ContentInterpreter::HandleRise() { state_.rise = Number(0); }
+
+void CPDF_ContentInterpreter::HandleMoveText() {
+  state_.lineX += Number(1);
+  state_.lineY += Number(0);
+  state_.textX = state_.lineX;
+  state_.textY = state_.lineY;
+}
+
+void CPDF_ContentInterpreter::HandleMoveTextLeading() {
+  HandleMoveText();
+  state_.leading = -Number(0);
+}
+
+void CPDF_ContentInterpreter::HandleTextMatrix() {
+  state_.textMatrix.Set(Number(5), Number(4), Number(3), Number(2), Number(1), Number(0));
+  UpdateTextMatrix();
+  state_.textX = state_.textY = state_.lineX = state_.lineY = 0;
+}
+
+void CPDF_ContentInterpreter::HandleNextLine() {
+  state_.lineY -= state_.leading;
+  state_.textX = state_.lineX;
+  state_.textY = state_.lineY;
+}
+
+void CPDF_ContentInterpreter::ShowOneString(const CQZ_ByteStr& text) {
+  if (text.IsEmpty()) return;
+  ShowText({text}, 0, {0});
+}
+
+void CPDF_ContentInterpreter::HandleShowText() { ShowOneString(Text(0)); }
+
+void CPDF_ContentInterpreter::HandleNextLineShowText() {
+  HandleNextLine();
+  ShowOneString(Text(0));
+}
+
+void CPDF_ContentInterpreter::HandleNextLineShowTextSpacing() {
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) {
+    text->wordSpace = Number(2);
+    text->charSpace = Number(1);
+  }
+  HandleNextLine();
+  ShowOneString(Text(0));
+}
+
+void CPDF_ContentInterpreter::MoveTextPosition(float kerning, bool vertical) {
+  const CPDF_TextParams* text = state_.states.textParams.Get();
+  const float fontSize = text ? text->fontSize : 1;
+  if (vertical)
+    state_.textY -= kerning * fontSize / 1000;
+  else
+    state_.textX -= kerning * fontSize * state_.horzScale / 1000;
+}
+
+void CPDF_ContentInterpreter::HandleShowTextArray() {
+  const CPDF_ArrayObj* array = AsArray(Object(0));
+  if (!array) return;
+  const int count = Count(array);
+  bool hasString = false;
+  for (int i = 0; i < count && !hasString; ++i) hasString = KindOf(At(array, i)) == kPdfString;
+  const CPDF_TextParams* text = state_.states.textParams.Get();
+  const bool vertical = text && text->font && text->font->IsVertical();
+  if (!hasString) {
+    for (int i = 0; i < count; ++i) {
+      if (KindOf(At(array, i)) == kPdfNumber) MoveTextPosition(RealAt(array, i), vertical);
+    }
+    return;
+  }
+  std::vector<CQZ_ByteStr> strings;
+  std::vector<float> kernings;
+  float initial = 0;
+  for (int i = 0; i < count; ++i) {
+    const CPDF_Obj* element = At(array, i);
+    if (KindOf(element) == kPdfString) {
+      if (TextView(element).IsEmpty()) continue;
+      strings.emplace_back(TextView(element));
+      kernings.push_back(0);
+    } else if (KindOf(element) == kPdfNumber) {
+      (kernings.empty() ? initial : kernings.back()) += ToReal(element);
+    }
+  }
+  ShowText(strings, initial, kernings);
+}
+
+void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
+                                       float initialKerning, const std::vector<float>& kernings) {
+  const CPDF_TextParams* params = state_.states.textParams.Get();
+  if (!params || !params->font) return;
+  CPDF_Font* font = params->font.Get();
+  const bool vertical = font->IsVertical();
+  if (initialKerning != 0) MoveTextPosition(initialKerning, vertical);
+  if (strings.empty()) return;
+
+  auto obj = std::make_unique<CPDF_TextObject>();
+  if (!obj) return;
+  ShareRecords(obj.get(), true, true, true, true, true);
+  const int32_t mode = font->IsType3() ? 0 : params->renderMode;
+  if (mode != params->renderMode) {
+    if (CPDF_TextParams* own = obj->textParams.GetWritable()) own->renderMode = mode;
+  }
+  if (IsStrokingTextMode(mode)) {
+    if (CPDF_TextParams* own = obj->textParams.GetWritable()) own->SetStrokeCtm(state_.ctm);
+  }
+
+  std::vector<uint32_t> codes;
+  std::vector<float> markerKernings;
+  for (size_t s = 0; s < strings.size(); ++s) {
+    const CQZ_ByteView bytes = strings[s].AsView();
+    for (size_t offset = 0; offset < static_cast<size_t>(bytes.GetLength());) {
+      codes.push_back(font->NextCode(bytes, offset));
+      if (codes.size() > 1) markerKernings.push_back(0);
+    }
+    if (s + 1 < strings.size()) {
+      codes.push_back(kKerningMarker);
+      markerKernings.push_back(kernings[s]);
+    }
+  }
+  obj->SetItems(std::move(codes), markerKernings);
+
+  float x = state_.textX, y = state_.textY + state_.rise;
+  state_.textMatrix.TransformPoint(x, y);
+  state_.ctm.TransformPoint(x, y);
+  baseMatrix_.TransformPoint(x, y);
+  obj->SetOrigin(x, y);
+
+  float advanceX = 0, advanceY = 0;
+  obj->ComputeBox(params->fontSize, params->charSpace, params->wordSpace, state_.horzScale,
+                  &advanceX, &advanceY);
+  state_.textX += advanceX;
+  state_.textY += advanceY;
+
+  if (mode >= 4) {
+    std::unique_ptr<CPDF_PageObject> copy = obj->MakeCopy();
+    if (copy) pendingTextClips_.emplace_back(static_cast<CPDF_TextObject*>(copy.release()));
+  }
+  const CPDF_ExtParams* ext = state_.states.extParams.Get();
+  const bool knockout = ext && ext->textKnockout && host_;
+  // Invisible clipping text exists only as its clip.
+  if (mode == 7 && !font->IsType3() && !TextOnly()) {
+    obj.reset();
+  } else {
+    if (knockout) {
+      if (CPDF_TextKnockoutMap* map = host_->EnsureTextKnockout()) (*map)[obj.get()] = textGroup_;
+    }
+    Append(std::move(obj));
+  }
+  const float last = kernings.empty() ? 0 : kernings.back();
+  if (last != 0) MoveTextPosition(last, vertical);
+}

@@ -1,0 +1,410 @@
+// Page content through the loader, the interpreter and the operators: which objects a content
+// stream makes, with what state, and how hostile content is bounded.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/objects/dict_object.h"
+#include "pdf/page/clip_data.h"
+#include "pdf/page/content_limits.h"
+#include "pdf/page/form_object.h"
+#include "pdf/page/image_object.h"
+#include "pdf/page/path_object.h"
+#include "pdf/page/text_object.h"
+#include "pdf/page/type3_glyph_parser.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
+#include "tests/pdf/page/content_test_page.h"
+
+namespace {
+
+const char kFontResources[] =
+    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+
+std::string KindsOf(const std::vector<std::string>& contents, const std::string& resources = "",
+                    const std::vector<std::pair<int, std::string>>& extra = {}) {
+  ContentPage page(contents, resources, extra);
+  return Kinds(page.Parse());
+}
+
+TEST(ContentInterpreter, ObjectsMade) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> contents;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {"a stroked line", {"10 20 m 30 40 l S"}, "P"},
+      {"a line without a move makes nothing", {"30 40 l S"}, ""},
+      {"n paints nothing", {"0 0 m 10 10 l n"}, ""},
+      {"every painting operator",
+       {"0 0 m 1 1 l S 0 0 m 1 1 l s 0 0 m 1 1 l f 0 0 m 1 1 l F 0 0 m 1 1 l f* "
+        "0 0 m 1 1 l B 0 0 m 1 1 l B* 0 0 m 1 1 l b 0 0 m 1 1 l b*"},
+       "P P P P P P P P P"},
+      {"RG with three operands is accepted", {"1 0 0 RG 0 0 m 1 1 l S"}, "P"},
+      {"RG with two operands ends the parse, later streams included",
+       {"0 0 m 1 1 l S 0 0 RG 0 0 m 1 1 l S", "0 0 m 1 1 l S"}, "P"},
+      {"m with three operands ends the parse", {"0 0 m 1 1 l S 1 2 3 m 0 0 m 1 1 l S"}, "P"},
+      {"k with three operands ends the parse", {"0 0 0 k 0 0 m 1 1 l S"}, ""},
+      {"an unknown keyword of four bytes drops its operands",
+       {"BX 5 5 Tjxy 0 0 m 1 1 l S EX"}, "P"},
+      {"operands carry over to the next stream", {"10 20", "m 30 40 l S"}, "P"},
+      {"a token does not", {"0 0 m 1", "1 l S"}, "P"},
+      {"text", {"BT /F1 12 Tf (AB) Tj ET"}, "T"},
+      {"an empty string shows nothing", {"BT /F1 12 Tf () Tj ET"}, ""},
+      {"text without a font shows nothing", {"BT (AB) Tj ET"}, ""},
+      {"a missing font shows in Helvetica", {"BT /Nope 12 Tf (AB) Tj ET"}, "T"},
+      {"invisible text makes no object", {"BT /F1 12 Tf 7 Tr (AB) Tj ET"}, ""},
+      {"text in mode 3 is kept", {"BT /F1 12 Tf 3 Tr (AB) Tj ET"}, "T"},
+      {"a TJ array of numbers only makes nothing", {"BT /F1 12 Tf [100 200] TJ ET"}, ""},
+      {"quote operators", {"BT /F1 12 Tf 14 TL (A) ' 1 2 (B) \" ET"}, "T T"},
+      {"an inline image", {"BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}, "I"},
+      {"a path and an inline image",
+       {"0 0 m 1 1 l S BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}, "P I"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KindsOf(c.contents, kFontResources), c.kinds) << c.name;
+}
+
+TEST(ContentInterpreter, TextOnlyKeepsText) {
+  ContentPage page({"0 0 m 1 1 l S BT /F1 12 Tf (A) Tj ET 0 0 1 rg"}, kFontResources);
+  ParseOptions options;
+  options.textOnly = 1;
+  EXPECT_EQ(Kinds(page.Parse(&options)), "T");
+}
+
+TEST(ContentInterpreter, PathMatrixAndPoints) {
+  ContentPage page({"2 0 0 2 5 5 cm 10 20 m 30 40 l 50 60 70 80 90 100 c h S"}, "");
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 1u);
+  const auto* path = static_cast<const CPDF_PathObject*>(objects[0]);
+  EXPECT_EQ(path->Matrix(), CQZ_Affine(2, 0, 0, 2, 5, 5));
+  EXPECT_TRUE(path->Stroke());
+  EXPECT_EQ(path->FillRule(), kFillNone);
+  const CQZ_PathPoints& points = path->Path();
+  ASSERT_EQ(points.Count(), 6);
+  EXPECT_EQ(points.At(0).Type(), kPathPointMove);
+  EXPECT_EQ(points.At(2).Type(), kPathPointBezier);
+  // `h` closes with a line back to the start.
+  EXPECT_EQ(points.At(5).kind, kPathPointLine | kPathPointClose);
+  EXPECT_EQ(points.At(5).x, 10);
+}
+
+TEST(ContentInterpreter, Clips) {
+  struct Case {
+    const char* name;
+    const char* content;
+    int paths;               // clip paths of the one object, -1 for no clip
+    CQZ_BoxF firstPathBox;  // page space
+  };
+  const Case cases[] = {
+      {"a containing rectangle is merged away",
+       "0 0 100 100 re W n 0 0 50 50 re W n 0 0 m 80 80 l S", 1, {0, 50, 0, 50}},
+      {"a clip of one point clips everything", "10 10 m W n 0 0 m 80 80 l S", 1, {0, 0, 0, 0}},
+      {"W n without a path does nothing", "W n 0 0 m 80 80 l S", -1, {}},
+      {"a rectangle that holds the object is dropped after the parse",
+       "0 0 100 100 re W n 10 10 m 20 20 l S", -1, {}},
+      {"a clip in user space is held in page space",
+       "2 0 0 2 0 0 cm 0 0 10 10 re W n 0 0 m 80 80 l S", 1, {0, 20, 0, 20}},
+      {"q and Q restore the clip", "q 0 0 10 10 re W n Q 0 0 m 80 80 l S", -1, {}},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({c.content}, "");
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_EQ(objects.size(), 1u) << c.name;
+    const CPDF_ClipData* clip = objects[0]->clipData.Get();
+    if (c.paths < 0) {
+      EXPECT_TRUE(!clip || clip->PathCount() == 0) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(clip) << c.name;
+    ASSERT_EQ(clip->PathCount(), c.paths) << c.name;
+    EXPECT_EQ(clip->PathAt(0).BoundingBox(), c.firstPathBox) << c.name;
+  }
+}
+
+TEST(ContentInterpreter, ShowingText) {
+  ContentPage page({"BT /F1 10 Tf 1 0 0 1 100 50 Tm [(A) -500 (B)] TJ [(A) 500] TJ (A) Tj ET"},
+                   kFontResources);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 3u);
+  const auto* first = static_cast<const CPDF_TextObject*>(objects[0]);
+  ASSERT_EQ(first->CountItems(), 3);
+  EXPECT_EQ(first->CodeAt(0), uint32_t{'A'});
+  EXPECT_EQ(first->CodeAt(1), kKerningMarker);
+  EXPECT_EQ(first->PositionAt(1), -500);
+  EXPECT_EQ(first->CodeAt(2), uint32_t{'B'});
+  EXPECT_FLOAT_EQ(first->OriginX(), 100);
+  EXPECT_FLOAT_EQ(first->OriginY(), 50);
+  // Helvetica: A is 667 wide, B 667; the -500 kerning moves B on by 5.
+  const auto* second = static_cast<const CPDF_TextObject*>(objects[1]);
+  EXPECT_NEAR(second->OriginX(), 100 + 6.67 + 5 + 6.67, 1e-3);
+  // The trailing 500 moves the next text back by 0.5 × font size after the object.
+  const auto* third = static_cast<const CPDF_TextObject*>(objects[2]);
+  EXPECT_NEAR(third->OriginX(), second->OriginX() + 6.67 - 5, 1e-3);
+}
+
+TEST(ContentInterpreter, TextClipping) {
+  struct Case {
+    const char* name;
+    const char* content;
+    int textClipEntries;  // on the path drawn after ET
+  };
+  const Case cases[] = {
+      {"mode 7 clips at ET", "BT /F1 12 Tf 7 Tr (A) Tj (B) Tj ET 0 0 m 300 300 l S", 3},
+      {"mode 0 before ET discards the clipping copies",
+       "BT /F1 12 Tf 7 Tr (A) Tj 0 Tr ET 0 0 m 300 300 l S", 0},
+      {"mode 4 clips and shows", "BT /F1 12 Tf 4 Tr (A) Tj ET 0 0 m 300 300 l S", 2},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({c.content}, kFontResources);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_FALSE(objects.empty()) << c.name;
+    const CPDF_ClipData* clip = objects.back()->clipData.Get();
+    EXPECT_EQ(clip ? clip->TextCount() : 0, c.textClipEntries) << c.name;
+  }
+}
+
+TEST(ContentInterpreter, TextClipsAreBounded) {
+  std::string content = "BT /F1 12 Tf 7 Tr ";
+  for (int i = 0; i < 300; ++i) content += "(A) Tj ";
+  content += "ET BT ";
+  for (int i = 0; i < 900; ++i) content += "(A) Tj ";
+  content += "ET 0 0 m 300 300 l S";
+  ContentPage page({content}, kFontResources);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 1u);
+  // The second group would pass 1025 entries and is dropped.
+  EXPECT_EQ(objects[0]->clipData->TextCount(), 301);
+}
+
+TEST(ContentInterpreter, ClipPathsAreBounded) {
+  // Each object keeps the clip in force, so without a bound the clip copies grow
+  // quadratically.
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "0 0 m 300 300 l W n 0 0 m 300 300 l S ";
+  ContentPage page({content}, "");
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 3000u);
+  EXPECT_EQ(objects.back()->clipData->PathCount(), kMaxClipPaths);
+}
+
+TEST(ContentInterpreter, MarkedContent) {
+  const std::string resources = "<< /Properties << /MC0 20 0 R >> >>";
+  const std::vector<std::pair<int, std::string>> extra = {{20, "<< /Type /OCG /Name (L) >>"}};
+  {
+    ContentPage page({"/OC /MC0 BDC 0 0 m 1 1 l S EMC 0 0 m 1 1 l S"}, resources, extra);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_EQ(objects.size(), 2u);
+    CPDF_DictObj* group = nullptr;
+    ASSERT_TRUE(objects[0]->Marks().FindTagParam("OC", &group));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->ObjNum(), 20u);
+    EXPECT_TRUE(objects[1]->Marks().IsEmpty());
+  }
+  {
+    ContentPage page({"/OC <</A 1>> BDC 0 0 m 1 1 l S EMC"}, resources, extra);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_EQ(objects.size(), 1u);
+    CPDF_DictObj* dict = nullptr;
+    ASSERT_TRUE(objects[0]->Marks().FindTagParam("OC", &dict));
+    ASSERT_TRUE(dict);
+    EXPECT_EQ(dict->ObjNum(), 0u);
+  }
+  {
+    // The BDC finds nothing and pushes nothing, so its EMC closes the BMC.
+    ContentPage page({"/A BMC /OC /Nope BDC EMC 0 0 m 1 1 l S EMC"}, resources, extra);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(objects[0]->Marks().IsEmpty());
+  }
+  {
+    ParseOptions options;
+    options.markedContent = 0;
+    ContentPage page({"/A BMC 0 0 m 1 1 l S EMC"}, resources, extra);
+    EXPECT_TRUE(Objects(page.Parse(&options))[0]->Marks().IsEmpty());
+  }
+}
+
+TEST(ContentInterpreter, DeepNestingIsBounded) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "q /T BMC ";
+  content += "0 0 m 1 1 l S";
+  for (int i = 0; i < 20000; ++i) content += " EMC Q";
+  content += " 0 0 m 1 1 l S";
+  ContentPage page({content}, "");
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0]->Marks().Count(), kMaxMarkDepth);
+  // Every EMC and Q pairs with its opening operator, counted ones included.
+  EXPECT_TRUE(objects[1]->Marks().IsEmpty());
+}
+
+TEST(ContentInterpreter, FormsAndResourceLookup) {
+  struct Case {
+    const char* name;
+    std::string formResources;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {"a form's XObject dictionary without the name does not fall back",
+       "/Resources << /XObject << /Other 21 0 R >> >>", "F[]"},
+      {"a form without an XObject dictionary uses the page's", "/Resources << >>", "F[I]"},
+      {"a form without resources uses the page's", "", "F[I]"},
+  };
+  for (const Case& c : cases) {
+    const std::string form = "/Im Do";
+    ContentPage page({"/Fm Do"}, "<< /XObject << /Fm 20 0 R /Im 21 0 R >> >>",
+                     {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] " +
+                               c.formResources + " /Length " + std::to_string(form.size()) +
+                               " >>\nstream\n" + form + "\nendstream"},
+                      {21, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                           "/BitsPerComponent 8 /ColorSpace /DeviceGray /Length 1 >>\nstream\n"
+                           "x\nendstream"}});
+    EXPECT_EQ(Kinds(page.Parse()), c.kinds) << c.name;
+  }
+}
+
+TEST(ContentInterpreter, FormsDrawnInline) {
+  const std::string form = "0 0 m 5 5 l S";
+  ContentPage page({"/Fm Do /Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
+                   {{20, "<< /Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 50 50] /Length " +
+                             std::to_string(form.size()) + " >>\nstream\n" + form +
+                             "\nendstream"}});
+  ParseOptions options;
+  options.formsAsObjects = 0;
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse(&options));
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(static_cast<const CPDF_PathObject*>(objects[0])->Matrix(),
+            CQZ_Affine(1, 0, 0, 1, 50, 50));
+}
+
+int FormDepth(const CPDF_ObjectHost& host) {
+  int depth = 0;
+  for (const CPDF_PageObject* obj : Objects(host)) {
+    if (obj->Kind() != PageObjectKind::kForm) continue;
+    const CPDF_FormContent* content = static_cast<const CPDF_FormObject*>(obj)->Content();
+    depth = std::max(depth, 1 + (content ? FormDepth(*content) : 0));
+  }
+  return depth;
+}
+
+size_t CountForms(const CPDF_ObjectHost& host) {
+  size_t count = 0;
+  for (const CPDF_PageObject* obj : Objects(host)) {
+    if (obj->Kind() != PageObjectKind::kForm) continue;
+    const CPDF_FormContent* content = static_cast<const CPDF_FormObject*>(obj)->Content();
+    count += 1 + (content ? CountForms(*content) : 0);
+  }
+  return count;
+}
+
+TEST(ContentInterpreter, FormsDrawingThemselvesStop) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"itself once", "0 0 m 1 1 l S /Fm Do"},
+      {"itself twice: a tree of 2^40 forms unless bounded", "/Fm Do /Fm Do"},
+  };
+  for (const Case& c : cases) {
+    for (int asObjects = 1; asObjects >= 0; --asObjects) {
+      ContentPage page({"/Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
+                       {{20, "<< /Subtype /Form /BBox [0 0 10 10] /Length " +
+                                 std::to_string(c.content.size()) + " >>\nstream\n" + c.content +
+                                 "\nendstream"}});
+      ParseOptions options;
+      options.formsAsObjects = asObjects;
+      const CPDF_ParsedPage& parsed = page.Parse(&options);
+      if (asObjects) {
+        // Levels 1 to 40 are parsed; the form object at level 41 stays empty.
+        EXPECT_EQ(FormDepth(parsed), kMaxContentLevel + 1) << c.name;
+        EXPECT_LE(CountForms(parsed), size_t{2} * kMaxFormParsesPerPage + 1) << c.name;
+      } else {
+        EXPECT_LE(parsed.CountObjects(), kMaxFormParsesPerPage) << c.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentInterpreter, Type3GlyphRecord) {
+  struct Case {
+    const char* name;
+    std::string proc;
+    int32_t kind, wx;
+    int32_t box[4];
+    bool missing;
+  };
+  const Case cases[] = {
+      {"d1 with its box, scaled and rounded half away from zero",
+       "500.4 0 -1.5005 0 400 700 d1 0 0 10 10 re f", 0, 500400, {-1501, 0, 400000, 700000},
+       false},
+      {"d0 and a missing resource", "250 0 d0 /Nope Do", 1, 250000, {0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({""}, "",
+                     {{20, "<< /Length " + std::to_string(c.proc.size()) + " >>\nstream\n" +
+                               c.proc + "\nendstream"}});
+    CPDF_Doc* doc = page.parser.Document();
+    ASSERT_TRUE(doc) << c.name;
+    CPDF_Type3GlyphParser parser(doc);
+    CPDF_Type3GlyphRecord record;
+    ASSERT_TRUE(parser.ParseGlyph(nullptr, AsStream(doc->Table().ObjectAt(20)), nullptr, 1,
+                                  &record))
+        << c.name;
+    EXPECT_EQ(record.kind, c.kind) << c.name;
+    EXPECT_EQ(record.wx, c.wx) << c.name;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(record.box[i], c.box[i]) << c.name << " " << i;
+    EXPECT_EQ(record.missingResource, c.missing) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const char kShadingAndSpaces[] =
+    "<< /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
+    "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
+    "/ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.95 1 1.09] >>] >> >>";
+
+TEST(ContentInterpreter, ShadingKeepsItsClip) {
+  ContentPage page({"10 10 50 50 re W n /Sh0 sh /Nope sh"}, kShadingAndSpaces);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->Kind(), PageObjectKind::kShading);
+  ASSERT_TRUE(objects[0]->clipData);
+  EXPECT_EQ(objects[0]->clipData->PathCount(), 1);
+  EXPECT_EQ(objects[0]->Box(), CQZ_BoxF(10, 60, 10, 60));
+}
+
+TEST(ContentInterpreter, FillColourSpaces) {
+  struct Case {
+    const char* name;
+    const char* content;
+    ColorFamily family;
+    float first;
+  };
+  const Case cases[] = {
+      {"a missing space leaves the colour", "0.5 g /Nope cs", ColorFamily::kDeviceGray, 0.5f},
+      {"DeviceRGB takes DefaultRGB", "/DeviceRGB cs", ColorFamily::kCalRGB, 0},
+      {"sc sets the values", "/DeviceGray cs 0.25 sc", ColorFamily::kDeviceGray, 0.25f},
+      {"too few values change nothing", "0.1 0.2 0.3 rg 0.9 sc", ColorFamily::kDeviceRGB, 0.1f},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({std::string(c.content) + " 0 0 m 10 10 l f"}, kShadingAndSpaces);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_EQ(objects.size(), 1u) << c.name;
+    const CPDF_ColorValue& fill = objects[0]->colorPair->fill;
+    ASSERT_TRUE(fill.Space()) << c.name;
+    EXPECT_EQ(fill.Space()->Family(), c.family) << c.name;
+    ASSERT_FALSE(fill.Values().empty()) << c.name;
+    EXPECT_FLOAT_EQ(fill.Values()[0], c.first) << c.name;
+  }
+}
+
+}  // namespace
