@@ -57,7 +57,8 @@ class CPDF_ObjectStreamCache {
   // Drops every decoded stream; with `table`, also unloads the object streams from it.
   void Clear(CPDF_ObjTable* table);
   // Drops the decoded stream `streamNum`, and unloads the stream object from `table` when the
-  // cache was the one to load it (an object the program loaded stays where it is).
+  // cache was the one to load it: such a stream object belongs to the cache (Clear unloads it
+  // too), while one the program had loaded before stays where it is.
   void Release(CPDF_ObjTable& table, uint32_t streamNum);
 
   // The decoded object stream `streamNum`, loaded through `table`; none when that object is
