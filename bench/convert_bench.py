@@ -2,17 +2,19 @@
 """Times the conversion of two large Orbilink documents against full rewrites by peers.
 
 Two inputs are built once from the corpus sources and kept in the scratch folder:
-- large.pdf: thousands of pages and a few hundred MB (every source, or its first pages, copied
-  ROUNDS times; each copy goes through qpdf as a file of its own, so nothing is shared);
-- objects.pdf: a few hundred thousand small objects (the two sources richest in links copied
-  whole, written with object streams);
+- large-N.pdf: thousands of pages and a few hundred MB (every source, or its first pages, copied
+  N times, 100 by default; each copy goes through qpdf as a file of its own, so nothing is
+  shared);
+- objects-N.pdf: a few hundred thousand small objects (the two sources richest in links copied
+  whole N times, 25 by default, written with object streams);
 each made an Orbilink document with ../shared/tools/orbl_inject.py (identity and tracking
 script, no navigation layer).
 
 Then the conversion and the peers run on each input, as processes, interleaved, --runs times:
 - convert: the CONVERT template, split like a shell command, with {src}, {dst} and {build}
   (the build folder) replaced; by default the engine's pdf_resave, which writes through the
-  same creator with flags 0;
+  same creator with flags 0; the whole conversion is
+  --convert '{build}/app/orbl2pdf --json --yes {src} {dst}';
 - mutool: `mutool clean SRC DST`; qpdf: `qpdf SRC DST`; cp: `cp SRC DST`.
 Printed per input and tool: the median wall time, CPU time (user + system) and peak resident
 memory, and wall time and memory as ratios to mutool's (on a busy machine the CPU time is the
