@@ -172,8 +172,10 @@ size_t CQZCRT_FileAccess_Posix::Write(const void* buffer, size_t count) {
   return total;
 }
 
+// An offset at or past the end reads nothing, so the size need not be asked first: readers
+// call this for every few hundred bytes, and the extra call was a third of their system time.
 size_t CQZCRT_FileAccess_Posix::ReadAt(void* buffer, size_t count, int64_t offset) {
-  if (offset < 0 || offset >= Size() || Seek(offset) < 0) return 0;
+  if (offset < 0 || Seek(offset) < 0) return 0;
   return Read(buffer, count);
 }
 

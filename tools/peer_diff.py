@@ -310,6 +310,27 @@ def short(items):
     return text if len(text) < 120 else text[:117] + "..."
 
 
+def report(checks, details):
+    """Runs every (name, check) pair, where a check answers a list of problems, and prints one
+    line per name and the totals; answers the exit status (1 when any check found problems)."""
+    passed = failed = 0
+    for name, check in checks:
+        try:
+            problems = check()
+        except subprocess.TimeoutExpired:
+            problems = ["timed out"]
+        if problems:
+            failed += 1
+            shown = problems if details else problems[:3]
+            more = len(problems) - len(shown)
+            print("FAIL %s: %s%s" % (name, "; ".join(shown), " (+%d more)" % more if more else ""))
+        else:
+            passed += 1
+            print("ok   %s" % name)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
 # Conversion result that covers files the reader refuses ("cannot be opened").
 RESULT_CANNOT_OPEN = "4"
 
@@ -349,26 +370,14 @@ def main():
                  if f.lower().endswith(".pdf")]
     else:
         files = corpus_files(args.corpus)
-    passed = failed = 0
-    for path, may_refuse in files:
-        try:
-            if args.robustness:
-                problems = robustness_check(args.inspect, path)
-            else:
-                problems = compare(args.inspect, path, args.password, may_refuse)
-        except subprocess.TimeoutExpired:
-            problems = ["timed out"]
-        name = os.path.relpath(path, args.corpus)
-        if problems:
-            failed += 1
-            shown = problems if args.details else problems[:3]
-            print("FAIL %s: %s%s" % (name, "; ".join(shown),
-                                     "" if len(shown) == len(problems) else " (+%d more)" % (len(problems) - len(shown))))
-        else:
-            passed += 1
-            print("ok   %s" % name)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+
+    def check(path, may_refuse):
+        if args.robustness:
+            return robustness_check(args.inspect, path)
+        return compare(args.inspect, path, args.password, may_refuse)
+
+    return report([(os.path.relpath(path, args.corpus), lambda p=path, r=may_refuse: check(p, r))
+                   for path, may_refuse in files], args.details)
 
 
 if __name__ == "__main__":

@@ -97,24 +97,11 @@ def main():
     parser.add_argument("--flags", type=int, default=0, help="write flags of the save")
     parser.add_argument("--details", action="store_true", help="print every problem of a file")
     args = parser.parse_args()
-    passed = failed = 0
+    names = sorted(n for n in os.listdir(args.folder) if n.lower().endswith(".pdf"))
     with tempfile.TemporaryDirectory() as workdir:
-        for name in sorted(os.listdir(args.folder)):
-            if not name.lower().endswith(".pdf"):
-                continue
-            try:
-                problems = roundtrip(args, os.path.join(args.folder, name), workdir)
-            except subprocess.TimeoutExpired:
-                problems = ["timed out"]
-            if problems:
-                failed += 1
-                shown = problems if args.details else problems[:3]
-                print("FAIL %s: %s" % (name, "; ".join(shown)))
-            else:
-                passed += 1
-                print("ok   %s" % name)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+        return peer_diff.report(
+            [(name, lambda n=name: roundtrip(args, os.path.join(args.folder, n), workdir))
+             for name in names], args.details)
 
 
 if __name__ == "__main__":

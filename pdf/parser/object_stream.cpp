@@ -82,6 +82,21 @@ uint64_t Footprint(const CPDF_DecodedObjectStream& decoded) {
   return decoded.size + decoded.offsets.size() * sizeof(CPDF_ObjectStreamOffset);
 }
 
+// The index entry of object `objnum`, or none when the stream does not list it at a usable
+// offset.
+const CPDF_ObjectStreamOffset* FindMember(const CPDF_DecodedObjectStream& decoded,
+                                          uint32_t objnum) {
+  const std::vector<CPDF_ObjectStreamOffset>& offsets = decoded.offsets;
+  const auto found = std::lower_bound(
+      offsets.begin(), offsets.end(), objnum,
+      [](const CPDF_ObjectStreamOffset& entry, uint32_t number) { return entry.objnum < number; });
+  if (found == offsets.end() || found->objnum != objnum ||
+      found->offset == CPDF_ObjectStreamOffset::kNone) {
+    return nullptr;
+  }
+  return &*found;
+}
+
 }  // namespace
 
 CPDF_ObjectStreamCache::CPDF_ObjectStreamCache() = default;
@@ -98,6 +113,14 @@ void CPDF_ObjectStreamCache::Clear(CPDF_ObjTable* table) {
   counter_ = 0;
 }
 
+void CPDF_ObjectStreamCache::Release(CPDF_ObjTable& table, uint32_t streamNum) {
+  const auto it = entries_.find(streamNum);
+  if (it == entries_.end()) return;
+  if (it->second.loadedHere) table.UnloadObject(streamNum);
+  total_ -= Footprint(*it->second.data.decoded);
+  entries_.erase(it);
+}
+
 CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& table,
                                                                  uint32_t streamNum) {
   if (auto it = entries_.find(streamNum); it != entries_.end()) {
@@ -111,6 +134,7 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
     return {};
   }
   loading_.push_back(streamNum);
+  const bool loadedHere = table.HeldObject(streamNum) == nullptr;
   CPDF_StreamObj* stream = AsStream(table.ObjectAt(streamNum));
   CPDF_ObjectStreamData data;
   if (stream) {
@@ -133,6 +157,7 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
   auto [it, inserted] = entries_.try_emplace(streamNum);
   if (inserted) {
     it->second.data = data;
+    it->second.loadedHere = loadedHere;
     total_ += Footprint(*data.decoded);
   }
   it->second.stamp = ++counter_;
@@ -159,17 +184,11 @@ CPDF_Obj* CPDF_ObjectStreamCache::ReadObject(CPDF_ObjTable& table, uint32_t stre
                                              uint32_t objnum, CPDF_ParseContext* context) {
   const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
   if (!data.decoded) return nullptr;
-  const std::vector<CPDF_ObjectStreamOffset>& offsets = data.decoded->offsets;
-  const auto found = std::lower_bound(
-      offsets.begin(), offsets.end(), objnum,
-      [](const CPDF_ObjectStreamOffset& entry, uint32_t number) { return entry.objnum < number; });
-  if (found == offsets.end() || found->objnum != objnum ||
-      found->offset == CPDF_ObjectStreamOffset::kNone) {
-    return nullptr;
-  }
+  const CPDF_ObjectStreamOffset* member = FindMember(*data.decoded, objnum);
+  if (!member) return nullptr;
   ObjectStreamLexer lexer(*data.decoded);
   if (!lexer.Ready()) return nullptr;
-  const int64_t position = lexer.PositionOf(data.first, found->offset);
+  const int64_t position = lexer.PositionOf(data.first, member->offset);
   if (position < 0) return nullptr;
   CPDF_SyntaxParser& syntax = lexer.Syntax();
   syntax.SetPosition(position);
@@ -180,23 +199,17 @@ CPDF_ObjectBytes CPDF_ObjectStreamCache::ObjectBytes(CPDF_ObjTable& table, uint3
                                                      uint32_t objnum) {
   const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
   if (!data.decoded) return {};
-  const std::vector<CPDF_ObjectStreamOffset>& offsets = data.decoded->offsets;
-  const auto found = std::lower_bound(
-      offsets.begin(), offsets.end(), objnum,
-      [](const CPDF_ObjectStreamOffset& entry, uint32_t number) { return entry.objnum < number; });
-  if (found == offsets.end() || found->objnum != objnum ||
-      found->offset == CPDF_ObjectStreamOffset::kNone) {
-    return {};
-  }
+  const CPDF_ObjectStreamOffset* member = FindMember(*data.decoded, objnum);
+  if (!member) return {};
   ObjectStreamLexer lexer(*data.decoded);
-  const int64_t start = lexer.PositionOf(data.first, found->offset);
+  const int64_t start = lexer.PositionOf(data.first, member->offset);
   if (start < 0) return {};
   // The next pair's offset ends this object; the last pair, or a table cut short by the end of
   // the data, runs to the end of the data.
   int64_t end = lexer.Size();
-  if (found->next != CPDF_ObjectStreamOffset::kLast) {
-    if (found->next < found->offset) return {};
-    end = lexer.PositionOf(data.first, found->next);
+  if (member->next != CPDF_ObjectStreamOffset::kLast) {
+    if (member->next < member->offset) return {};
+    end = lexer.PositionOf(data.first, member->next);
     if (end < 0) return {};
   }
   CPDF_ObjectBytes bytes;

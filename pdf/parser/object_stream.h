@@ -56,6 +56,10 @@ class CPDF_ObjectStreamCache {
   void Prepare();
   // Drops every decoded stream; with `table`, also unloads the object streams from it.
   void Clear(CPDF_ObjTable* table);
+  // Drops the decoded stream `streamNum`, and unloads the stream object from `table` when the
+  // cache was the one to load it: such a stream object belongs to the cache (Clear unloads it
+  // too), while one the program had loaded before stays where it is.
+  void Release(CPDF_ObjTable& table, uint32_t streamNum);
 
   // The decoded object stream `streamNum`, loaded through `table`; none when that object is
   // not a stream, cannot be read, or is already being read further up (streams that contain
@@ -76,6 +80,8 @@ class CPDF_ObjectStreamCache {
   struct Entry {
     CPDF_ObjectStreamData data;
     uint64_t stamp = 0;
+    // The stream object was not in the table before the cache read it.
+    bool loadedHere = false;
   };
 
   void Trim(uint32_t keep);

@@ -182,8 +182,21 @@ bool CPDF_Parser::IsFormObject(uint32_t objnum, bool& isForm) {
 
 CPDF_ObjectBytes CPDF_Parser::ObjectBytes(uint32_t objnum) {
   switch (entries_.Kind(objnum)) {
-    case kXRefKindFile:
-      return FileObjectBytes(objnum);
+    case kXRefKindFile: {
+      const CPDF_ObjectExtent extent = FileObjectExtent(objnum);
+      if (extent.size == 0) return {};
+      CPDF_ObjectBytes bytes;
+      bytes.data.reset(QZ_AllocN<uint8_t>(static_cast<uint64_t>(extent.size), kQZ_AllocMayFail));
+      if (!bytes.data) return {};
+      std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
+      const int64_t saved = syntax_.Position();
+      syntax_.SetPosition(extent.pos);
+      const bool read = syntax_.ReadBytes(bytes.data.get(), static_cast<size_t>(extent.size));
+      syntax_.SetPosition(saved);
+      if (!read) return {};
+      bytes.size = static_cast<size_t>(extent.size);
+      return bytes;
+    }
     case kXRefKindCompressed:
       if (CPDF_ObjTable* table = Table()) {
         return objectStreams_.ObjectBytes(*table, static_cast<uint32_t>(entries_.Offset(objnum)),
@@ -195,12 +208,12 @@ CPDF_ObjectBytes CPDF_Parser::ObjectBytes(uint32_t objnum) {
   }
 }
 
-CPDF_ObjectBytes CPDF_Parser::FileObjectBytes(uint32_t objnum) {
+CPDF_ObjectExtent CPDF_Parser::FileObjectExtent(uint32_t objnum) {
+  if (entries_.Kind(objnum) != kXRefKindFile) return {};
   const int64_t pos = entries_.Offset(objnum);
   if (!entries_.IsKnownPosition(pos)) return {};
   std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
   const int64_t saved = syntax_.Position();
-  CPDF_ObjectBytes bytes;
   int64_t end = -1;
   bool isNumber = false;
   syntax_.SetPosition(pos);
@@ -238,18 +251,13 @@ CPDF_ObjectBytes CPDF_Parser::FileObjectBytes(uint32_t objnum) {
       }
     }
   }
-  if (end > pos) {
-    const uint64_t size = static_cast<uint64_t>(end - pos);
-    bytes.data.reset(QZ_AllocN<uint8_t>(size, kQZ_AllocMayFail));
-    syntax_.SetPosition(pos);
-    if (bytes.data && syntax_.ReadBytes(bytes.data.get(), size)) {
-      bytes.size = size;
-    } else {
-      bytes.data.reset();
-    }
-  }
   syntax_.SetPosition(saved);
-  return bytes;
+  if (end <= pos) return {};
+  return {pos, end - pos};
+}
+
+void CPDF_Parser::ReleaseObjectStream(uint32_t streamNum) {
+  if (CPDF_ObjTable* table = Table()) objectStreams_.Release(*table, streamNum);
 }
 
 void CPDF_Parser::RebindStream(CPDF_StreamObj* stream) {

@@ -34,6 +34,12 @@ struct CPDF_ObjectBytes {
   size_t size = 0;
 };
 
+// A range of the file, relative to the header.
+struct CPDF_ObjectExtent {
+  int64_t pos = 0;
+  int64_t size = 0;
+};
+
 class CPDF_Parser final : public CQZ_Object,
                           public IPDF_ObjectSource,
                           public IPDF_SecurityParser {
@@ -90,6 +96,13 @@ class CPDF_Parser final : public CQZ_Object,
 
   // The stored bytes of object `objnum`, or none (data null).
   CPDF_ObjectBytes ObjectBytes(uint32_t objnum);
+  // Where the stored bytes of object `objnum` lie when it is kept in the file itself (not in
+  // an object stream): from its position to the next known position where an object or a
+  // table starts, else to just after its "endobj". Size 0 when there are none.
+  CPDF_ObjectExtent FileObjectExtent(uint32_t objnum);
+  // Forgets the decoded object stream `streamNum` once nothing more is wanted from it: the
+  // writer calls this after the last member, so memory stays bounded by the streams in use.
+  void ReleaseObjectStream(uint32_t streamNum);
 
   CPDF_SecurityHandler* SecurityHandler() const { return security_; }
   CPDF_CryptoHandler* CryptoHandler() const { return crypto_.get(); }
@@ -163,7 +176,6 @@ class CPDF_Parser final : public CQZ_Object,
                             uint32_t* numberRead);
   CPDF_Obj* ParseFromObjectStream(CPDF_ObjTable* table, uint32_t objnum,
                                   CPDF_ParseContext* context);
-  CPDF_ObjectBytes FileObjectBytes(uint32_t objnum);
   CPDF_ObjTable* Table() const;
 
   std::unique_ptr<CPDF_Doc> doc_;

@@ -9,6 +9,7 @@
 #include "pdf/parser/parser.h"
 #include "pdf/parser/security/security_handler.h"
 #include "pdf/writer/object_stream_writer.h"
+#include "pdf/writer/source_copier.h"
 #include "pdf/writer/target_file_archive.h"
 #include "pdf/writer/writer_limits.h"
 
@@ -60,7 +61,8 @@ bool CPDF_Creator::Begin(uint32_t flags) {
   xrefOffset_ = 0;
   encryptDictNum_ = 0;
   lastObjNum_ = doc_->Table().LastObjNum();
-  offsets_.clear();
+  // Every source object and most new ones get an entry: sized once, not grown per object.
+  offsets_.assign(static_cast<size_t>(lastObjNum_) + 1, 0);
   newObjects_.clear();
   BuildFileIdentifiers();
   RecordConnectedEntries();
@@ -128,6 +130,8 @@ CPDF_Creator::StageResult CPDF_Creator::RunStage(CPDF_PauseHook* pause) {
 
 void CPDF_Creator::End() {
   objectStreams_.reset();
+  sourceCopier_.reset();
+  membersLeft_.clear();
   if (targetFile_) targetFile_->Clear();
   else if (archive_) archive_->Clear();
   targetFile_.reset();

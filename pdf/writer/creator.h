@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/buffer_archive.h"
@@ -22,6 +23,7 @@ class CPDF_DictObj;
 class CPDF_Doc;
 class CPDF_ObjectStreamWriter;
 class CPDF_Parser;
+class CPDF_SourceCopier;
 class CPDF_StreamObj;
 class CPDF_TargetFileArchive;
 
@@ -99,6 +101,8 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   StageResult HeaderStage(CPDF_PauseHook* pause);
   void CollectNewObjects();
   StageResult OldObjectsStage(CPDF_PauseHook* pause);
+  void CountObjectStreamMembers();
+  void MemberWritten(uint32_t objnum);
   StageResult NewObjectsStage(CPDF_PauseHook* pause);
   StageResult EncryptionDictStage();
   bool WriteTrailer();
@@ -140,6 +144,9 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   bool standardHandler_ = false;
 
   std::unique_ptr<CPDF_ObjectStreamWriter> objectStreams_;
+  std::unique_ptr<CPDF_SourceCopier> sourceCopier_;
+  // Source object stream -> members not yet written; a stream is released after its last.
+  std::unordered_map<uint32_t, uint32_t> membersLeft_;
   uint32_t lastObjNum_ = 0;
   // The number the encryption dictionary is written under when it is direct.
   uint32_t encryptDictNum_ = 0;

@@ -8,6 +8,7 @@
 #include "pdf/parser/parser.h"
 #include "pdf/writer/creator.h"
 #include "pdf/writer/object_stream_writer.h"
+#include "pdf/writer/source_copier.h"
 #include "pdf/writer/stream_writer.h"
 
 namespace {
@@ -47,14 +48,18 @@ bool CPDF_Creator::WriteSourceObject(uint32_t objnum) {
 }
 
 bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind) {
+  if (kind == kXRefKindFile) {
+    const CPDF_ObjectExtent extent = parser_->FileObjectExtent(objnum);
+    if (extent.size == 0) return true;
+    RecordOffset(objnum, offset_);
+    CPDF_ArchiveSink sink = Sink();
+    return sourceCopier_->Copy(extent.pos, extent.size, sink);
+  }
   const CPDF_ObjectBytes bytes = parser_->ObjectBytes(objnum);
   if (!bytes.data || bytes.size == 0) return true;
-  if (kind == kXRefKindCompressed && objectStreams_) {
-    return AddToObjectStream(objnum, nullptr, bytes.data.get(), bytes.size);
-  }
+  if (objectStreams_) return AddToObjectStream(objnum, nullptr, bytes.data.get(), bytes.size);
   RecordOffset(objnum, offset_);
   CPDF_ArchiveSink sink = Sink();
-  if (kind == kXRefKindFile) return sink.Append(bytes.data.get(), bytes.size);
   return sink.Decimal(objnum) && sink.Text(" ") && sink.Decimal(GenerationOf(objnum)) &&
          sink.Text(" obj ") && sink.Append(bytes.data.get(), bytes.size) &&
          sink.Text("\r\nendobj\r\n");

@@ -11,6 +11,7 @@
 #include "pdf/parser/parser.h"
 #include "pdf/writer/creator.h"
 #include "pdf/writer/object_stream_writer.h"
+#include "pdf/writer/source_copier.h"
 #include "pdf/writer/target_file_archive.h"
 #include "pdf/writer/writer_limits.h"
 
@@ -30,6 +31,7 @@ CPDF_Creator::StageResult CPDF_Creator::StartStage() {
   if (rekeyed_ && !(flags_ & WRITE_APPEND_ONLY)) flags_ &= ~WRITE_APPEND;
   metadata_ = StreamAt(doc_->Catalog(), "Metadata");
   if (flags_ & WRITE_XREF_STREAM) objectStreams_ = std::make_unique<CPDF_ObjectStreamWriter>();
+  if (parser_) sourceCopier_ = std::make_unique<CPDF_SourceCopier>(parser_->Syntax());
   return StageResult::kNext;
 }
 
@@ -82,13 +84,36 @@ void CPDF_Creator::CollectNewObjects() {
 
 CPDF_Creator::StageResult CPDF_Creator::OldObjectsStage(CPDF_PauseHook* pause) {
   const uint32_t count = parser_->LastObjNum() + 1;
+  if (resumeIndex_ == 0) CountObjectStreamMembers();
   while (resumeIndex_ < count) {
     const uint32_t objnum = static_cast<uint32_t>(resumeIndex_++);
     const int64_t before = offset_;
     if (!WriteSourceObject(objnum)) return StageResult::kFail;
+    MemberWritten(objnum);
     if (offset_ != before && resumeIndex_ < count && Paused(pause)) return StageResult::kPause;
   }
   return StageResult::kNext;
+}
+
+void CPDF_Creator::CountObjectStreamMembers() {
+  membersLeft_.clear();
+  const uint32_t count = parser_->LastObjNum() + 1;
+  for (uint32_t objnum = 0; objnum < count; ++objnum) {
+    if (parser_->EntryKind(objnum) == kXRefKindCompressed) {
+      ++membersLeft_[static_cast<uint32_t>(parser_->EntryOffset(objnum))];
+    }
+  }
+}
+
+// Without the release, every decoded object stream of the source would stay in memory until
+// the save ends.
+void CPDF_Creator::MemberWritten(uint32_t objnum) {
+  if (parser_->EntryKind(objnum) != kXRefKindCompressed) return;
+  const uint32_t streamNum = static_cast<uint32_t>(parser_->EntryOffset(objnum));
+  const auto it = membersLeft_.find(streamNum);
+  if (it == membersLeft_.end() || --it->second > 0) return;
+  membersLeft_.erase(it);
+  parser_->ReleaseObjectStream(streamNum);
 }
 
 CPDF_Creator::StageResult CPDF_Creator::NewObjectsStage(CPDF_PauseHook* pause) {

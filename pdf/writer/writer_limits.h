@@ -13,6 +13,9 @@ inline constexpr uint32_t kStreamCopyBlock = 65536;
 // Pieces in which an incremental save copies the source file first.
 inline constexpr size_t kSourceCopyPiece = 4096;
 
+// The read-ahead block through which a full save copies source objects as stored.
+inline constexpr int64_t kSourceReadBlock = 65536;
+
 // Object streams written with WRITE_XREF_STREAM: a stream is written out once it holds this
 // many members or this much member data, so its memory stays bounded.
 inline constexpr uint32_t kMaxObjectStreamMembers = 200;

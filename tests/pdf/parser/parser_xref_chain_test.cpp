@@ -135,6 +135,33 @@ TEST(ParserXRefChain, ClassicUpdateOfAStreamFile) {
   EXPECT_EQ(parser.OlderTrailers().size(), 2u);
 }
 
+// A classic file and an update through a cross-reference stream whose `Prev` names the classic
+// table, as an incremental save with a cross-reference stream writes it: the update's object
+// stream replaces the page and adds an object, the rest stays with the table.
+TEST(ParserXRefChain, StreamUpdateOfAClassicFile) {
+  TestPdf pdf;
+  pdf.Basic();
+  const size_t table = pdf.Table();
+  pdf.StartXRef(table);
+  ObjStm(pdf, 4, {{3, Page(300)}, {5, "<< /Added true >>"}});
+  const size_t update = pdf.Size();
+  pdf.Stream(6, "/Type /XRef /Size 7 /Root 1 0 R /W [1 4 2] /Index [3 4] /Prev " + N(table),
+             XRefRow(2, 4, 0) + XRefRow(1, pdf.OffsetOf(4), 0) + XRefRow(2, 4, 1) +
+                 XRefRow(1, update, 0));
+  pdf.StartXRef(update);
+
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  EXPECT_FALSE(parser.WasRebuilt());
+  EXPECT_TRUE(parser.IsXRefStream());
+  EXPECT_EQ(parser.EntryKind(2), kXRefKindFile);
+  EXPECT_EQ(parser.EntryKind(3), kXRefKindCompressed);
+  EXPECT_EQ(PageWidth(parser), 300);
+  EXPECT_EQ(parser.Document()->PageCount(), 1);
+  EXPECT_EQ(BoolAtOr(AsDict(parser.Document()->Table().ObjectAt(5)), "Added", 0), 1);
+  EXPECT_EQ(parser.OlderTrailers().size(), 1u);
+}
+
 // An update stores a new version of object stream 4. The newer stream's row for it wins over
 // the older stream's, whether it comes before or after the rows naming it.
 TEST(ParserXRefChain, NewerObjectStreamEntryWins) {

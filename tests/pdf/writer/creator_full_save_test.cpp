@@ -112,6 +112,65 @@ TEST(CreatorFullSave, StepwiseSaveMatchesTheSingleCall) {
   EXPECT_EQ(whole.substr(id + 41), stepped.substr(id + 41));
 }
 
+// Stored bytes are copied in blocks: an object larger than several blocks, ending part-way
+// into one, comes out whole and unchanged.
+TEST(CreatorFullSave, CopiesObjectsLargerThanACopyBlock) {
+  std::string data(3 * kStreamCopyBlock + 123, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  TestPdf pdf;
+  pdf.Basic();
+  const size_t start = pdf.Stream(4, "/Filter /DCTDecode", data);
+  pdf.Object(5, "(after)");
+  pdf.Finish();
+  const std::string stored = pdf.Bytes().substr(start, pdf.OffsetOf(5) - start);
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  const std::string saved = SaveToString(parser.Document(), 0);
+  EXPECT_TRUE(Contains(saved, stored + "5 0 obj\n(after)\nendobj\n"));
+}
+
+// Object streams are read only while their members are written: once the last member is out,
+// the stream leaves the document's table again, unless the program had loaded it itself.
+TEST(CreatorFullSave, ObjectStreamsLeaveTheTableOnceCopied) {
+  TestPdf pdf("1.5");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  // Members of the two streams alternate by number.
+  const std::string pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >> ";
+  const std::string first = "2 0 5 " + std::to_string(pages.size()) + " ";
+  const std::string second = "4 0 6 7 ";
+  pdf.Stream(10, "/Type /ObjStm /N 2 /First " + std::to_string(first.size()),
+             first + pages + "(five)");
+  pdf.Stream(11, "/Type /ObjStm /N 2 /First " + std::to_string(second.size()),
+             second + "(four) (six)");
+  const size_t xref = pdf.Size();
+  pdf.Stream(12, "/Type /XRef /Size 13 /Root 1 0 R /W [1 4 2]",
+             XRefRow(0, 0, 65535) + XRefRow(1, pdf.OffsetOf(1), 0) + XRefRow(2, 10, 0) +
+                 XRefRow(1, pdf.OffsetOf(3), 0) + XRefRow(2, 11, 0) + XRefRow(2, 10, 1) +
+                 XRefRow(2, 11, 1) + XRefRow(0, 0, 0) + XRefRow(0, 0, 0) + XRefRow(0, 0, 0) +
+                 XRefRow(1, pdf.OffsetOf(10), 0) + XRefRow(1, pdf.OffsetOf(11), 0) +
+                 XRefRow(1, xref, 0));
+  pdf.StartXRef(xref);
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+  CPDF_ObjTable& table = parser.Document()->Table();
+  const CPDF_Obj* held = table.ObjectAt(11);
+  ASSERT_NE(held, nullptr);
+
+  const std::string saved = SaveToString(parser.Document(), 0);
+  EXPECT_EQ(table.HeldObject(10), nullptr);
+  EXPECT_EQ(table.HeldObject(11), held);
+  EXPECT_TRUE(Contains(saved, "6 0 obj (six)\r\nendobj"));
+  CPDF_Parser reread;
+  ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+  EXPECT_EQ(reread.Document()->PageCount(), 1);
+  const char* const texts[] = {"four", "five", "six"};
+  for (uint32_t objnum = 4; objnum <= 6; ++objnum) {
+    EXPECT_EQ(TextView(reread.Document()->Table().ObjectAt(objnum)),
+              CQZ_ByteView(texts[objnum - 4]));
+  }
+}
+
 TEST(CreatorFullSave, StreamsCompressedCopiedAndMetadataRules) {
   TestPdf pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");

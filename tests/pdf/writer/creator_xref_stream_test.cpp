@@ -140,11 +140,8 @@ TEST(CreatorIncremental, AppendKeepsTheSourceAndAddsASection) {
     CPDF_Parser reread;
     ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
     EXPECT_EQ(TextAt(reread.Document()->Catalog(), "Lang"), "en");
-    // A cross-reference stream whose Prev is a classic table is not followed by the reader,
-    // which rebuilds and then misses members of object streams; qpdf reads them (below).
-    if (!(c.flags & CPDF_Creator::WRITE_XREF_STREAM)) {
-      EXPECT_EQ(TextView(reread.Document()->Table().ObjectAt(added)), CQZ_ByteView("added"));
-    }
+    EXPECT_FALSE(reread.WasRebuilt());
+    EXPECT_EQ(TextView(reread.Document()->Table().ObjectAt(added)), CQZ_ByteView("added"));
     EXPECT_EQ(IntAt(AsDict(reread.Document()->Table().ObjectAt(8)), "N"), 2);
     EXPECT_TRUE(QpdfAccepts(saved));
     if (HaveQpdf()) {
