@@ -38,7 +38,8 @@ class RecordingSink : public IPDF_ContentSink {
         std::snprintf(text, sizeof(text), "%g", operands.NumberAt(i));
         line += text;
       } else if (operands.IsName(i)) {
-        line += "/" + std::string(operands.TextAt(i).AsView().AsStringView());
+        line += '/';
+        line += operands.TextAt(i).AsView().AsStringView();
       } else {
         line += Describe(operands.ObjectAt(i));
       }
