@@ -68,8 +68,10 @@ CPDF_Owned<CPDF_StreamObj> CPDF_StreamObj::NewInMemory(CQZ_UniqueBlock<uint8_t> 
     Discard(dict);
     return stream;
   }
-  // Without a buffer there are no bytes, whatever size was claimed.
-  stream->SetMemoryData(data.release(), data ? rawSize : 0);
+  // Without a buffer there are no bytes, whatever size was claimed. The size is taken before
+  // the buffer is released: the order in which arguments are evaluated is unspecified.
+  const uint64_t size = data ? rawSize : 0;
+  stream->SetMemoryData(data.release(), size);
   return stream;
 }
 
