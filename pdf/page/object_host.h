@@ -6,16 +6,24 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/byte_string.h"
+#include "base/byte_view.h"
 #include "base/geometry/box_f.h"
 #include "base/mem_mgr.h"
 #include "pdf/page/object_list.h"
 #include "pdf/page/page_object.h"
 #include "pdf/page/parse_options.h"
+#include "pdf/page/resource_naming.h"
 
+class CPDF_ColorSpace;
 class CPDF_ContentLoader;
 class CPDF_Doc;
 class CPDF_DictObj;
+class CPDF_Font;
+class CPDF_Obj;
+class CPDF_ResourceNamer;
 class CPDF_StreamObj;
+struct CPDF_ExtParams;
 
 // Transparency flags of a host.
 inline constexpr uint32_t kGroupTransparency = 0x100;
@@ -31,6 +39,11 @@ inline constexpr int32_t kParsed = 2;
 // Deletes a host's content loader where its type is known (object_host_parse.cpp).
 struct CPDF_ContentLoaderDeleter {
   void operator()(CPDF_ContentLoader* loader) const;
+};
+
+// Deletes a host's resource namer where its type is known (resource_naming.cpp).
+struct CPDF_ResourceNamerDeleter {
+  void operator()(CPDF_ResourceNamer* namer) const;
 };
 
 using CPDF_TextKnockoutMap = std::unordered_map<const CPDF_PageObject*, int32_t>;
@@ -89,6 +102,18 @@ class CPDF_ObjectHost : public CQZ_Object {
   CPDF_TextKnockoutMap* TextKnockout() const { return textKnockout_.get(); }
   CPDF_TextKnockoutMap* EnsureTextKnockout();
 
+  // Resource naming for written content (resource_naming.cpp, extgstate_naming.cpp). These
+  // change the document: new entries in the resources, new indirect objects.
+  // The key under which `category`'s dictionary lists `object`, added when missing.
+  CPDF_NamedResource NameResource(CPDF_Obj* object, CQZ_ByteView category, bool largePage);
+  CQZ_ByteStr NameFont(const CPDF_Font& font);
+  // A device or pattern stock space gives its family name; a loaded space its key.
+  CQZ_ByteStr NameColorSpace(const CPDF_ColorSpace& space);
+  // The ExtGState that changes `previous` (none: differs from everything) into `next`;
+  // empty when nothing needs writing or the host has no resources.
+  CQZ_ByteStr NameExtGState(const CPDF_ExtParams* previous, const CPDF_ExtParams* next,
+                            bool largePage);
+
  protected:
   CPDF_ObjectHost() = default;
 
@@ -109,4 +134,5 @@ class CPDF_ObjectHost : public CQZ_Object {
   int32_t parseState_ = kParseNone;
   std::unique_ptr<CPDF_TextKnockoutMap> textKnockout_;
   std::unique_ptr<CPDF_ContentLoader, CPDF_ContentLoaderDeleter> loader_;
+  std::unique_ptr<CPDF_ResourceNamer, CPDF_ResourceNamerDeleter> namer_;
 };

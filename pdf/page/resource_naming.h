@@ -1,0 +1,26 @@
+// Names under which written content refers to resources of its host: the existing key when the
+// host's `Resources` already lists an object, otherwise a new "QZ" + letter + number entry.
+#pragma once
+
+#include "base/byte_string.h"
+
+class CPDF_Obj;
+
+// Resource categories: the key in `Resources`; the first letter goes into new names.
+inline constexpr char kResFont[] = "Font";
+inline constexpr char kResXObject[] = "XObject";
+inline constexpr char kResColorSpace[] = "ColorSpace";
+inline constexpr char kResPattern[] = "Pattern";
+inline constexpr char kResShading[] = "Shading";
+inline constexpr char kResProperties[] = "Properties";
+inline constexpr char kResExtGState[] = "ExtGState";
+
+// A host holding more objects than this names without scans (a namer's counters instead).
+inline constexpr int32_t kLargeHostObjects = 4096;
+
+// What NameResource answers: the key, and the object as the resources list it (the followed
+// value for a found entry, the object itself for a new one).
+struct CPDF_NamedResource {
+  CQZ_ByteStr name;
+  CPDF_Obj* object = nullptr;
+};
