@@ -159,6 +159,7 @@ CQZ_ByteStr CPDF_ObjectHost::NameExtGState(const CPDF_ExtParams* previous,
   if (table.AddObject(built.get()) == 0) return {};
   CPDF_DictObj* added = built.release();
   table.MakeChildrenIndirect(added, true, false);
-  if (!states->PutRef(name, &table, added->ObjNum())) return {};
+  // The name is no key yet: adding skips the look-up that storing would make.
+  if (!states->AddRefEntry(name, &table, added->ObjNum())) return {};
   return name;
 }

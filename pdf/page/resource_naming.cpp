@@ -1,6 +1,7 @@
 // Names for resources that written content refers to: the key under which the host's
 // resources list an object, or a new entry for it.
 #include <memory>
+#include <vector>
 
 #include "pdf/colorspaces/color_space.h"
 #include "pdf/fonts/font.h"
@@ -58,6 +59,30 @@ void ReplaceByReference(CPDF_Obj* holder, CPDF_Obj* object, CPDF_ObjTable& table
   }
 }
 
+// The first n = 1, 2, ... for which "QZ" + letter + n is not a key of `names`. One pass over
+// the keys instead of a look-up per candidate: probing that way costs the square of the keys
+// for every name.
+int32_t FirstFreeNumber(const CPDF_DictObj* names, char letter) {
+  const int count = names ? names->EntryCount() : 0;
+  // Among count keys the first free n is at most count + 1.
+  std::vector<bool> used(static_cast<size_t>(count) + 2, false);
+  CQZ_ByteStr key;
+  for (int pos = count > 0 ? names->FirstEntry() : -1; pos >= 0;) {
+    names->NextEntry(pos, &key);
+    const int length = key.GetLength();
+    if (length < 4 || key[0] != 'Q' || key[1] != 'Z' || key[2] != letter || key[3] == '0')
+      continue;
+    int64_t n = 0;
+    int i = 3;
+    for (; i < length && key[i] >= '0' && key[i] <= '9' && n <= count + 1; ++i)
+      n = n * 10 + (key[i] - '0');
+    if (i == length && n <= count + 1) used[static_cast<size_t>(n)] = true;
+  }
+  int32_t n = 1;
+  while (used[static_cast<size_t>(n)]) ++n;
+  return n;
+}
+
 CQZ_ByteView StockFamilyName(ColorFamily family) {
   switch (family) {
     case ColorFamily::kDeviceGray:
@@ -93,10 +118,7 @@ CQZ_ByteStr CPDF_ObjectHost::NewResourceName(CQZ_ByteView category,
   }
   if (namer_) return namer_->NextName(category, names);
   const char letter = category.IsEmpty() ? 'X' : static_cast<char>(category[0]);
-  for (int32_t n = 1;; ++n) {
-    CQZ_ByteStr name = CQZ_ByteStr::Formatted("QZ%c%d", letter, n);
-    if (!HasKey(names, name)) return name;
-  }
+  return CQZ_ByteStr::Formatted("QZ%c%d", letter, FirstFreeNumber(names, letter));
 }
 
 CPDF_NamedResource CPDF_ObjectHost::NameResource(CPDF_Obj* object, CQZ_ByteView category,
