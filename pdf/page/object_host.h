@@ -104,8 +104,11 @@ class CPDF_ObjectHost : public CQZ_Object {
 
   // Resource naming for written content (resource_naming.cpp, extgstate_naming.cpp). These
   // change the document: new entries in the resources, new indirect objects.
-  // The key under which `category`'s dictionary lists `object`, added when missing.
+  // The key under which `category`'s dictionary lists `object`, added when missing; a host
+  // without resources gets an indirect resources dictionary. Empty name when the host has no
+  // dictionary, the object is deleted, or the document refuses the new entry.
   CPDF_NamedResource NameResource(CPDF_Obj* object, CQZ_ByteView category, bool largePage);
+  // A stock font (no dictionary of its own) is listed as a Type1 dictionary of its base font.
   CQZ_ByteStr NameFont(const CPDF_Font& font);
   // A device or pattern stock space gives its family name; a loaded space its key.
   CQZ_ByteStr NameColorSpace(const CPDF_ColorSpace& space);
