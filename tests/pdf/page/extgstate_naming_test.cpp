@@ -20,9 +20,11 @@ std::string Describe(const CPDF_DictObj* dict) {
   for (int pos = dict ? dict->FirstEntry() : -1; pos >= 0;) {
     const CPDF_Obj* value = dict->NextEntry(pos, &key);
     if (!text.empty()) text += " ";
-    text += std::string(key.Data()) + "=";
+    text += key.Data();
+    text += '=';
     if (const CPDF_RefObj* ref = AsRef(value)) {
-      text += "R" + std::to_string(ref->RefNum());
+      text += 'R';
+      text += std::to_string(ref->RefNum());
     } else {
       text += ToText(value).Data();
     }
