@@ -115,6 +115,13 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
       {"fill alpha through an existing ExtGState", "/GS1 gs 0 0 10 10 re f",
        "<< /ExtGState << /GS1 << /ca 0.5 >> >> >>",
        std::string(kGray) + "/GS1 gs 0 0 10 10 re\nf\n"},
+      {"ExtGState under a CTM, without a soft mask", "2 0 0 2 0 0 cm /GS1 gs 0 0 10 10 re f",
+       "<< /ExtGState << /GS1 << /ca 0.5 >> >> >>",
+       std::string(kGray) + "/GS1 gs q 2 0 0 2 0 0 cm 0 0 10 10 re\nf\nQ "},
+      {"ExtGState under a CTM, with a soft mask", "2 0 0 2 0 0 cm /GS2 gs 0 0 10 10 re f",
+       "<< /ExtGState << /GS2 << /SMask << /S /Luminosity /G 22 0 R >> >> >> >>",
+       std::string(kGray) +
+           " 2 0 0 2 0 0 cm /GS2 gs  0.5 0 0 0.5 0 0 cm q 2 0 0 2 0 0 cm 0 0 10 10 re\nf\nQ "},
       {"clipped last object", "0 0 50 50 re W n 0 0 100 100 re f", "",
        "q 0 0 50 50 re\nW n\n" + std::string(kGray) + "0 0 100 100 re\nf\nQ "},
       {"even-odd clip then none", "q 0 0 50 50 re W* n 0 0 100 100 re f Q 0 0 5 5 re f", "",
