@@ -21,7 +21,7 @@ bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
 }
 
 void AppendRealSp(CQZ_GrowBuf& out, float value) {
-  out.AppendReal(value);
+  AppendNumber(out, value);
   out.AppendByte(' ');
 }
 
@@ -100,7 +100,7 @@ void CPDF_ContentWriter::WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& ob
     out.AppendByte('[');
     for (const float value : stroke.dashArray) AppendRealSp(out, value);
     out.Append("] ");
-    out.AppendReal(stroke.dashPhase);
+    AppendNumber(out, stroke.dashPhase);
     out.Append(" d ");
   }
   if (!last || last->lineJoin != stroke.lineJoin) {
@@ -108,11 +108,11 @@ void CPDF_ContentWriter::WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& ob
     out.Append(" j ");
   }
   if (!last || last->lineWidth != stroke.lineWidth) {
-    out.AppendReal(stroke.lineWidth);
+    AppendNumber(out, stroke.lineWidth);
     out.Append(" w ");
   }
   if (!last || last->miterLimit != stroke.miterLimit) {
-    out.AppendReal(stroke.miterLimit);
+    AppendNumber(out, stroke.miterLimit);
     out.Append(" M ");
   }
   lastStroke_ = object.strokeParams;
@@ -130,16 +130,16 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
       out.AppendByte('/');
       AppendEncodedName(out, name);
       out.AppendByte(' ');
-      out.AppendReal(text.fontSize);
+      AppendNumber(out, text.fontSize);
       out.Append(" Tf ");
     }
   }
   if (!last || last->charSpace != text.charSpace) {
-    out.AppendReal(text.charSpace);
+    AppendNumber(out, text.charSpace);
     out.Append(" Tc ");
   }
   if (!last || last->wordSpace != text.wordSpace) {
-    out.AppendReal(text.wordSpace);
+    AppendNumber(out, text.wordSpace);
     out.Append(" Tw ");
   }
   // Clipping text is written without a stroke matrix, so its text matrix is always the
@@ -148,7 +148,7 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     AppendRealSp(out, text.matrix[0]);
     AppendRealSp(out, text.matrix[2]);
     AppendRealSp(out, text.matrix[1]);
-    out.AppendReal(text.matrix[3]);
+    AppendNumber(out, text.matrix[3]);
     out.Append(" 0 0 Tm ");
     lastTextX_ = 0;
     lastTextY_ = 0;
@@ -171,7 +171,7 @@ void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& 
     out.Append(" ri ");
   }
   if (!last || last->flatness != ext.flatness) {
-    out.AppendReal(ext.flatness);
+    AppendNumber(out, ext.flatness);
     out.Append(" i ");
   }
   const CQZ_ByteStr name = host_->NameExtGState(last, &ext, largePage);
