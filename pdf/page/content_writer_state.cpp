@@ -20,7 +20,7 @@ bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
   return a.Dict() == b.Dict();
 }
 
-void AppendRealSp(CQZ_GrowBuf& out, float value) {
+void AppendNumberSp(CQZ_GrowBuf& out, float value) {
   AppendNumber(out, value);
   out.AppendByte(' ');
 }
@@ -63,7 +63,7 @@ void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& col
   out.Append(fill ? " cs " : " CS ");
   const char* const setColor = fill ? "scn " : "SCN ";
   if (!pattern) {
-    for (const float value : color.Values()) AppendRealSp(out, value);
+    for (const float value : color.Values()) AppendNumberSp(out, value);
     out.Append(setColor);
     return;
   }
@@ -76,7 +76,7 @@ void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& col
   if (named.name.IsEmpty()) return;
   if (space->BaseSpace()) {
     for (uint32_t i = 0; i < color.PatternComponentCount(); ++i)
-      AppendRealSp(out, color.PatternComponents()[i]);
+      AppendNumberSp(out, color.PatternComponents()[i]);
   }
   out.AppendByte('/');
   AppendEncodedName(out, named.name);
@@ -98,7 +98,7 @@ void CPDF_ContentWriter::WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& ob
        std::memcmp(last->dashArray.data(), stroke.dashArray.data(), count * sizeof(float)) != 0) ||
       last->dashPhase != stroke.dashPhase) {
     out.AppendByte('[');
-    for (const float value : stroke.dashArray) AppendRealSp(out, value);
+    for (const float value : stroke.dashArray) AppendNumberSp(out, value);
     out.Append("] ");
     AppendNumber(out, stroke.dashPhase);
     out.Append(" d ");
@@ -145,9 +145,9 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
   // Clipping text is written without a stroke matrix, so its text matrix is always the
   // record's; every clip group starts a block of its own.
   if (clipMode || (lastKind_ == kTextKind && HasIdentityStrokeCtm(&text))) {
-    AppendRealSp(out, text.matrix[0]);
-    AppendRealSp(out, text.matrix[2]);
-    AppendRealSp(out, text.matrix[1]);
+    AppendNumberSp(out, text.matrix[0]);
+    AppendNumberSp(out, text.matrix[2]);
+    AppendNumberSp(out, text.matrix[1]);
     AppendNumber(out, text.matrix[3]);
     out.Append(" 0 0 Tm ");
     lastTextX_ = 0;
