@@ -119,7 +119,7 @@ ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
   // Removing the navigation layer is not built yet. A document that shows it cannot be
   // converted faithfully and is refused as one that cannot be converted; the identity
   // checks above come first, since the layer's removal does not change their answer.
-  if (HasNavigationGroup(*doc)) return kOtherSecurity;
+  if (FindNavigationGroup(*doc).pageIndex >= 0) return kOtherSecurity;
   CPDF_Creator creator(doc);
   if (creator.SaveToPath(target, 0)) return kConverted;
   return ResultForSaveError(errno);
