@@ -12,7 +12,10 @@
 #include "pdf/page/object_list.h"
 #include "pdf/page/parse_options.h"
 
+class CPDF_ColorValue;
+class CPDF_ImageObject;
 class CPDF_ObjectHost;
+class CPDF_TextObject;
 
 // The output buffer of a rewrite grows by this much at a time.
 inline constexpr size_t kContentWriterGrowStep = 10240;
@@ -33,4 +36,45 @@ class CPDF_ContentWriter {
   // Appends the objects from the cursor on to `out`; returns early when `pause` (may be null)
   // asks to. True once the end was reached and the closing text written.
   bool WriteObjects(CQZ_GrowBuf& out, IPDF_ParsePause* pause, bool largePage);
+
+ private:
+  // content_writer.cpp: the walk, clips, text blocks and the closing text.
+  void Initialise();
+  // Forgets the records that the written content loses at a "Q"; the clip only with `clip`.
+  void ForgetStates(bool clip);
+  void WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_ClipData>& clip, bool largePage);
+  void WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageObject& object);
+  void BeginTextBlock(CQZ_GrowBuf& out);
+  void WriteClosing(CQZ_GrowBuf& out);
+
+  // content_writer_state.cpp: state differences from the last written object. In clip mode
+  // (clipping text) no rendering mode and no marked content are written.
+  void WriteStates(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool clipMode,
+                   bool largePage);
+  void WriteColors(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+  void WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& color, bool fill, bool largePage);
+  void WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& object);
+  void WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool clipMode);
+  void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+  void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+
+  // content_writer_kinds.cpp: what each kind of object draws.
+  void WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bool largePage);
+  void WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text, bool clipMode);
+  void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
+
+  CPDF_ObjectHost* host_;
+  // The kind code of the last written object; kText means a text block is open.
+  int32_t lastKind_ = 0;
+  CPDF_CowRef<CPDF_ClipData> lastClip_;
+  CPDF_CowRef<CPDF_StrokeParams> lastStroke_;
+  CPDF_CowRef<CPDF_TextParams> lastText_;
+  CPDF_CowRef<CPDF_ExtParams> lastExt_;
+  CPDF_CowRef<CPDF_ColorPair> lastColors_;
+  CPDF_MarkStack lastMarks_;
+  // The text position the written content has reached, in text space.
+  float lastTextX_ = 0;
+  float lastTextY_ = 0;
+  CPDF_ObjectPos cursor_ = nullptr;
+  bool initialised_ = false;
 };

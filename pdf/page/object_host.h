@@ -129,6 +129,16 @@ class CPDF_ObjectHost : public CQZ_Object {
   uint32_t transparency_ = 0;
 
  private:
+  // Naming helpers shared by resource_naming.cpp and extgstate_naming.cpp.
+  // The resources' dictionary of `category`; a missing one, or a value of another kind, is
+  // replaced by a new empty direct dictionary. None without resources.
+  CPDF_DictObj* CategoryDict(CQZ_ByteView category);
+  // A name that is not yet a key of `names`: from the namer on large hosts, otherwise
+  // "QZ" + letter + the first free n = 1, 2, ...
+  CQZ_ByteStr NewResourceName(CQZ_ByteView category, const CPDF_DictObj* names);
+  // A minimal Type1 font dictionary for a stock font, which has none of its own.
+  CQZ_ByteStr NameStockFont(const CPDF_Font& font);
+
   CPDF_ObjectList objects_;
   bool blend_ = false;
   int32_t parseState_ = kParseNone;

@@ -17,3 +17,8 @@ inline constexpr uint32_t kMaxPatternComponents = 16;
 
 // A blend-mode name longer than this is ignored (name and code stay as they were).
 inline constexpr size_t kMaxBlendNameLength = 15;
+
+// Written content of a host holding more objects than this is named without scans of the
+// resources (only the reference scan runs) and takes new names from a namer's counters, so
+// that naming stays linear in the number of objects.
+inline constexpr int32_t kLargeHostObjects = 4096;

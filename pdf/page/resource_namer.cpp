@@ -1,9 +1,13 @@
 #include "pdf/page/resource_namer.h"
 
+#include <memory>
+
 #include "pdf/objects/dict_object.h"
 #include "pdf/page/object_host.h"
 
-void CPDF_ResourceNamerDeleter::operator()(CPDF_ResourceNamer* namer) const { delete namer; }
+void CPDF_ResourceNamerDeleter::operator()(CPDF_ResourceNamer* namer) const {
+  std::default_delete<CPDF_ResourceNamer>()(namer);
+}
 
 namespace {
 

@@ -7,10 +7,11 @@
 
 #include "base/byte_string.h"
 #include "base/byte_view.h"
+#include "base/mem_mgr.h"
 
 class CPDF_DictObj;
 
-class CPDF_ResourceNamer {
+class CPDF_ResourceNamer : public CQZ_Object {
  public:
   // The next name of `category`. Its dictionary is read only when the category gets its
   // prefix: "QZ" + letter + n for the first n = 0, 1, ... that no key contains. The prefix

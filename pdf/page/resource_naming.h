@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/byte_string.h"
+#include "pdf/page/page_limits.h"
 
 class CPDF_Obj;
 
@@ -14,9 +15,6 @@ inline constexpr char kResPattern[] = "Pattern";
 inline constexpr char kResShading[] = "Shading";
 inline constexpr char kResProperties[] = "Properties";
 inline constexpr char kResExtGState[] = "ExtGState";
-
-// A host holding more objects than this names without scans (a namer's counters instead).
-inline constexpr int32_t kLargeHostObjects = 4096;
 
 // What NameResource answers: the key, and the object as the resources list it (the followed
 // value for a found entry, the object itself for a new one).

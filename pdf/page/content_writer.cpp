@@ -1,0 +1,180 @@
+#include "pdf/page/content_writer.h"
+
+#include <cstring>
+
+#include "pdf/objects/document.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/page/content_write_forms.h"
+#include "pdf/page/object_host.h"
+#include "pdf/page/text_object.h"
+
+namespace {
+
+constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
+
+}  // namespace
+
+CPDF_ContentWriter::CPDF_ContentWriter(CPDF_ObjectHost* host) : host_(host) {}
+
+CPDF_ContentWriter::~CPDF_ContentWriter() = default;
+
+void CPDF_ContentWriter::RewriteContent() {
+  if (!host_) return;
+  Initialise();
+  CQZ_GrowBuf out(kContentWriterGrowStep);
+  WriteObjects(out, nullptr, true);
+  // A form's content is its own stream; asking the document for a page's content stream
+  // would give the form dictionary a `Contents` entry instead.
+  CPDF_StreamObj* target = host_->FormStream();
+  CPDF_Doc* doc = host_->Doc();
+  if (!target && doc && host_->Dict()) target = doc->ContentStreamForRewrite(host_->Dict());
+  if (target) target->ReplaceData(out.Data(), out.GetSize(), false);
+}
+
+void CPDF_ContentWriter::Initialise() {
+  if (initialised_) return;
+  initialised_ = true;
+  // Records without colour spaces: the first object writes both of its colours.
+  lastStroke_.GetWritable();
+  lastText_.GetWritable();
+  lastExt_.GetWritable();
+  lastColors_.GetWritable();
+  lastClip_.Reset();
+  lastMarks_ = CPDF_MarkStack();
+  lastKind_ = 0;
+  cursor_ = host_ ? host_->FirstPosition() : nullptr;
+}
+
+bool CPDF_ContentWriter::WriteObjects(CQZ_GrowBuf& out, IPDF_ParsePause* pause, bool largePage) {
+  if (!host_) return true;
+  Initialise();
+  while (cursor_) {
+    const CPDF_ObjectPos pos = cursor_;
+    cursor_ = host_->NextPosition(pos);
+    CPDF_PageObject* object = host_->ObjectAt(pos);
+    if (!object) continue;
+    WriteClip(out, object->clipData, largePage);
+    WriteTextBlockChange(out, *object);
+    lastKind_ = static_cast<int32_t>(object->Kind());
+    WriteStates(out, *object, false, largePage);
+    WriteKind(out, *object, largePage);
+    if (pause && pause->NeedToPause()) return false;
+  }
+  WriteClosing(out);
+  return true;
+}
+
+void CPDF_ContentWriter::ForgetStates(bool clip) {
+  if (clip) lastClip_.Reset();
+  lastStroke_.Reset();
+  lastText_.Reset();
+  lastExt_.Reset();
+  lastColors_.Reset();
+}
+
+void CPDF_ContentWriter::WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_ClipData>& clip,
+                                   bool largePage) {
+  if (clip == lastClip_) return;
+  bool restored = false;
+  if (lastKind_ == kTextKind) {
+    out.Append("ET\nQ\n");
+    lastKind_ = 0;
+    restored = true;
+  }
+  if (lastClip_) {
+    out.Append("Q ");
+    restored = true;
+  }
+  if (restored) ForgetStates(true);
+  // Also when the new clip is none: its "Q" has been written and must not be written again.
+  lastClip_ = clip;
+  const CPDF_ClipData* data = clip.Get();
+  if (!data) return;
+  out.Append("q ");
+  for (int i = 0; i < data->PathCount(); ++i) {
+    const CQZ_PathPoints& path = data->PathAt(i);
+    if (path.Count() == 0) {
+      out.Append("0 0 m W n ");
+      continue;
+    }
+    AppendPathData(out, path);
+    out.Append(data->RuleAt(i) == kClipEvenOdd ? "W* n\n" : "W n\n");
+  }
+  if (data->TextCount() == 0) return;
+  BeginTextBlock(out);
+  out.Append("7 Tr ");
+  bool open = true;
+  for (int i = 0; i < data->TextCount(); ++i) {
+    const CPDF_TextObject* text = data->TextAt(i);
+    if (text) {
+      if (!open) {
+        BeginTextBlock(out);
+        open = true;
+      }
+      WriteStates(out, *text, true, largePage);
+      WriteText(out, *text, true);
+      continue;
+    }
+    out.Append("ET\n");
+    open = false;
+  }
+  if (open) out.Append("ET\n");
+  if (CPDF_TextParams* remembered = lastText_.GetWritable()) remembered->renderMode = 7;
+}
+
+void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageObject& object) {
+  const bool isText = object.Kind() == PageObjectKind::kText;
+  const CPDF_TextParams defaults;
+  const CPDF_TextParams* own = object.textParams ? object.textParams.Get() : &defaults;
+  if (lastKind_ == kTextKind) {
+    bool close = !isText;
+    if (isText) {
+      const CPDF_TextParams* remembered = lastText_ ? lastText_.Get() : &defaults;
+      close = std::memcmp(own->strokeCtm, remembered->strokeCtm, sizeof(own->strokeCtm)) != 0;
+    }
+    if (close) {
+      out.Append("ET\nQ\n");
+      ForgetStates(false);
+      lastKind_ = 0;
+    }
+  }
+  if (lastKind_ == kTextKind || !isText) return;
+  out.Append("q\n");
+  if (!HasIdentityStrokeCtm(own)) {
+    const CQZ_Affine ctm = StrokeCtmMatrix(*own);
+    out.AppendReal(ctm.a);
+    out.AppendByte(' ');
+    out.AppendReal(ctm.b);
+    out.AppendByte(' ');
+    out.AppendReal(ctm.c);
+    out.AppendByte(' ');
+    out.AppendReal(ctm.d);
+    out.Append(" 0 0 cm\n");
+  }
+  BeginTextBlock(out);
+}
+
+void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
+  out.Append("BT\n");
+  lastTextX_ = 0;
+  lastTextY_ = 0;
+  if (!lastText_) return;
+  // The block starts with the text matrix at identity: the next text object must write its
+  // font and matrix again.
+  if (CPDF_TextParams* text = lastText_.GetWritable()) {
+    text->font.Reset();
+    text->fontSize = 0;
+    const float identity[4] = {1, 0, 0, 1};
+    std::memcpy(text->matrix, identity, sizeof(identity));
+  }
+}
+
+void CPDF_ContentWriter::WriteClosing(CQZ_GrowBuf& out) {
+  for (int i = 0; i < lastMarks_.Count(); ++i) out.Append("EMC ");
+  if (lastKind_ == kTextKind) out.Append("ET\nQ\n");
+  if (lastClip_) out.Append("Q ");
+  // Everything is closed now; a further call must not close it again.
+  lastMarks_ = CPDF_MarkStack();
+  lastKind_ = 0;
+  ForgetStates(true);
+}

@@ -1,0 +1,161 @@
+#include "pdf/objects/stream_object.h"
+#include "pdf/page/content_write_forms.h"
+#include "pdf/page/content_writer.h"
+#include "pdf/page/doc_page_data.h"
+#include "pdf/page/form_object.h"
+#include "pdf/page/image_object.h"
+#include "pdf/page/object_host.h"
+#include "pdf/page/path_object.h"
+#include "pdf/page/resource_naming.h"
+#include "pdf/page/shading_object.h"
+#include "pdf/page/text_object.h"
+#include "pdf/parser/lexer/syntax_encoding.h"
+
+namespace {
+
+void WritePath(CQZ_GrowBuf& out, const CPDF_PathObject& path) {
+  const CQZ_Affine& matrix = path.Matrix();
+  const bool moved = !matrix.IsIdentity();
+  if (moved) {
+    out.Append("q ");
+    AppendMatrix(out, matrix);
+    out.Append(" cm ");
+  }
+  AppendPathData(out, path.Path());
+  const int32_t rule = path.FillRule();
+  if (path.Stroke())
+    out.Append(rule == kFillEvenOdd ? "B*\n" : rule == kFillNonZero ? "B\n" : "S\n");
+  else
+    out.Append(rule == kFillEvenOdd ? "f*\n" : rule == kFillNonZero ? "f\n" : "n\n");
+  if (moved) out.Append("Q ");
+}
+
+// "q m cm /name op Q\n".
+void WriteNamedPaint(CQZ_GrowBuf& out, const CQZ_Affine& matrix, CQZ_ByteView name,
+                     const char* op) {
+  out.Append("q ");
+  AppendMatrix(out, matrix);
+  out.Append(" cm /");
+  AppendEncodedName(out, name);
+  out.Append(op);
+}
+
+}  // namespace
+
+void CPDF_ContentWriter::WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bool largePage) {
+  switch (object.Kind()) {
+    case PageObjectKind::kText:
+      WriteText(out, static_cast<const CPDF_TextObject&>(object), false);
+      return;
+    case PageObjectKind::kPath:
+      WritePath(out, static_cast<const CPDF_PathObject&>(object));
+      return;
+    case PageObjectKind::kImage:
+      WriteImage(out, static_cast<CPDF_ImageObject&>(object), largePage);
+      return;
+    case PageObjectKind::kShading: {
+      const auto& shading = static_cast<const CPDF_ShadingObject&>(object);
+      const CPDF_ShadingPattern* pattern = shading.Shading();
+      if (!pattern || !pattern->Source()) return;
+      // The pattern record holds the document's shading read-only; listing it changes
+      // only the resources.
+      const CPDF_NamedResource named = host_->NameResource(
+          const_cast<CPDF_Obj*>(pattern->Source()), kResShading, largePage);
+      if (!named.name.IsEmpty()) WriteNamedPaint(out, shading.Matrix(), named.name, " sh Q\n");
+      return;
+    }
+    case PageObjectKind::kForm: {
+      const auto& form = static_cast<const CPDF_FormObject&>(object);
+      CPDF_StreamObj* stream = form.Content() ? form.Content()->FormStream() : nullptr;
+      if (!stream) return;
+      const CPDF_NamedResource named = host_->NameResource(stream, kResXObject, largePage);
+      if (!named.name.IsEmpty()) WriteNamedPaint(out, form.Matrix(), named.name, " Do Q\n");
+      return;
+    }
+  }
+}
+
+void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text,
+                                   bool clipMode) {
+  if (text.CountItems() == 0) return;
+  const CPDF_TextParams defaults;
+  const CPDF_TextParams& params = text.textParams ? *text.textParams.Get() : defaults;
+  const CQZ_Affine linear = params.TextMatrix(0, 0);
+  if (!clipMode && !HasIdentityStrokeCtm(&params)) {
+    // The block's "cm" holds the stroke CTM; the text matrix is written relative to it.
+    CQZ_Affine relative = linear;
+    relative.Concat(StrokeCtmMatrix(params).Inverse());
+    AppendMatrix(out, relative);
+    out.Append(" Tm ");
+    lastTextX_ = 0;
+    lastTextY_ = 0;
+  }
+  float x = text.OriginX();
+  float y = text.OriginY();
+  linear.Inverse().TransformPoint(x, y);
+  out.AppendReal(x - lastTextX_);
+  out.AppendByte(' ');
+  out.AppendReal(y - lastTextY_);
+  out.Append(" TD");
+  lastTextX_ = x;
+  lastTextY_ = y;
+
+  const CPDF_Font* font = params.font.Get();
+  CQZ_GrowBuf pending;
+  // Two numbers in a row need a space, or they would read as one.
+  bool afterNumber = false;
+  out.AppendByte('[');
+  for (int32_t i = 0; i < text.CountItems(); ++i) {
+    const uint32_t code = text.CodeAt(i);
+    if (code != kKerningMarker) {
+      if (font) font->AppendCode(code, pending);
+      continue;
+    }
+    if (!pending.IsEmpty()) {
+      out.Append(EncodeString(pending.AsView(), false));
+      pending.Clear();
+    } else if (afterNumber) {
+      out.AppendByte(' ');
+    }
+    out.AppendReal(text.PositionAt(i));
+    afterNumber = true;
+  }
+  if (!pending.IsEmpty()) out.Append(EncodeString(pending.AsView(), false));
+  out.Append("]TJ\n");
+}
+
+void CPDF_ContentWriter::WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage) {
+  const CQZ_Affine& matrix = image.Matrix();
+  if ((matrix.a == 0 && matrix.b == 0) || (matrix.c == 0 && matrix.d == 0)) return;
+  CPDF_PageImage* picture = image.Image();
+  CPDF_StreamObj* stream = picture ? picture->Stream() : nullptr;
+  // Nothing to draw: a "q" without its operator would be left open.
+  if (!stream) return;
+  const bool isInline = picture->IsInline();
+  const bool wasDirect = !isInline && !stream->IsIndirect();
+  CPDF_NamedResource named;
+  if (!isInline) {
+    named = host_->NameResource(stream, kResXObject, largePage);
+    if (named.name.IsEmpty()) return;
+  }
+  if (image.colorPair) WriteColor(out, image.colorPair->fill, true, largePage);
+  out.Append("q ");
+  AppendMatrix(out, matrix);
+  out.Append(" cm ");
+  if (isInline) {
+    out.AppendByte('\n');
+    AppendInlineImage(out, *stream);
+    out.Append(" Q\n");
+    return;
+  }
+  out.AppendByte('/');
+  AppendEncodedName(out, named.name);
+  out.Append(" Do Q\n");
+  if (!wasDirect) return;
+  // The stream is listed now; draw it through the document's shared image.
+  CPDF_StreamObj* listed = AsStream(named.object);
+  CPDF_DocPageData* data = CPDF_DocPageData::Get(host_->Doc());
+  if (!listed || !data) return;
+  if (CQZ_RetainPtr<CPDF_PageImage> cached = data->Images().GetImage(listed))
+    image.SetImage(std::move(cached));
+}

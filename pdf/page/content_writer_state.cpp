@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <cstring>
+
+#include "pdf/colorspaces/color_space.h"
+#include "pdf/page/content_write_forms.h"
+#include "pdf/page/content_writer.h"
+#include "pdf/page/object_host.h"
+#include "pdf/page/page_object.h"
+#include "pdf/page/resource_naming.h"
+#include "pdf/parser/lexer/syntax_encoding.h"
+#include "pdf/writer/object_serializer.h"
+
+namespace {
+
+constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
+
+// Same tag, same kind of parameter, same parameter.
+bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
+  if (a.Tag() != b.Tag() || a.Kind() != b.Kind()) return false;
+  if (a.Kind() == MarkParamKind::kMcid) return a.Mcid() == b.Mcid();
+  return a.Dict() == b.Dict();
+}
+
+void AppendRealSp(CQZ_GrowBuf& out, float value) {
+  out.AppendReal(value);
+  out.AppendByte(' ');
+}
+
+}  // namespace
+
+void CPDF_ContentWriter::WriteStates(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                     bool clipMode, bool largePage) {
+  WriteColors(out, object, largePage);
+  WriteStroke(out, object);
+  WriteTextState(out, object, clipMode);
+  WriteExtState(out, object, largePage);
+  // Clipping text paints nothing; its copies carry no marks of their own.
+  if (!clipMode) WriteMarks(out, object, largePage);
+}
+
+void CPDF_ContentWriter::WriteColors(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                     bool largePage) {
+  if (!object.colorPair || object.colorPair == lastColors_) return;
+  const CPDF_ColorPair& colors = *object.colorPair.Get();
+  const CPDF_ColorPair* remembered = lastColors_.Get();
+  if (!remembered || !(remembered->fill == colors.fill))
+    WriteColor(out, colors.fill, true, largePage);
+  if (!remembered || !(remembered->stroke == colors.stroke))
+    WriteColor(out, colors.stroke, false, largePage);
+  lastColors_ = object.colorPair;
+}
+
+void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& color, bool fill,
+                                    bool largePage) {
+  const CPDF_ColorSpace* space = color.Space();
+  if (!space) return;
+  const bool pattern = space->Family() == ColorFamily::kPattern;
+  if (!pattern && color.Values().empty()) return;
+  // A space without a name cannot be selected; its operators would break the content.
+  const CQZ_ByteStr name = host_->NameColorSpace(*space);
+  if (name.IsEmpty()) return;
+  out.AppendByte('/');
+  AppendEncodedName(out, name);
+  out.Append(fill ? " cs " : " CS ");
+  const char* const setColor = fill ? "scn " : "SCN ";
+  if (!pattern) {
+    for (const float value : color.Values()) AppendRealSp(out, value);
+    out.Append(setColor);
+    return;
+  }
+  const CPDF_Pattern* tile = color.Pattern();
+  if (!tile || !tile->Source()) return;
+  // Naming lists the pattern in the document's resources; the object itself is the
+  // document's, only the pattern record holds it read-only.
+  const CPDF_NamedResource named =
+      host_->NameResource(const_cast<CPDF_Obj*>(tile->Source()), kResPattern, largePage);
+  if (named.name.IsEmpty()) return;
+  if (space->BaseSpace()) {
+    for (uint32_t i = 0; i < color.PatternComponentCount(); ++i)
+      AppendRealSp(out, color.PatternComponents()[i]);
+  }
+  out.AppendByte('/');
+  AppendEncodedName(out, named.name);
+  out.AppendByte(' ');
+  out.Append(setColor);
+}
+
+void CPDF_ContentWriter::WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& object) {
+  if (!object.strokeParams || object.strokeParams == lastStroke_) return;
+  const CPDF_StrokeParams& stroke = *object.strokeParams.Get();
+  const CPDF_StrokeParams* last = lastStroke_.Get();
+  if (!last || last->lineCap != stroke.lineCap) {
+    out.AppendInt(stroke.lineCap);
+    out.Append(" J ");
+  }
+  const size_t count = stroke.dashArray.size();
+  if (!last || last->dashArray.size() != count ||
+      (count != 0 &&
+       std::memcmp(last->dashArray.data(), stroke.dashArray.data(), count * sizeof(float)) != 0) ||
+      last->dashPhase != stroke.dashPhase) {
+    out.AppendByte('[');
+    for (const float value : stroke.dashArray) AppendRealSp(out, value);
+    out.Append("] ");
+    out.AppendReal(stroke.dashPhase);
+    out.Append(" d ");
+  }
+  if (!last || last->lineJoin != stroke.lineJoin) {
+    out.AppendInt(stroke.lineJoin);
+    out.Append(" j ");
+  }
+  if (!last || last->lineWidth != stroke.lineWidth) {
+    out.AppendReal(stroke.lineWidth);
+    out.Append(" w ");
+  }
+  if (!last || last->miterLimit != stroke.miterLimit) {
+    out.AppendReal(stroke.miterLimit);
+    out.Append(" M ");
+  }
+  lastStroke_ = object.strokeParams;
+}
+
+void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                        bool clipMode) {
+  if (!object.textParams || object.textParams == lastText_) return;
+  const CPDF_TextParams& text = *object.textParams.Get();
+  const CPDF_TextParams* last = lastText_.Get();
+  if (text.font &&
+      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize)) {
+    const CQZ_ByteStr name = host_->NameFont(*text.font);
+    if (!name.IsEmpty()) {
+      out.AppendByte('/');
+      AppendEncodedName(out, name);
+      out.AppendByte(' ');
+      out.AppendReal(text.fontSize);
+      out.Append(" Tf ");
+    }
+  }
+  if (!last || last->charSpace != text.charSpace) {
+    out.AppendReal(text.charSpace);
+    out.Append(" Tc ");
+  }
+  if (!last || last->wordSpace != text.wordSpace) {
+    out.AppendReal(text.wordSpace);
+    out.Append(" Tw ");
+  }
+  // Clipping text is written without a stroke matrix, so its text matrix is always the
+  // record's; every clip group starts a block of its own.
+  if (clipMode || (lastKind_ == kTextKind && HasIdentityStrokeCtm(&text))) {
+    AppendRealSp(out, text.matrix[0]);
+    AppendRealSp(out, text.matrix[2]);
+    AppendRealSp(out, text.matrix[1]);
+    out.AppendReal(text.matrix[3]);
+    out.Append(" 0 0 Tm ");
+    lastTextX_ = 0;
+    lastTextY_ = 0;
+  }
+  if (!clipMode && (!last || last->renderMode != text.renderMode)) {
+    out.AppendInt(text.renderMode >= 4 ? text.renderMode - 4 : text.renderMode);
+    out.Append(" Tr ");
+  }
+  lastText_ = object.textParams;
+}
+
+void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                       bool largePage) {
+  if (!object.extParams || object.extParams == lastExt_) return;
+  const CPDF_ExtParams& ext = *object.extParams.Get();
+  const CPDF_ExtParams* last = lastExt_.Get();
+  if (!last || last->renderingIntent != ext.renderingIntent) {
+    out.AppendByte('/');
+    out.Append(RenderingIntentName(ext.renderingIntent));
+    out.Append(" ri ");
+  }
+  if (!last || last->flatness != ext.flatness) {
+    out.AppendReal(ext.flatness);
+    out.Append(" i ");
+  }
+  const CQZ_ByteStr name = host_->NameExtGState(last, &ext, largePage);
+  if (!name.IsEmpty()) {
+    // The state's soft mask was set under this CTM.
+    const CQZ_Affine& gsCtm = ext.gsCtm;
+    const bool moved = !gsCtm.IsIdentity();
+    if (moved) {
+      out.AppendByte(' ');
+      AppendMatrix(out, gsCtm);
+      out.Append(" cm ");
+    }
+    out.AppendByte('/');
+    AppendEncodedName(out, name);
+    out.Append(" gs ");
+    if (moved) {
+      out.AppendByte(' ');
+      AppendMatrix(out, gsCtm.Inverse());
+      out.Append(" cm ");
+    }
+  }
+  lastExt_ = object.extParams;
+}
+
+void CPDF_ContentWriter::WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                    bool largePage) {
+  const CPDF_MarkStack& marks = object.Marks();
+  if (marks == lastMarks_) return;
+  const int shorter = std::min(marks.Count(), lastMarks_.Count());
+  int common = 0;
+  while (common < shorter && SameMark(marks.EntryAt(common), lastMarks_.EntryAt(common)))
+    ++common;
+  for (int i = common; i < lastMarks_.Count(); ++i) out.Append("EMC ");
+  for (int i = common; i < marks.Count(); ++i) {
+    const CPDF_MarkEntry& entry = marks.EntryAt(i);
+    out.AppendByte('/');
+    AppendEncodedName(out, entry.Tag());
+    out.AppendByte(' ');
+    switch (entry.Kind()) {
+      case MarkParamKind::kPropertyRef: {
+        const CPDF_NamedResource named =
+            entry.Dict() ? host_->NameResource(entry.Dict(), kResProperties, largePage)
+                         : CPDF_NamedResource();
+        if (!named.name.IsEmpty()) {
+          out.AppendByte('/');
+          AppendEncodedName(out, named.name);
+          out.Append(" BDC ");
+          continue;
+        }
+        break;
+      }
+      case MarkParamKind::kDirectDict:
+        if (entry.Dict() && PDF_WriteMember(out, entry.Dict(), nullptr)) {
+          out.Append(" BDC ");
+          continue;
+        }
+        break;
+      case MarkParamKind::kMcid:
+        out.Append("<</MCID ");
+        out.AppendInt(entry.Mcid());
+        out.Append(">> BDC ");
+        continue;
+      case MarkParamKind::kNoParam:
+        break;
+    }
+    // Without its parameter the sequence still opens, so that its "EMC" stays balanced.
+    out.Append("BMC ");
+  }
+  lastMarks_ = marks;
+}

@@ -1,0 +1,90 @@
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/object_limits.h"
+#include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/page/content_write_forms.h"
+#include "pdf/page/inline_image_names.h"
+#include "pdf/parser/lexer/syntax_encoding.h"
+
+namespace {
+
+void AppendKey(CQZ_GrowBuf& out, CQZ_ByteView key) {
+  out.AppendByte('/');
+  AppendEncodedName(out, Abbreviate(kInlineImageKeyAbbreviations, key));
+}
+
+void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth) {
+  if (depth > kMaxObjectWalkDepth) return;
+  switch (KindOf(value)) {
+    case kPdfBool:
+    case kPdfNumber:
+      out.AppendByte(' ');
+      out.Append(ToText(value));
+      return;
+    case kPdfString: {
+      // Escaped even when not hex: a lookup table holds any bytes, ")" and "\" included.
+      const CPDF_StringObj* text = AsString(value);
+      out.Append(EncodeString(text->Bytes(), text->IsHex()));
+      return;
+    }
+    case kPdfName:
+      out.Append(" /");
+      AppendEncodedName(out, Abbreviate(kInlineImageValueAbbreviations, TextView(value)));
+      return;
+    case kPdfArray: {
+      const CPDF_ArrayObj* array = AsArray(value);
+      out.AppendByte('[');
+      for (int i = 0; i < Count(array); ++i) AppendValue(out, At(array, i), depth + 1);
+      out.AppendByte(']');
+      return;
+    }
+    case kPdfDict: {
+      const CPDF_DictObj* dict = AsDict(value);
+      out.Append("<<");
+      for (int pos = dict->FirstEntry(); pos >= 0;) {
+        CQZ_ByteStr key;
+        const CPDF_Obj* entry = dict->NextEntry(pos, &key);
+        AppendKey(out, key);
+        AppendValue(out, entry, depth + 1);
+      }
+      out.Append(">>");
+      return;
+    }
+    case kPdfNull:
+      out.Append(" null");
+      return;
+    case kPdfRef:
+      out.AppendByte(' ');
+      out.AppendInt(static_cast<int32_t>(AsRef(value)->RefNum()));
+      out.Append(" 0 R");
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void AppendInlineImage(CQZ_GrowBuf& out, const CPDF_StreamObj& stream) {
+  out.Append("BI");
+  if (const CPDF_DictObj* dict = stream.Dict()) {
+    for (int pos = dict->FirstEntry(); pos >= 0;) {
+      CQZ_ByteStr key;
+      const CPDF_Obj* value = dict->NextEntry(pos, &key);
+      if (key == "Type" || key == "Subtype" || key == "Length") continue;
+      out.AppendByte(' ');
+      AppendKey(out, key);
+      AppendValue(out, value, 0);
+    }
+  }
+  out.Append(" ID\n");
+  const size_t start = out.GetSize();
+  const uint64_t size = stream.RawSize();
+  // Unreadable data are left out rather than written as zeros.
+  if (size > 0 && out.Resize(start + static_cast<size_t>(size)) &&
+      !stream.ReadRaw(0, out.Data() + start, size)) {
+    out.Resize(start);
+  }
+  out.Append("\nEI ");
+}

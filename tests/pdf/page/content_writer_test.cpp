@@ -1,0 +1,278 @@
+#include "pdf/page/content_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/page/form_object.h"
+#include "pdf/page/image_object.h"
+#include "pdf/page/path_object.h"
+#include "pdf/page/text_object.h"
+#include "tests/pdf/page/content_test_page.h"
+
+namespace {
+
+constexpr char kFontResources[] = "<< /Font << /F1 20 0 R >> >>";
+const std::vector<std::pair<int, std::string>> kFont = {
+    {20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
+
+// Both default colours, as the first object writes them.
+constexpr char kGray[] = "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN ";
+// Every state item after a "Q" made the writer forget what it had written.
+constexpr char kFullState[] =
+    "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN 0 J [] 0 d 0 j 1 w 10 M /RelativeColorimetric ri "
+    "1 i /QZE1 gs ";
+
+std::string Written(CPDF_ObjectHost& host) {
+  CPDF_ContentWriter writer(&host);
+  CQZ_GrowBuf out;
+  EXPECT_TRUE(writer.WriteObjects(out, nullptr, true));
+  return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
+}
+
+std::string StreamText(const CPDF_StreamObj* stream) {
+  if (!stream || !stream->MemoryData()) return std::string();
+  return std::string(reinterpret_cast<const char*>(stream->MemoryData()), stream->RawSize());
+}
+
+std::string Num(float value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.2f", std::fabs(value) < 0.005f ? 0.0f : value);
+  return text;
+}
+
+// What drawing depends on, per object, rounded: kind, box, and the kind's own data.
+std::string Describe(const CPDF_ObjectHost& host) {
+  std::string text;
+  for (const CPDF_PageObject* obj : Objects(host)) {
+    const CQZ_BoxF& box = obj->Box();
+    text += std::to_string(static_cast<int>(obj->Kind())) + " [" + Num(box.left) + " " +
+            Num(box.bottom) + " " + Num(box.right) + " " + Num(box.top) + "]";
+    if (const CPDF_TextParams* params = obj->textParams.Get()) {
+      if (obj->Kind() == PageObjectKind::kText) {
+        const auto* t = static_cast<const CPDF_TextObject*>(obj);
+        text += " o" + Num(t->OriginX()) + "," + Num(t->OriginY()) + " n" +
+                std::to_string(t->CountItems());
+      }
+      text += " tm";
+      for (float v : params->matrix) text += " " + Num(v);
+      text += " sc";
+      for (float v : params->strokeCtm) text += " " + Num(v);
+      // Clipping is in the clip records; modes 4-7 come back as 0-3 and a clip.
+      text += " m" + std::to_string(params->renderMode & 3) + " s" + Num(params->fontSize);
+    }
+    if (const CPDF_ColorPair* colors = obj->colorPair.Get()) {
+      text += " fill";
+      for (float v : colors->fill.Values()) text += " " + Num(v);
+    }
+    if (const CPDF_ExtParams* ext = obj->extParams.Get()) text += " ca" + Num(ext->fillAlpha);
+    if (const CPDF_ClipData* clip = obj->clipData.Get())
+      text += " clip" + std::to_string(clip->PathCount()) + "/" + std::to_string(clip->TextCount());
+    text += " marks" + std::to_string(obj->Marks().Count()) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ContentWriterTest, WritesTheExpectedText) {
+  struct Case {
+    const char* label;
+    std::string content;
+    std::string resources;
+    std::string expected;
+  };
+  const std::string oc = "<< /Properties << /oc1 21 0 R >> >>";
+  const Case cases[] = {
+      {"default-state rectangle", "0 0 100 50 re f", "",
+       std::string(kGray) + "0 0 100 50 re\nf\n"},
+      {"translated rectangle", "1 0 0 1 10 10 cm 0 0 100 50 re f", "",
+       std::string(kGray) + "q 1 0 0 1 10 10 cm 0 0 100 50 re\nf\nQ "},
+      {"path data and painting operators",
+       "0 0 m 10 0 l 10 10 l h S 5 5 m 1 2 3 4 5 6 c h B* 0 0 m 1 1 l f* 0 0 m 2 2 l B",
+       "",
+       std::string(kGray) +
+           "0 0 m\n10 0 l\n10 10 l\n0 0 l h\nS\n5 5 m\n1 2 3 4 5 6 c\n5 5 l h\nB*\n0 0 m\n"
+           "1 1 l\nf*\n0 0 m\n2 2 l\nB\n"},
+      {"fill colour change in DeviceRGB",
+       "1 0 0 rg 0 0 10 10 re f 0 0 1 rg 0 0 10 10 re f", "",
+       "/DeviceRGB cs 1 0 0 scn /DeviceGray CS 0 SCN 0 0 10 10 re\nf\n"
+       "/DeviceRGB cs 0 0 1 scn 0 0 10 10 re\nf\n"},
+      {"stroke items that differ", "2 w [3 1] 0.5 d 1 J 0 0 m 5 5 l S", "",
+       std::string(kGray) + "1 J [3 1 ] 0.5 d 2 w 0 0 m\n5 5 l\nS\n"},
+      {"property-list marked content",
+       "0 0 10 10 re f /OC /oc1 BDC 0 0 20 20 re f EMC 0 0 30 30 re f", oc,
+       std::string(kGray) +
+           "0 0 10 10 re\nf\n/OC /oc1 BDC 0 0 20 20 re\nf\nEMC 0 0 30 30 re\nf\n"},
+      {"marked content closed at the end", "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re f EMC EMC",
+       "",
+       std::string(kGray) + "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re\nf\nEMC EMC "},
+      {"fill alpha through an existing ExtGState", "/GS1 gs 0 0 10 10 re f",
+       "<< /ExtGState << /GS1 << /ca 0.5 >> >> >>",
+       std::string(kGray) + "/GS1 gs 0 0 10 10 re\nf\n"},
+      {"clipped last object", "0 0 50 50 re W n 0 0 100 100 re f", "",
+       "q 0 0 50 50 re\nW n\n" + std::string(kGray) + "0 0 100 100 re\nf\nQ "},
+      {"even-odd clip then none", "q 0 0 50 50 re W* n 0 0 100 100 re f Q 0 0 5 5 re f", "",
+       "q 0 0 50 50 re\nW* n\n" + std::string(kGray) + "0 0 100 100 re\nf\nQ " + kFullState +
+           "0 0 5 5 re\nf\n"},
+      {"form object", "q 1 0 0 1 5 5 cm /Fm1 Do Q",
+       "<< /XObject << /Fm1 22 0 R >> >>",
+       std::string(kGray) + "q 1 0 0 1 5 5 cm /Fm1 Do Q\n"},
+      {"shading", "/Sh1 sh", "<< /Shading << /Sh1 23 0 R >> >>",
+       "q 1 0 0 1 0 0 cm /Sh1 sh Q\n"},
+      {"degenerate image left out", "q 0 0 0 10 0 0 cm /Im1 Do Q",
+       "<< /XObject << /Im1 24 0 R >> >>", ""},
+      {"image", "q 10 0 0 10 0 0 cm /Im1 Do Q", "<< /XObject << /Im1 24 0 R >> >>",
+       "q 10 0 0 10 0 0 cm /Im1 Do Q\n"},
+      {"image mask with its fill colour", "0 0 1 rg q 10 0 0 10 0 0 cm /Im2 Do Q",
+       "<< /XObject << /Im2 25 0 R >> >>",
+       "/DeviceRGB cs 0 0 1 scn /DeviceGray CS 0 SCN /DeviceRGB cs 0 0 1 scn "
+       "q 10 0 0 10 0 0 cm /Im2 Do Q\n"},
+  };
+  const std::vector<std::pair<int, std::string>> extra = {
+      {21, "<< /Type /OCG /Name (Layer) >>"},
+      {22, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 8 >>\nstream\n"
+           "0 0 m S\n\nendstream"},
+      {23, "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << "
+           "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"},
+      {24, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+           "/ColorSpace /DeviceGray /Length 1 >>\nstream\n\x80\nendstream"},
+      {25, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true "
+           "/Length 1 >>\nstream\n\x80\nendstream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, c.resources, extra);
+    EXPECT_EQ(Written(page.Parse()), c.expected);
+  }
+}
+
+TEST(ContentWriterTest, TextBlocks) {
+  struct Case {
+    const char* label;
+    std::string content;
+    std::string expected;
+  };
+  const std::string open = "q\nBT\n" + std::string(kGray) + "/F1 12 Tf 1 0 0 1 0 0 Tm ";
+  const Case cases[] = {
+      {"two objects sharing one text record",
+       "BT /F1 12 Tf 100 700 Td (Hello) Tj (W\\(o\\)rld) Tj ET",
+       open + "100 700 TD[(Hello)]TJ\n27.336 0 TD[(W\\(o\\)rld)]TJ\nET\nQ\n"},
+      {"kerning between strings", "BT /F1 12 Tf 10 20 Td [(A) -250 (B) 0 (C)] TJ ET",
+       open + "10 20 TD[(A)-250(B)0(C)]TJ\nET\nQ\n"},
+      {"text after a path and a path after text",
+       "0 0 10 10 re f BT /F1 12 Tf 100 700 Td (A) Tj ET 0 0 10 10 re f",
+       std::string(kGray) + "0 0 10 10 re\nf\nq\nBT\n/F1 12 Tf 1 0 0 1 0 0 Tm 100 700 TD[(A)]TJ\n"
+                            "ET\nQ\n" + kFullState + "0 0 10 10 re\nf\n"},
+      {"scaled text matrix and spacing",
+       "BT /F1 10 Tf 2 Tc 3 Tw 2 0 0 2 50 60 Tm (A) Tj ET",
+       "q\nBT\n" + std::string(kGray) +
+           "/F1 10 Tf 2 Tc 3 Tw 2 0 0 2 0 0 Tm 25 30 TD[(A)]TJ\nET\nQ\n"},
+      {"stroking text under a rotated CTM",
+       "q 0 1 -1 0 100 100 cm BT /F1 12 Tf 1 Tr (A) Tj ET Q",
+       "q\n0 1 -1 0 0 0 cm\nBT\n" + std::string(kGray) +
+           "/F1 12 Tf 1 Tr 1 0 0 1 0 0 Tm 100 -100 TD[(A)]TJ\nET\nQ\n"},
+      {"stroking text under a shear with a and d both 1",
+       "q 1 0 0.5 1 0 0 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
+       "q\n1 0 0.5 1 0 0 cm\nBT\n" + std::string(kGray) +
+           "/F1 12 Tf 2 Tr 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\nQ\n"},
+      {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
+       "q BT\n7 Tr " + std::string(kGray) + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
+       "0 0 100 100 re\nf\nQ "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, kFontResources, kFont);
+    EXPECT_EQ(Written(page.Parse()), c.expected);
+  }
+}
+
+TEST(ContentWriterTest, InlineImageKeepsItsBytes) {
+  // One gray pixel, Flate-compressed; the bytes include ")" and "\" on purpose elsewhere.
+  const std::string data("x\x9ck\x00\x00\x00\x81\x00\x81", 9);
+  const std::string content = "q 10 0 0 10 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G /F /Fl "
+                              "/D [1 0] ID " + data + " EI Q";
+  ContentPage page({content}, "");
+  const std::string written = Written(page.Parse());
+  const std::string expected = std::string("q 10 0 0 10 0 0 cm ") +
+                               "\nBI /W 1 /H 1 /BPC 8 /CS /G /F /Fl /D[ 1 0] ID\n" + data +
+                               "\nEI  Q\n";
+  EXPECT_EQ(written, expected);
+}
+
+TEST(ContentWriterTest, RegeneratedContentDrawsTheSame) {
+  const char* const contents[] = {
+      "0 0 100 50 re f 1 0 0 1 10 10 cm 0.2 0.4 0.6 rg 5 5 m 20 5 l 20 30 l h B",
+      "BT /F1 12 Tf 100 700 Td (Hello) Tj 0 -14 Td [(Wo) -120 (rld)] TJ ET",
+      "q 0 1 -1 0 100 100 cm BT /F1 12 Tf 1 Tr (A) Tj ET Q BT /F1 9 Tf 3 4 Td (B) Tj ET",
+      "q 1 0 0.5 1 0 0 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
+      "q 0 0 50 50 re W n BT /F1 12 Tf 10 10 Td (in) Tj ET Q 0 0 20 20 re f",
+      "BT /F1 12 Tf 5 Tr 1 0 0 1 10 20 Tm (AB) Tj ET 0 0 100 100 re f",
+      "/OC /oc1 BDC BT /F1 12 Tf 1 1 Td (x) Tj ET EMC 0 0 9 9 re f",
+      "/GS1 gs 0 0 10 10 re f /GS2 gs 1 0 0 rg 0 0 20 20 re f",
+  };
+  const std::string resources =
+      "<< /Font << /F1 20 0 R >> /Properties << /oc1 21 0 R >> /ExtGState << /GS1 << /ca 0.5 "
+      ">> /GS2 << /CA 0.25 /LW 3 >> >> >>";
+  const std::vector<std::pair<int, std::string>> extra = {
+      kFont[0], {21, "<< /Type /OCG /Name (Layer) >>"}};
+  for (const char* content : contents) {
+    SCOPED_TRACE(content);
+    ContentPage page({content, "0 0 1 1 re f"}, resources, extra);
+    const std::string before = Describe(page.Parse());
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_DictObj* dict = page.page.Dict();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), dict);
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(Describe(again), before);
+  }
+}
+
+TEST(ContentWriterTest, RewriteReplacesTheContentStream) {
+  ContentPage page({"0 0 100 50 re", " f"}, "");
+  page.Parse();
+  CPDF_ContentWriter(&page.page).RewriteContent();
+  CPDF_ObjTable& table = page.parser.Document()->Table();
+  const CPDF_StreamObj* first = AsStream(table.ObjectAt(10));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(StreamText(first), std::string(kGray) + "0 0 100 50 re\nf\n");
+  EXPECT_FALSE(HasKey(first->Dict(), "Filter"));
+  EXPECT_EQ(StreamText(AsStream(table.ObjectAt(11))), "");
+}
+
+TEST(ContentWriterTest, PausesAndContinues) {
+  ContentPage page({"0 0 1 1 re f 0 0 2 2 re f 0 0 3 3 re W n 0 0 4 4 re f"}, "");
+  CPDF_ObjectHost& host = page.Parse();
+  struct AlwaysPause final : IPDF_ParsePause {
+    bool NeedToPause() override { return true; }
+  } pause;
+  CPDF_ContentWriter writer(&host);
+  CQZ_GrowBuf out;
+  int calls = 1;
+  while (!writer.WriteObjects(out, &pause, true)) ++calls;
+  // Three objects, each call writing one; the fourth call writes only the closing "Q ".
+  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize()),
+            Written(host));
+  // The end was written once; a further call adds nothing.
+  const size_t size = out.GetSize();
+  EXPECT_TRUE(writer.WriteObjects(out, nullptr, true));
+  EXPECT_EQ(out.GetSize(), size);
+}
+
+TEST(ContentWriterTest, KerningAmountsInARowStayApart) {
+  ContentPage page({"BT /F1 12 Tf 10 20 Td [(A) -250 (B)] TJ ET"}, kFontResources, kFont);
+  CPDF_ObjectHost& host = page.Parse();
+  ASSERT_EQ(host.CountObjects(), 1);
+  auto* text = static_cast<CPDF_TextObject*>(host.ObjectAt(host.FirstPosition()));
+  // Two markers in a row, the second amount positive.
+  text->SetItems({'A', kKerningMarker, kKerningMarker, 'B'}, {-250, 100, 0});
+  EXPECT_EQ(Written(host), "q\nBT\n" + std::string(kGray) +
+                               "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)-250 100(B)]TJ\nET\nQ\n");
+}
