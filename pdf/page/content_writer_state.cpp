@@ -177,9 +177,10 @@ void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& 
   }
   const CQZ_ByteStr name = host_->NameExtGState(last, &ext, largePage);
   if (!name.IsEmpty()) {
-    // The state's soft mask was set under this CTM.
+    // Only a soft mask depends on the CTM it was set under. Without one the pair of "cm"
+    // would change nothing but the CTM's rounding, which adds up over many states.
     const CQZ_Affine& gsCtm = ext.gsCtm;
-    const bool moved = !gsCtm.IsIdentity();
+    const bool moved = ext.softMask && !gsCtm.IsIdentity();
     if (moved) {
       out.AppendByte(' ');
       AppendMatrix(out, gsCtm);
