@@ -1,6 +1,7 @@
 #include "app/identity_check.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ constexpr PlaceName kPlaceNames[] = {
     {&IdentityPlaces::catalog, "catalog", "catalog"},
     {&IdentityPlaces::xmp, "xmp", "XMP"},
     {&IdentityPlaces::script, "script", "tracking script"},
+};
+
+// A place found, as both lines name it.
+struct FoundPlace {
+  std::string_view json;
+  std::string text;
 };
 
 std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
@@ -56,10 +63,14 @@ std::u16string MessageText(ConvertResult result) {
 }
 
 // The places where the identity was found, in the order both lines list them.
-std::vector<const PlaceName*> FoundPlaces(const IdentityPlaces& places) {
-  std::vector<const PlaceName*> found;
+std::vector<FoundPlace> FoundPlaces(const IdentityPlaces& places) {
+  std::vector<FoundPlace> found;
   for (const PlaceName& place : kPlaceNames) {
-    if (places.*place.found) found.push_back(&place);
+    if (places.*place.found) found.push_back({place.json, std::string(place.text)});
+  }
+  if (places.navigationPage > 0) {
+    found.push_back(
+        {"navigation", "navigation layer on page " + std::to_string(places.navigationPage)});
   }
   return found;
 }
@@ -72,14 +83,17 @@ std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
   const IdentityPlaces& places = outcome.places;
   line += places.connected ? ",\"orbilink\":true" : ",\"orbilink\":false";
   line += ",\"places\":[";
-  const std::vector<const PlaceName*> found = FoundPlaces(places);
+  const std::vector<FoundPlace> found = FoundPlaces(places);
   for (size_t i = 0; i < found.size(); ++i) {
     if (i > 0) line += ',';
     line += '"';
-    line += found[i]->json;
+    line += found[i].json;
     line += '"';
   }
   line += ']';
+  if (places.navigationPage > 0) {
+    line += ",\"navigationPage\":" + std::to_string(places.navigationPage);
+  }
   if (!places.docId.IsEmpty()) line += ",\"docId\":" + JsonString(FromUtf8(places.docId));
   return line + "}";
 }
@@ -90,10 +104,10 @@ std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
   const IdentityPlaces& places = outcome.places;
   if (!places.connected) return line + "not an Orbilink document";
   line += "Orbilink document (";
-  const std::vector<const PlaceName*> found = FoundPlaces(places);
+  const std::vector<FoundPlace> found = FoundPlaces(places);
   for (size_t i = 0; i < found.size(); ++i) {
     if (i > 0) line += ", ";
-    line += found[i]->text;
+    line += found[i].text;
   }
   line += ')';
   if (!places.docId.IsEmpty()) line += " cDocID " + QZ_WideToNative(FromUtf8(places.docId));
