@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch_progress.h"
 #include "app/convert_result.h"
 #include "app/json_text.h"
 #include "app/path_tests.h"
@@ -116,13 +117,25 @@ std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
 
 }  // namespace
 
-int RunIdentityCheck(const std::vector<std::string>& files, bool json, std::ostream& output) {
+int RunIdentityCheck(const std::vector<std::string>& files, bool json, std::ostream& output,
+                     std::ostream& progress, bool terminal) {
+  CBatchProgress shown(progress, terminal, files.size());
+  CBatchTally tally;
   bool allRead = true;
-  for (const std::string& file : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    shown.Show(i, file);
     const CheckOutcome outcome = CheckFile(QZ_NativeToWide(file));
+    shown.Clear();
     allRead = allRead && !outcome.refused;
+    if (outcome.refused) {
+      tally.Add(*outcome.refused);
+    } else {
+      tally.AddChecked(outcome.places.connected);
+    }
     output << (json ? JsonLine(file, outcome) : TextLine(file, outcome)) << '\n';
     output.flush();
   }
+  progress << tally.CheckSummary() << '\n';
   return allRead ? kExitAllRead : kExitSomeUnread;
 }

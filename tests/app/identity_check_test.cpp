@@ -58,9 +58,10 @@ class IdentityCheckTest : public ::testing::Test {
     navigationOnly_ = QZ_WideToNative(folder_.WriteFile("layer.pdf", NavigationPdf("")));
   }
 
-  int Check(const std::vector<std::string>& files, bool json) {
+  int Check(const std::vector<std::string>& files, bool json, bool terminal = false) {
     output_.str("");
-    return RunIdentityCheck(files, json, output_);
+    progress_.str("");
+    return RunIdentityCheck(files, json, output_, progress_, terminal);
   }
 
   TempFolder folder_;
@@ -71,6 +72,7 @@ class IdentityCheckTest : public ::testing::Test {
   std::string navigated_;
   std::string navigationOnly_;
   std::ostringstream output_;
+  std::ostringstream progress_;
 };
 
 TEST_F(IdentityCheckTest, TextLines) {
@@ -80,12 +82,20 @@ TEST_F(IdentityCheckTest, TextLines) {
                 plain_ + ": not an Orbilink document\n" + scriptOnly_ +
                 ": not an Orbilink document\n" + navigated_ +
                 ": Orbilink document (catalog, navigation layer on page 2) cDocID uuid-n\n");
+  EXPECT_EQ(progress_.str(), "4 files: 2 Orbilink, 2 not Orbilink\n");
 
   EXPECT_EQ(Check({missing_, plain_}, false), kExitSomeUnread);
   EXPECT_EQ(output_.str(), missing_ +
                                ": Cannot find the original file. Please confirm the file path "
                                "before trying again.\n" +
                                plain_ + ": not an Orbilink document\n");
+  EXPECT_EQ(progress_.str(), "2 files: 0 Orbilink, 1 not Orbilink, 1 unread (kSourceMissing 1)\n");
+
+  EXPECT_EQ(Check({plain_}, false, true), kExitAllRead);
+  EXPECT_EQ(output_.str(), plain_ + ": not an Orbilink document\n");
+  const std::string shown = "0 of 1 done: plain.pdf";
+  EXPECT_EQ(progress_.str(), "\r" + shown + "\r" + std::string(shown.size(), ' ') + "\r" +
+                                 "1 file: 0 Orbilink, 1 not Orbilink\n");
 }
 
 TEST_F(IdentityCheckTest, JsonLines) {
