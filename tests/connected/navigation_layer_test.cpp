@@ -22,6 +22,8 @@ struct PageSpec {
   std::string properties;
   std::string annots;
   std::string content;
+  // Another page whose content stream this page shares; -1 for a stream of its own.
+  int contentOf = -1;
 };
 
 constexpr int kGroup = 3;
@@ -59,10 +61,10 @@ std::string Document(const std::vector<PageSpec>& pages, const std::string& cata
     const int number = static_cast<int>(20 + 2 * i);
     std::string resources = "/XObject << /Fm0 10 0 R >>";
     if (!page.properties.empty()) resources += " /Properties " + page.properties;
+    const int content = page.contentOf < 0 ? number + 1 : 21 + 2 * page.contentOf;
     pdf.Object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << " +
-                           resources + " >> /Contents " + std::to_string(number + 1) +
-                           " 0 R" + (page.annots.empty() ? "" : " /Annots " + page.annots) +
-                           " >>");
+                           resources + " >> /Contents " + std::to_string(content) + " 0 R" +
+                           (page.annots.empty() ? "" : " /Annots " + page.annots) + " >>");
     pdf.Stream(number + 1, "", page.content);
   }
   pdf.Finish();
@@ -116,6 +118,8 @@ TEST(NavigationLayer, RemovesTheLinksFormAndGroupOfTheFirstPageShowingIt) {
       {"layer on pages 2 and 3: only page 2 changes",
        Document({{"", "", "/Fm0 Do"}, layer, {kShowsGroup, "[11 0 R]", kLayerForm}}), removed,
        {1, 0, 1}},
+      {"content shared with a later page that keeps it",
+       Document({layer, {kShowsGroup, "", "", 0}}), removed, {0, 1}},
       {"no Annots: only the content", Document({{kShowsGroup, "", kLayerForm}}),
        {kGroup}, {0}},
       {"one form at most", Document({{kShowsGroup, "", "/OC /nav BDC /Fm0 Do /Fm0 Do EMC"}}),
