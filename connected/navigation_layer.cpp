@@ -60,7 +60,10 @@ void RemoveLayerForm(CPDF_Doc& doc, CPDF_DictObj* page, uint32_t groupNumber) {
 void RemoveNavigationLayer(CPDF_Doc& doc) {
   const NavigationGroup navigation = FindNavigationGroup(doc);
   if (navigation.pageIndex < 0) return;
+  // Taken before the links go: a link may be the group object itself, and a deleted object
+  // no longer answers its number.
+  const uint32_t groupNumber = navigation.group->ObjNum();
   CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   DeleteNavigationLinks(doc, page);
-  RemoveLayerForm(doc, page, navigation.group->ObjNum());
+  RemoveLayerForm(doc, page, groupNumber);
 }
