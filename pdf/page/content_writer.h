@@ -30,7 +30,8 @@ class CPDF_ContentWriter {
 
   // Writes every object and stores the result, uncompressed, in the page's content stream
   // (the document chooses it; a page sharing its content with another page gets a stream of
-  // its own). Without a host or a target stream the page keeps its content.
+  // its own), or in a form host's own stream. Without a host or a target stream the content
+  // stays as it was.
   void RewriteContent();
 
   // Appends the objects from the cursor on to `out`; returns early when `pause` (may be null)

@@ -219,6 +219,19 @@ TEST(ContentWriterTest, InlineImageKeepsItsBytes) {
   EXPECT_EQ(written, expected);
 }
 
+TEST(ContentWriterTest, InlineImageStringsStayStrings) {
+  // An indexed lookup holds any bytes: ")" and "\\" must not end or escape the string.
+  const std::string content =
+      "q 2 0 0 2 0 0 cm BI /W 1 /H 1 /BPC 8 /CS [/I /RGB 1 (\\)\\\\abcd)] /D [0 1] ID \x01 EI Q "
+      "q 2 0 0 2 0 0 cm BI /W 1 /H 1 /BPC 8 /CS [/I /RGB 1 <29005C616263>] ID \x01 EI Q";
+  ContentPage page({content}, "");
+  const std::string written = Written(page.Parse());
+  EXPECT_NE(written.find("/CS[ /I /RGB 1(\\)\\\\abcd)] /D[ 0 1] ID\n\x01\nEI "), std::string::npos)
+      << written;
+  EXPECT_NE(written.find("/CS[ /I /RGB 1<29005C616263>] ID\n\x01\nEI "), std::string::npos)
+      << written;
+}
+
 TEST(ContentWriterTest, RegeneratedContentDrawsTheSame) {
   const char* const contents[] = {
       "0 0 100 50 re f 1 0 0 1 10 10 cm 0.2 0.4 0.6 rg 5 5 m 20 5 l 20 30 l h B",
@@ -258,6 +271,25 @@ TEST(ContentWriterTest, RewriteReplacesTheContentStream) {
   EXPECT_EQ(StreamText(first), kGray + "0 0 100 50 re\nf\n");
   EXPECT_FALSE(HasKey(first->Dict(), "Filter"));
   EXPECT_EQ(StreamText(AsStream(table.ObjectAt(11))), "");
+}
+
+TEST(ContentWriterTest, FormContentGoesToTheFormStream) {
+  ContentPage page({"/Fm1 Do"}, "<< /XObject << /Fm1 22 0 R >> >>",
+                   {{22, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 14 >>\n"
+                         "stream\n0 0 m 5 5 l S\n\nendstream"}});
+  CPDF_ObjectHost& host = page.Parse();
+  ASSERT_EQ(host.CountObjects(), 1);
+  auto* form = static_cast<CPDF_FormObject*>(host.ObjectAt(host.FirstPosition()));
+  CPDF_FormContent* content = form->Content();
+  ASSERT_NE(content, nullptr);
+  content->ParseAll(nullptr, false);
+  ASSERT_EQ(Kinds(*content), "P");
+  CPDF_ContentWriter(content).RewriteContent();
+  // The form's own stream (the bounding box is the parse's clip), and no `Contents` entry in
+  // its dictionary.
+  EXPECT_EQ(StreamText(content->FormStream()),
+            "q 0 0 10 10 re\nW n\n" + kGray + "0 0 m\n5 5 l\nS\nQ ");
+  EXPECT_FALSE(HasKey(content->Dict(), "Contents"));
 }
 
 TEST(ContentWriterTest, PausesAndContinues) {

@@ -45,19 +45,23 @@ TEST(ResourceNaming, ExistingKeyOrNewEntry) {
     const char* resources;
     const char* category;
     int objnum;
+    bool ofStreamDict;  // name the stream's dictionary instead
     const char* answer;
     const char* keysAfter;
   };
   const Case cases[] = {
-      {"found by reference", "<< /Font << /F1 5 0 R >> >>", kResFont, 5, "F1", "F1"},
+      {"found by reference", "<< /Font << /F1 5 0 R >> >>", kResFont, 5, false, "F1", "F1"},
       {"first of two keys", "<< /Font << /Fb 6 0 R /Fz 5 0 R /Fa 5 0 R >> >>", kResFont, 5,
-       "Fz", "Fb Fz Fa"},
-      {"equivalent object listed", "<< /Font << /F9 6 0 R >> >>", kResFont, 5, "F9", "F9"},
-      {"gap filled", "<< /XObject << /QZX1 6 0 R /QZX3 6 0 R >> >>", kResXObject, 7, "QZX2",
-       "QZX1 QZX3 QZX2"},
-      {"category missing", "<< >>", kResShading, 5, "QZS1", "QZS1"},
-      {"category not a dictionary", "<< /Pattern 12 >>", kResPattern, 5, "QZP1", "QZP1"},
-      {"category is a stream", "<< /Font 7 0 R >>", kResFont, 5, "QZF1", "QZF1"},
+       false, "Fz", "Fb Fz Fa"},
+      {"equivalent object listed", "<< /Font << /F9 6 0 R >> >>", kResFont, 5, false, "F9",
+       "F9"},
+      {"gap filled", "<< /XObject << /QZX1 6 0 R /QZX3 6 0 R >> >>", kResXObject, 7, false,
+       "QZX2", "QZX1 QZX3 QZX2"},
+      {"stream's dictionary lists the stream", "<< /XObject << /Im 7 0 R >> >>", kResXObject, 7,
+       true, "Im", "Im"},
+      {"category missing", "<< >>", kResShading, 5, false, "QZS1", "QZS1"},
+      {"category not a dictionary", "<< /Pattern 12 >>", kResPattern, 5, false, "QZP1", "QZP1"},
+      {"category is a stream", "<< /Font 7 0 R >>", kResFont, 5, false, "QZF1", "QZF1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,7 +69,8 @@ TEST(ResourceNaming, ExistingKeyOrNewEntry) {
                      {{5, kFont}, {6, kFont}, {7, "<< /Length 0 /Subtype /Image >>\nstream\n\nendstream"}});
     ASSERT_EQ(page.opened, 0);
     CPDF_Obj* object = Table(page).ObjectAt(static_cast<uint32_t>(c.objnum));
-    const CPDF_NamedResource named = page.page.NameResource(object, c.category, true);
+    const CPDF_NamedResource named =
+        page.page.NameResource(c.ofStreamDict ? ToDict(object) : object, c.category, true);
     EXPECT_STREQ(named.name.Data(), c.answer);
     ASSERT_TRUE(named.object);
     EXPECT_TRUE(Equivalent(named.object, object));
