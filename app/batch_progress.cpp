@@ -36,9 +36,9 @@ std::string Group(const std::array<size_t, kConvertResultCount>& counts, std::st
   return ", " + std::to_string(total) + " " + std::string(label) + " (" + detail + ")";
 }
 
-constexpr ConvertResult kRefusals[] = {kNotOrbilink,   kOtherSecurity, kProtectedOrbilink,
-                                        kStillConnected, kSourceMissing, kBadTargetPath,
-                                        kCancelled};
+constexpr ConvertResult kRefusals[] = {kNotOrbilink,    kOtherSecurity, kProtectedOrbilink,
+                                       kStillConnected, kSourceMissing, kBadTargetPath,
+                                       kCancelled};
 constexpr ConvertResult kSaveFailures[] = {kTargetBusy, kNeedsAdministrator};
 
 }  // namespace

@@ -42,9 +42,8 @@ TEST(BatchProgressTest, ShorterLineCoversTheLongerOne) {
 TEST(BatchProgressTest, SummaryGroupsTheResults) {
   CBatchTally tally;
   EXPECT_TRUE(tally.AllConverted());
-  for (const ConvertResult result :
-       {kConverted, kTargetBusy, kNotOrbilink, kConverted, kNeedsAdministrator, kNotOrbilink,
-        kBadTargetPath}) {
+  for (const ConvertResult result : {kConverted, kTargetBusy, kNotOrbilink, kConverted,
+                                     kNeedsAdministrator, kNotOrbilink, kBadTargetPath}) {
     tally.Add(result);
   }
   EXPECT_FALSE(tally.AllConverted());

@@ -44,14 +44,15 @@ std::string Document(const std::vector<PageSpec>& pages, const std::string& cata
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>");
   std::string kids;
   for (size_t i = 0; i < pages.size(); ++i) kids += std::to_string(20 + 2 * i) + " 0 R ";
-  pdf.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
-                    " >>");
+  pdf.Object(2,
+             "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   pdf.Object(3, "<< /Type /OCG /Name (" + groupName + ") >>");
   pdf.Object(4, "<< /Type /OCG /Name (Other) >>");
   pdf.Object(5, "<< /Type /OCMD /OCGs [3 0 R] >>");
   pdf.Object(6, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /OC 3 0 R >>");
-  pdf.Object(7, "<< /Type /Annot /Subtype /LINK /Rect [0 0 9 9] "
-                "/OC << /Type /OCG /Name (tarvo_orbilnk_navigation) >> >>");
+  pdf.Object(7,
+             "<< /Type /Annot /Subtype /LINK /Rect [0 0 9 9] "
+             "/OC << /Type /OCG /Name (tarvo_orbilnk_navigation) >> >>");
   pdf.Object(8, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /OC 4 0 R >>");
   pdf.Object(9, "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /OC 3 0 R >>");
   pdf.Stream(10, "/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
@@ -97,7 +98,8 @@ void Check(const Case& c) {
   CPDF_Doc& doc = *parser.Document();
   RemoveNavigationLayer(doc);
   std::set<int> deleted;
-  for (const int number : {kGroup, 4, 5, kNavLink, kOtherCaseLink, kOtherLink, kNote, 10, kLaterLink}) {
+  for (const int number :
+       {kGroup, 4, 5, kNavLink, kOtherCaseLink, kOtherLink, kNote, 10, kLaterLink}) {
     if (!doc.Table().ObjectAt(number)) deleted.insert(number);
   }
   EXPECT_EQ(deleted, c.deleted);
@@ -113,32 +115,43 @@ TEST(NavigationLayer, RemovesTheLinksFormAndGroupOfTheFirstPageShowingIt) {
   const Case cases[] = {
       {"layer on the only page", Document({layer}), removed, {0}},
       {"page names the group only through a membership dictionary",
-       Document({{"<< /m 5 0 R >>", kAllAnnots, "/OC /m BDC /Fm0 Do EMC"}}), {kNavLink,
-       kOtherCaseLink}, {1}},
+       Document({{"<< /m 5 0 R >>", kAllAnnots, "/OC /m BDC /Fm0 Do EMC"}}),
+       {kNavLink, kOtherCaseLink},
+       {1}},
       {"layer on pages 2 and 3: only page 2 changes",
-       Document({{"", "", "/Fm0 Do"}, layer, {kShowsGroup, "[11 0 R]", kLayerForm}}), removed,
+       Document({{"", "", "/Fm0 Do"}, layer, {kShowsGroup, "[11 0 R]", kLayerForm}}),
+       removed,
        {1, 0, 1}},
       {"content shared with a later page that keeps it",
-       Document({layer, {kShowsGroup, "", "", 0}}), removed, {0, 1}},
-      {"no Annots: only the content", Document({{kShowsGroup, "", kLayerForm}}),
-       {kGroup}, {0}},
-      {"one form at most", Document({{kShowsGroup, "", "/OC /nav BDC /Fm0 Do /Fm0 Do EMC"}}),
-       {kGroup}, {1}},
+       Document({layer, {kShowsGroup, "", "", 0}}),
+       removed,
+       {0, 1}},
+      {"no Annots: only the content", Document({{kShowsGroup, "", kLayerForm}}), {kGroup}, {0}},
+      {"one form at most",
+       Document({{kShowsGroup, "", "/OC /nav BDC /Fm0 Do /Fm0 Do EMC"}}),
+       {kGroup},
+       {1}},
       {"outermost OC decides",
        Document({{kShowsGroup, "[6 0 R]", "/OC /other BDC /OC /nav BDC /Fm0 Do EMC EMC"}}),
-       {kNavLink}, {1}},
+       {kNavLink},
+       {1}},
       {"form outside the marked content, path inside",
        Document({{kShowsGroup, "[6 0 R]", "/OC /nav BDC 0 0 5 5 re f EMC /Fm0 Do"}}),
-       {kNavLink}, {1}},
+       {kNavLink},
+       {1}},
       {"inline property list of the navigation name",
        Document({{kShowsGroup, "[6 0 R]",
                   "/OC << /Type /OCG /Name (Tarvo_Orbilnk_Navigation) >> BDC /Fm0 Do EMC"}}),
-       {kNavLink}, {1}},
+       {kNavLink},
+       {1}},
       {"link stored directly in Annots stays",
        Document({{kShowsGroup, "[<< /Subtype /Link /OC 3 0 R >> 8 0 R]", kLayerForm}}),
-       {kGroup}, {0}},
-      {"group name in another letter case", Document({layer}, kListed,
-       "tarvo_orbilnk_navigation"), {}, {1}},
+       {kGroup},
+       {0}},
+      {"group name in another letter case",
+       Document({layer}, kListed, "tarvo_orbilnk_navigation"),
+       {},
+       {1}},
       {"no OCProperties", Document({layer}, ""), {}, {1}},
   };
   for (const Case& c : cases) Check(c);
