@@ -14,12 +14,17 @@ void CQZ_Affine::Set(float na, float nb, float nc, float nd, float ne, float nf)
 
 namespace {
 
-// first × second: `first` applied first.
+// first × second: `first` applied first. Products and sums in double, rounded once: composed
+// positions stay the nearest float to their exact value.
 CQZ_Affine Multiply(const CQZ_Affine& first, const CQZ_Affine& second) {
-  return CQZ_Affine(first.a * second.a + first.b * second.c, first.a * second.b + first.b * second.d,
-                    first.c * second.a + first.d * second.c, first.c * second.b + first.d * second.d,
-                    first.e * second.a + first.f * second.c + second.e,
-                    first.e * second.b + first.f * second.d + second.f);
+  const double a1 = first.a, b1 = first.b, c1 = first.c, d1 = first.d, e1 = first.e,
+               f1 = first.f;
+  const double a2 = second.a, b2 = second.b, c2 = second.c, d2 = second.d, e2 = second.e,
+               f2 = second.f;
+  return CQZ_Affine(static_cast<float>(a1 * a2 + b1 * c2), static_cast<float>(a1 * b2 + b1 * d2),
+                    static_cast<float>(c1 * a2 + d1 * c2), static_cast<float>(c1 * b2 + d1 * d2),
+                    static_cast<float>(e1 * a2 + f1 * c2 + e2),
+                    static_cast<float>(e1 * b2 + f1 * d2 + f2));
 }
 
 }  // namespace
@@ -35,13 +40,15 @@ void CQZ_Affine::ConcatInverse(const CQZ_Affine& m, bool prepend) {
 }
 
 void CQZ_Affine::SetReverse(const CQZ_Affine& m) {
-  const float det = m.a * m.d - m.b * m.c;
+  const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
   if (det == 0) return;
-  const float ia = m.d / det;
-  const float ib = -m.b / det;
-  const float ic = -m.c / det;
-  const float id = m.a / det;
-  Set(ia, ib, ic, id, -(m.e * ia + m.f * ic), -(m.e * ib + m.f * id));
+  const double ia = m.d / det;
+  const double ib = -m.b / det;
+  const double ic = -m.c / det;
+  const double id = m.a / det;
+  Set(static_cast<float>(ia), static_cast<float>(ib), static_cast<float>(ic),
+      static_cast<float>(id), static_cast<float>(-(m.e * ia + m.f * ic)),
+      static_cast<float>(-(m.e * ib + m.f * id)));
 }
 
 CQZ_Affine CQZ_Affine::Inverse() const {
@@ -51,8 +58,16 @@ CQZ_Affine CQZ_Affine::Inverse() const {
 }
 
 void CQZ_Affine::TransformPoint(float& x, float& y) const {
-  const float nx = a * x + c * y + e;
-  const float ny = b * x + d * y + f;
+  double dx = x;
+  double dy = y;
+  TransformPoint(dx, dy);
+  x = static_cast<float>(dx);
+  y = static_cast<float>(dy);
+}
+
+void CQZ_Affine::TransformPoint(double& x, double& y) const {
+  const double nx = a * x + c * y + e;
+  const double ny = b * x + d * y + f;
   x = nx;
   y = ny;
 }

@@ -19,7 +19,10 @@ class CQZ_Affine {
   void SetReverse(const CQZ_Affine& m);
   CQZ_Affine Inverse() const;
 
+  // In double, rounded once.
   void TransformPoint(float& x, float& y) const;
+  // For a chain of transforms that rounds only at its end.
+  void TransformPoint(double& x, double& y) const;
   // The box around the four transformed corners.
   CQZ_BoxF TransformBox(const CQZ_BoxF& box) const;
   float XUnit() const;

@@ -1,12 +1,18 @@
 #include "pdf/page/content_write_forms.h"
 
 #include "pdf/parser/lexer/syntax_encoding.h"
+#include "pdf/writer/number_syntax.h"
+
+void AppendNumber(CQZ_GrowBuf& out, float value) {
+  char text[kMaxNumberSyntax];
+  out.AppendBytes(text, PDF_RealSyntax(value, text));
+}
 
 void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m) {
   const float values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
   for (int i = 0; i < 6; ++i) {
     if (i > 0) out.AppendByte(' ');
-    out.AppendReal(values[i]);
+    AppendNumber(out, values[i]);
   }
 }
 
@@ -15,9 +21,9 @@ void AppendEncodedName(CQZ_GrowBuf& out, CQZ_ByteView name) { out.Append(EncodeN
 namespace {
 
 void AppendPoint(CQZ_GrowBuf& out, const CQZ_PathPoint& point) {
-  out.AppendReal(point.x);
+  AppendNumber(out, point.x);
   out.AppendByte(' ');
-  out.AppendReal(point.y);
+  AppendNumber(out, point.y);
 }
 
 }  // namespace
@@ -30,9 +36,9 @@ void AppendPathData(CQZ_GrowBuf& out, const CQZ_PathPoints& path) {
     const CQZ_PathPoint& p2 = path.At(2);
     AppendPoint(out, p0);
     out.AppendByte(' ');
-    out.AppendReal(p2.x - p0.x);
+    AppendNumber(out, p2.x - p0.x);
     out.AppendByte(' ');
-    out.AppendReal(p2.y - p0.y);
+    AppendNumber(out, p2.y - p0.y);
     out.Append(" re\n");
     return;
   }

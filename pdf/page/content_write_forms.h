@@ -10,6 +10,10 @@
 
 class CPDF_StreamObj;
 
+// A real as the shortest decimal without exponent that reads back as the same float:
+// positions keep the digits they were given (745.2736, not 745.274), since a glyph on a pixel
+// boundary moves to the other side for the smallest shift.
+void AppendNumber(CQZ_GrowBuf& out, float value);
 // "a b c d e f", reals separated by single spaces.
 void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m);
 // Name bytes in their escaped form, without the "/".

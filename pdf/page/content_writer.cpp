@@ -142,13 +142,13 @@ void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageO
   out.Append("q\n");
   if (!HasIdentityStrokeCtm(own)) {
     const CQZ_Affine ctm = StrokeCtmMatrix(*own);
-    out.AppendReal(ctm.a);
+    AppendNumber(out, ctm.a);
     out.AppendByte(' ');
-    out.AppendReal(ctm.b);
+    AppendNumber(out, ctm.b);
     out.AppendByte(' ');
-    out.AppendReal(ctm.c);
+    AppendNumber(out, ctm.c);
     out.AppendByte(' ');
-    out.AppendReal(ctm.d);
+    AppendNumber(out, ctm.d);
     out.Append(" 0 0 cm\n");
   }
   BeginTextBlock(out);

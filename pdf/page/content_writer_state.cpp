@@ -20,8 +20,8 @@ bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
   return a.Dict() == b.Dict();
 }
 
-void AppendRealSp(CQZ_GrowBuf& out, float value) {
-  out.AppendReal(value);
+void AppendNumberSp(CQZ_GrowBuf& out, float value) {
+  AppendNumber(out, value);
   out.AppendByte(' ');
 }
 
@@ -63,7 +63,7 @@ void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& col
   out.Append(fill ? " cs " : " CS ");
   const char* const setColor = fill ? "scn " : "SCN ";
   if (!pattern) {
-    for (const float value : color.Values()) AppendRealSp(out, value);
+    for (const float value : color.Values()) AppendNumberSp(out, value);
     out.Append(setColor);
     return;
   }
@@ -76,7 +76,7 @@ void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& col
   if (named.name.IsEmpty()) return;
   if (space->BaseSpace()) {
     for (uint32_t i = 0; i < color.PatternComponentCount(); ++i)
-      AppendRealSp(out, color.PatternComponents()[i]);
+      AppendNumberSp(out, color.PatternComponents()[i]);
   }
   out.AppendByte('/');
   AppendEncodedName(out, named.name);
@@ -98,9 +98,9 @@ void CPDF_ContentWriter::WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& ob
        std::memcmp(last->dashArray.data(), stroke.dashArray.data(), count * sizeof(float)) != 0) ||
       last->dashPhase != stroke.dashPhase) {
     out.AppendByte('[');
-    for (const float value : stroke.dashArray) AppendRealSp(out, value);
+    for (const float value : stroke.dashArray) AppendNumberSp(out, value);
     out.Append("] ");
-    out.AppendReal(stroke.dashPhase);
+    AppendNumber(out, stroke.dashPhase);
     out.Append(" d ");
   }
   if (!last || last->lineJoin != stroke.lineJoin) {
@@ -108,11 +108,11 @@ void CPDF_ContentWriter::WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& ob
     out.Append(" j ");
   }
   if (!last || last->lineWidth != stroke.lineWidth) {
-    out.AppendReal(stroke.lineWidth);
+    AppendNumber(out, stroke.lineWidth);
     out.Append(" w ");
   }
   if (!last || last->miterLimit != stroke.miterLimit) {
-    out.AppendReal(stroke.miterLimit);
+    AppendNumber(out, stroke.miterLimit);
     out.Append(" M ");
   }
   lastStroke_ = object.strokeParams;
@@ -130,25 +130,25 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
       out.AppendByte('/');
       AppendEncodedName(out, name);
       out.AppendByte(' ');
-      out.AppendReal(text.fontSize);
+      AppendNumber(out, text.fontSize);
       out.Append(" Tf ");
     }
   }
   if (!last || last->charSpace != text.charSpace) {
-    out.AppendReal(text.charSpace);
+    AppendNumber(out, text.charSpace);
     out.Append(" Tc ");
   }
   if (!last || last->wordSpace != text.wordSpace) {
-    out.AppendReal(text.wordSpace);
+    AppendNumber(out, text.wordSpace);
     out.Append(" Tw ");
   }
   // Clipping text is written without a stroke matrix, so its text matrix is always the
   // record's; every clip group starts a block of its own.
   if (clipMode || (lastKind_ == kTextKind && HasIdentityStrokeCtm(&text))) {
-    AppendRealSp(out, text.matrix[0]);
-    AppendRealSp(out, text.matrix[2]);
-    AppendRealSp(out, text.matrix[1]);
-    out.AppendReal(text.matrix[3]);
+    AppendNumberSp(out, text.matrix[0]);
+    AppendNumberSp(out, text.matrix[2]);
+    AppendNumberSp(out, text.matrix[1]);
+    AppendNumber(out, text.matrix[3]);
     out.Append(" 0 0 Tm ");
     lastTextX_ = 0;
     lastTextY_ = 0;
@@ -171,7 +171,7 @@ void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& 
     out.Append(" ri ");
   }
   if (!last || last->flatness != ext.flatness) {
-    out.AppendReal(ext.flatness);
+    AppendNumber(out, ext.flatness);
     out.Append(" i ");
   }
   const CQZ_ByteStr name = host_->NameExtGState(last, &ext, largePage);

@@ -206,11 +206,13 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   }
   obj->SetItems(std::move(codes), markerKernings);
 
-  float x = state_.textX, y = state_.textY + state_.rise;
+  // Through all three matrices in double: the origin is rounded to float once.
+  double x = state_.textX;
+  double y = static_cast<double>(state_.textY) + state_.rise;
   state_.textMatrix.TransformPoint(x, y);
   state_.ctm.TransformPoint(x, y);
   baseMatrix_.TransformPoint(x, y);
-  obj->SetOrigin(x, y);
+  obj->SetOrigin(static_cast<float>(x), static_cast<float>(y));
 
   float advanceX = 0, advanceY = 0;
   obj->ComputeBox(params->fontSize, params->charSpace, params->wordSpace, state_.horzScale,

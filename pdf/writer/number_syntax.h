@@ -13,3 +13,5 @@ inline constexpr size_t kMaxNumberSyntax = 64;
 // same float, so that saving changes no value (716.0898 stays 716.0898, 100000.5 stays
 // 100000.5). A real that is not finite is written as 0. Answers the length.
 size_t PDF_NumberSyntax(const CPDF_NumberObj& number, char (&out)[kMaxNumberSyntax]);
+// The real form alone, for numbers that are not objects (content operands).
+size_t PDF_RealSyntax(float value, char (&out)[kMaxNumberSyntax]);

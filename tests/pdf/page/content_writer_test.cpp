@@ -176,7 +176,7 @@ TEST(ContentWriterTest, TextBlocks) {
   const Case cases[] = {
       {"two objects sharing one text record",
        "BT /F1 12 Tf 100 700 Td (Hello) Tj (W\\(o\\)rld) Tj ET",
-       open + "100 700 TD[(Hello)]TJ\n27.336 0 TD[(W\\(o\\)rld)]TJ\nET\nQ\n"},
+       open + "100 700 TD[(Hello)]TJ\n27.335999 0 TD[(W\\(o\\)rld)]TJ\nET\nQ\n"},
       {"kerning between strings", "BT /F1 12 Tf 10 20 Td [(A) -250 (B) 0 (C)] TJ ET",
        open + "10 20 TD[(A)-250(B)0(C)]TJ\nET\nQ\n"},
       {"text after a path and a path after text",
