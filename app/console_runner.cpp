@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/batch_progress.h"
 #include "app/console_toolkit.h"
 #include "app/convert_dlg.h"
 #include "app/dialog_ids.h"
@@ -58,14 +59,20 @@ int RunOne(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& outp
   return result == kConverted ? kExitConverted : kExitNotConverted;
 }
 
-int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
+int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, const ConsoleStreams& streams) {
+  std::ostream& output = streams.output;
   const std::u16string folder = AbsolutePath(line.outDir);
-  bool allConverted = true;
-  for (const std::string& file : line.files) {
+  CBatchProgress progress(streams.prompt, streams.progressTerminal, line.files.size());
+  toolkit.SetBeforeMessage([&progress] { progress.Clear(); });
+  CBatchTally tally;
+  for (size_t i = 0; i < line.files.size(); ++i) {
+    const std::string& file = line.files[i];
+    progress.Show(i, file);
     const std::u16string source = AbsolutePath(file);
     const std::u16string target = JoinPath(folder, ProposeTargetName(source));
     const ConvertResult result = Convert(toolkit, source, target);
-    allConverted = allConverted && result == kConverted;
+    progress.Clear();
+    tally.Add(result);
     if (line.json) {
       output << JsonResultLine(result, JsonResultPaths{source, target}) << '\n';
     } else {
@@ -77,7 +84,9 @@ int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream&
     }
     output.flush();
   }
-  return allConverted ? kExitConverted : kExitNotConverted;
+  toolkit.SetBeforeMessage(nullptr);
+  streams.prompt << tally.ConversionSummary() << '\n';
+  return tally.AllConverted() ? kExitConverted : kExitNotConverted;
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& s
   CConsoleToolkit toolkit(commandLine.replace, streams.input, streams.prompt,
                           streams.interactive);
   if (commandLine.action == CommandLine::Action::kConvertToFolder) {
-    return RunToFolder(commandLine, toolkit, streams.output);
+    return RunToFolder(commandLine, toolkit, streams);
   }
   return RunOne(commandLine, toolkit, streams.output);
 }

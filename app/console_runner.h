@@ -12,6 +12,8 @@ struct ConsoleStreams {
   std::ostream& prompt;
   // The input is a terminal on which the replace question may be asked.
   bool interactive;
+  // The prompt stream is a terminal: a run over many files shows its progress there.
+  bool progressTerminal;
 };
 
 // Exit status of a conversion run from the command line.
@@ -20,7 +22,8 @@ inline constexpr int kExitNotConverted = 1;
 inline constexpr int kExitUsage = 2;
 
 // Runs the conversions of a kConvertOne or kConvertToFolder command line through the dialog's
-// conversion, one result line per file on the output; answers the exit status.
+// conversion, one result line per file on the output; answers the exit status. A run into a
+// folder ends with a summary line on the prompt stream.
 int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& streams);
 
 #endif  // APP_CONSOLE_RUNNER_H_

@@ -1,9 +1,11 @@
 #ifndef APP_CONSOLE_TOOLKIT_H_
 #define APP_CONSOLE_TOOLKIT_H_
 
+#include <functional>
 #include <istream>
 #include <map>
 #include <ostream>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/dialog_toolkit.h"
@@ -26,6 +28,9 @@ class CConsoleToolkit final : public IDialogToolkit {
   std::optional<std::u16string> ShowSaveFileDialog(const FileDialogRequest& request) override;
   void CloseDialog() override {}
 
+  // Runs before each message is written, so that a progress line can make room for it.
+  void SetBeforeMessage(std::function<void()> hook) { beforeMessage_ = std::move(hook); }
+
  private:
   MessageChoice AskOnTerminal();
 
@@ -34,6 +39,7 @@ class CConsoleToolkit final : public IDialogToolkit {
   std::ostream& prompt_;
   bool interactive_;
   std::map<int, std::u16string> fields_;
+  std::function<void()> beforeMessage_;
 };
 
 #endif  // APP_CONSOLE_TOOLKIT_H_

@@ -1,9 +1,11 @@
 #include "app/identity_check.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/batch_progress.h"
 #include "app/convert_result.h"
 #include "app/json_text.h"
 #include "app/path_tests.h"
@@ -27,6 +29,12 @@ constexpr PlaceName kPlaceNames[] = {
     {&IdentityPlaces::catalog, "catalog", "catalog"},
     {&IdentityPlaces::xmp, "xmp", "XMP"},
     {&IdentityPlaces::script, "script", "tracking script"},
+};
+
+// A place found, as both lines name it.
+struct FoundPlace {
+  std::string_view json;
+  std::string text;
 };
 
 std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
@@ -56,10 +64,14 @@ std::u16string MessageText(ConvertResult result) {
 }
 
 // The places where the identity was found, in the order both lines list them.
-std::vector<const PlaceName*> FoundPlaces(const IdentityPlaces& places) {
-  std::vector<const PlaceName*> found;
+std::vector<FoundPlace> FoundPlaces(const IdentityPlaces& places) {
+  std::vector<FoundPlace> found;
   for (const PlaceName& place : kPlaceNames) {
-    if (places.*place.found) found.push_back(&place);
+    if (places.*place.found) found.push_back({place.json, std::string(place.text)});
+  }
+  if (places.navigationPage > 0) {
+    found.push_back(
+        {"navigation", "navigation layer on page " + std::to_string(places.navigationPage)});
   }
   return found;
 }
@@ -72,14 +84,17 @@ std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
   const IdentityPlaces& places = outcome.places;
   line += places.connected ? ",\"orbilink\":true" : ",\"orbilink\":false";
   line += ",\"places\":[";
-  const std::vector<const PlaceName*> found = FoundPlaces(places);
+  const std::vector<FoundPlace> found = FoundPlaces(places);
   for (size_t i = 0; i < found.size(); ++i) {
     if (i > 0) line += ',';
     line += '"';
-    line += found[i]->json;
+    line += found[i].json;
     line += '"';
   }
   line += ']';
+  if (places.navigationPage > 0) {
+    line += ",\"navigationPage\":" + std::to_string(places.navigationPage);
+  }
   if (!places.docId.IsEmpty()) line += ",\"docId\":" + JsonString(FromUtf8(places.docId));
   return line + "}";
 }
@@ -90,10 +105,10 @@ std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
   const IdentityPlaces& places = outcome.places;
   if (!places.connected) return line + "not an Orbilink document";
   line += "Orbilink document (";
-  const std::vector<const PlaceName*> found = FoundPlaces(places);
+  const std::vector<FoundPlace> found = FoundPlaces(places);
   for (size_t i = 0; i < found.size(); ++i) {
     if (i > 0) line += ", ";
-    line += found[i]->text;
+    line += found[i].text;
   }
   line += ')';
   if (!places.docId.IsEmpty()) line += " cDocID " + QZ_WideToNative(FromUtf8(places.docId));
@@ -102,13 +117,25 @@ std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
 
 }  // namespace
 
-int RunIdentityCheck(const std::vector<std::string>& files, bool json, std::ostream& output) {
+int RunIdentityCheck(const std::vector<std::string>& files, bool json, std::ostream& output,
+                     std::ostream& progress, bool terminal) {
+  CBatchProgress shown(progress, terminal, files.size());
+  CBatchTally tally;
   bool allRead = true;
-  for (const std::string& file : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    shown.Show(i, file);
     const CheckOutcome outcome = CheckFile(QZ_NativeToWide(file));
+    shown.Clear();
     allRead = allRead && !outcome.refused;
+    if (outcome.refused) {
+      tally.Add(*outcome.refused);
+    } else {
+      tally.AddChecked(outcome.places.connected);
+    }
     output << (json ? JsonLine(file, outcome) : TextLine(file, outcome)) << '\n';
     output.flush();
   }
+  progress << tally.CheckSummary() << '\n';
   return allRead ? kExitAllRead : kExitSomeUnread;
 }

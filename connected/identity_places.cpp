@@ -2,6 +2,7 @@
 
 #include "connected/connected_info.h"
 #include "connected/identity_part.h"
+#include "connected/navigation_group.h"
 #include "connected/tracking_script.h"
 
 IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
@@ -12,7 +13,10 @@ IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
   places.catalog = !catalogId.IsEmpty();
   const XmpIdentityText xmpId = info.ReadXmpIdentity(kIdentityDocument);
   places.xmp = !xmpId.text.IsEmpty();
-  places.script = info.Document() && HasTrackingScript(*info.Document());
+  if (CPDF_Doc* doc = info.Document()) {
+    places.script = HasTrackingScript(*doc);
+    places.navigationPage = FindNavigationGroup(*doc).pageIndex + 1;
+  }
   places.connected = info.IsConnected();
   if (!places.connected) return places;
   if (info.CatalogIdentityCheck()) {

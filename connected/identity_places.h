@@ -13,6 +13,8 @@ struct IdentityPlaces {
   bool xmp = false;
   // A tracking script in the open-action chain.
   bool script = false;
+  // The first page (counted from 1) that shows the navigation layer; 0 for none.
+  int navigationPage = 0;
   // The document identifier from the place that decided IsConnected; empty when not
   // connected or when that place holds none.
   CQZ_ByteStr docId;

@@ -5,7 +5,8 @@ Runs `orbl2pdf --json` on every case: a case expected to answer 3 (not an Orbili
 must answer 3, and no other case may. Runs `orbl2pdf --check --json` on every case: a case the
 conversion refuses before looking at the identity reports that result; every other case
 reports whether it is an Orbilink document and the places of its identity, as the variant
-list of the corpus describes them.
+list of the corpus describes them, and the first page that shows the navigation layer (the
+first page of the manifest's navigation column that the conversion treats: N or lN, not kN).
 
 Usage: detection_check.py --orbl2pdf PATH MANIFEST
 Exit status: 0 when every case agrees, 1 otherwise, 77 when the manifest is absent (skipped).
@@ -44,6 +45,16 @@ DEFAULT_PLACES = ["catalog", "xmp", "script"]
 REFUSALS = {4, 5, 7}
 
 
+def navigation_page(nav):
+    """The first treated page of the manifest's navigation column, or None."""
+    for page in nav.split(","):
+        if page.isdigit():
+            return int(page)
+        if page.startswith("l") and page[1:].isdigit():
+            return int(page[1:])
+    return None
+
+
 def run_json(command):
     done = subprocess.run(command, capture_output=True, timeout=300)
     lines = done.stdout.decode("utf-8").splitlines()
@@ -52,7 +63,7 @@ def run_json(command):
     return json.loads(lines[0]), done.returncode
 
 
-def check_case(orbl2pdf, case, variant, expected, scratch):
+def check_case(orbl2pdf, case, variant, expected, nav, scratch):
     problems = []
     target = os.path.join(scratch, "out.pdf")
     result, status = run_json([orbl2pdf, "--json", "--no", case, target])
@@ -75,7 +86,13 @@ def check_case(orbl2pdf, case, variant, expected, scratch):
         if status != 1:
             problems.append("check: exit %d for a refused file" % status)
         return problems
-    places = PLACES.get(variant, DEFAULT_PLACES)
+    places = list(PLACES.get(variant, DEFAULT_PLACES))
+    page = navigation_page(nav)
+    if page is not None:
+        places.append("navigation")
+    if report.get("navigationPage") != page:
+        problems.append("check: navigationPage %r, expected %r" %
+                        (report.get("navigationPage"), page))
     orbilink = expected != 3
     if report.get("orbilink") is not orbilink:
         problems.append("check: orbilink %r, expected %r" % (report.get("orbilink"), orbilink))
@@ -104,10 +121,10 @@ def main():
     failed = 0
     with tempfile.TemporaryDirectory() as scratch:
         for row in rows:
-            case, variant, expected = row[0], row[2], int(row[3])
+            case, variant, expected, nav = row[0], row[2], int(row[3]), row[4]
             try:
                 problems = check_case(args.orbl2pdf, os.path.join(base, case), variant,
-                                      expected, scratch)
+                                      expected, nav, scratch)
             except (ValueError, subprocess.TimeoutExpired) as error:
                 problems = [str(error)]
             if problems:

@@ -27,11 +27,13 @@ int main(int argc, char** argv) {
       std::cout << VersionText();
       return 0;
     case CommandLine::Action::kCheck:
-      return RunIdentityCheck(commandLine.files, commandLine.json, std::cout);
+      return RunIdentityCheck(commandLine.files, commandLine.json, std::cout, std::cerr,
+                              ::isatty(STDERR_FILENO) == 1);
     case CommandLine::Action::kConvertOne:
     case CommandLine::Action::kConvertToFolder:
       break;
   }
-  const ConsoleStreams streams{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1};
+  const ConsoleStreams streams{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1,
+                               ::isatty(STDERR_FILENO) == 1};
   return RunConsoleConversion(commandLine, streams);
 }

@@ -48,11 +48,13 @@ TEST(ConsoleToolkitTest, ReplaceQuestionAnswers) {
 
 class ConsoleRunnerTest : public ::testing::Test {
  protected:
-  int Run(const CommandLine& line, const std::string& typed = "", bool interactive = false) {
+  int Run(const CommandLine& line, const std::string& typed = "", bool interactive = false,
+          bool progressTerminal = false) {
     input_.str(typed);
     output_.str("");
     prompt_.str("");
-    return RunConsoleConversion(line, {input_, output_, prompt_, interactive});
+    return RunConsoleConversion(line,
+                                {input_, output_, prompt_, interactive, progressTerminal});
   }
   std::string Native(std::string_view name) const { return (folder_.path() / name).string(); }
 
@@ -127,6 +129,34 @@ TEST_F(ConsoleRunnerTest, OutDirNamesEachTargetAfterItsSource) {
   EXPECT_EQ(output_.str(), folder + "/missing.pdf -> " + folder +
                                "/out/missing_converted.pdf: Cannot find the original file. "
                                "Please confirm the file path before trying again.\n");
+  EXPECT_EQ(prompt_.str(), "1 file: 0 converted, 1 refused (kSourceMissing 1)\n");
+}
+
+TEST_F(ConsoleRunnerTest, OutDirShowsProgressOnlyOnATerminal) {
+  std::filesystem::create_directory(folder_.path() / "out");
+  folder_.WriteFile("a.pdf", "%PDF-1.4\n");
+  folder_.WriteFile("out/a_converted.pdf", "old");
+  CommandLine line;
+  line.action = CommandLine::Action::kConvertToFolder;
+  line.replace = ReplaceAnswer::kNo;
+  line.outDir = Native("out");
+  line.files = {Native("a.pdf"), Native("gone.pdf")};
+  const std::string notice =
+      "Notice: The destination already has a file with same name. Do you want to replace the "
+      "file in the destination? no\n";
+  const std::string summary =
+      "2 files: 0 converted, 2 refused (kSourceMissing 1, kCancelled 1)\n";
+
+  EXPECT_EQ(Run(line), kExitNotConverted);
+  EXPECT_EQ(prompt_.str(), notice + summary);
+
+  // The line is cleared before the question, after each file and before the summary.
+  EXPECT_EQ(Run(line, "", false, true), kExitNotConverted);
+  const std::string first = "0 of 2 done: a.pdf";
+  const std::string second = "1 of 2 done: gone.pdf";
+  EXPECT_EQ(prompt_.str(), "\r" + first + "\r" + std::string(first.size(), ' ') + "\r" + notice +
+                               "\r" + second + "\r" + std::string(second.size(), ' ') + "\r" +
+                               summary);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ TEST(Orbl2pdfProcessTest, OutDirWritesOneLinePerFile) {
                    "Please confirm the file path before trying again.\n" +
             base + "/sub/b.pdf -> " + base + "/out/b_converted.pdf: Cannot find the original "
                    "file. Please confirm the file path before trying again.\n");
+  // Standard error is not a terminal here: the summary only, no progress line.
+  EXPECT_EQ(run.errors, "2 files: 0 converted, 2 refused (kSourceMissing 2)\n");
 }
 
 }  // namespace
