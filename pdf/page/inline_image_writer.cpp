@@ -9,12 +9,14 @@
 
 namespace {
 
-void AppendKey(CQZ_GrowBuf& out, CQZ_ByteView key) {
+// Abbreviations belong to the image dictionary and its colour space only: inside a nested
+// dictionary (decode parameters) another reader would not expand BPC to BitsPerComponent.
+void AppendKey(CQZ_GrowBuf& out, CQZ_ByteView key, bool abbreviate) {
   out.AppendByte('/');
-  AppendEncodedName(out, Abbreviate(kInlineImageKeyAbbreviations, key));
+  AppendEncodedName(out, abbreviate ? Abbreviate(kInlineImageKeyAbbreviations, key) : key);
 }
 
-void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth) {
+void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth, bool abbreviate) {
   if (depth > kMaxObjectWalkDepth) return;
   switch (KindOf(value)) {
     case kPdfBool:
@@ -30,12 +32,16 @@ void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth) {
     }
     case kPdfName:
       out.Append(" /");
-      AppendEncodedName(out, Abbreviate(kInlineImageValueAbbreviations, TextView(value)));
+      AppendEncodedName(out, abbreviate
+                                 ? Abbreviate(kInlineImageValueAbbreviations, TextView(value))
+                                 : TextView(value));
       return;
     case kPdfArray: {
       const CPDF_ArrayObj* array = AsArray(value);
       out.AppendByte('[');
-      for (int i = 0; i < Count(array); ++i) AppendValue(out, At(array, i), depth + 1);
+      for (int i = 0; i < Count(array); ++i) {
+        AppendValue(out, At(array, i), depth + 1, abbreviate);
+      }
       out.AppendByte(']');
       return;
     }
@@ -45,8 +51,8 @@ void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth) {
       for (int pos = dict->FirstEntry(); pos >= 0;) {
         CQZ_ByteStr key;
         const CPDF_Obj* entry = dict->NextEntry(pos, &key);
-        AppendKey(out, key);
-        AppendValue(out, entry, depth + 1);
+        AppendKey(out, key, false);
+        AppendValue(out, entry, depth + 1, false);
       }
       out.Append(">>");
       return;
@@ -74,8 +80,8 @@ void AppendInlineImage(CQZ_GrowBuf& out, const CPDF_StreamObj& stream) {
       const CPDF_Obj* value = dict->NextEntry(pos, &key);
       if (key == "Type" || key == "Subtype" || key == "Length") continue;
       out.AppendByte(' ');
-      AppendKey(out, key);
-      AppendValue(out, value, 0);
+      AppendKey(out, key, true);
+      AppendValue(out, value, 0, true);
     }
   }
   out.Append(" ID\n");

@@ -232,6 +232,19 @@ TEST(ContentWriterTest, InlineImageStringsStayStrings) {
       << written;
 }
 
+TEST(ContentWriterTest, DecodeParametersKeepTheirFullKeys) {
+  // Only the image dictionary's own keys are abbreviated; BPC inside the parameters would be
+  // unknown to other readers.
+  const std::string content =
+      "q 2 0 0 2 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /DeviceGray /F /AHx "
+      "/DP <</BitsPerComponent 8 /Columns 1>> ID 00> EI Q";
+  ContentPage page({content}, "");
+  const std::string written = Written(page.Parse());
+  EXPECT_NE(written.find("/CS /G /F /AHx /DP<</BitsPerComponent 8/Columns 1>> ID\n"),
+            std::string::npos)
+      << written;
+}
+
 TEST(ContentWriterTest, RegeneratedContentDrawsTheSame) {
   const char* const contents[] = {
       "0 0 100 50 re f 1 0 0 1 10 10 cm 0.2 0.4 0.6 rg 5 5 m 20 5 l 20 30 l h B",
