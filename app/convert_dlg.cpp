@@ -10,7 +10,7 @@
 #include "app/target_names.h"
 #include "connected/connected_info.h"
 #include "connected/identity_part.h"
-#include "connected/navigation_group.h"
+#include "connected/navigation_layer.h"
 #include "pdf/parser/parser.h"
 #include "pdf/writer/creator.h"
 
@@ -114,12 +114,9 @@ ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
   const auto info = std::make_unique<CPDF_ConnectedInfo>(doc);
   if (!info->IsConnected()) return kNotOrbilink;
   info->RemoveIdentity(kIdentityDocument);
+  RemoveNavigationLayer(*doc);
   info->WriteIdentity();
   if (info->IsConnected()) return kStillConnected;
-  // Removing the navigation layer is not built yet. A document that shows it cannot be
-  // converted faithfully and is refused as one that cannot be converted; the identity
-  // checks above come first, since the layer's removal does not change their answer.
-  if (HasNavigationGroup(*doc)) return kOtherSecurity;
   CPDF_Creator creator(doc);
   if (creator.SaveToPath(target, 0)) return kConverted;
   return ResultForSaveError(errno);

@@ -1,6 +1,7 @@
 #include "connected/navigation_group.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstddef>
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
@@ -8,61 +9,65 @@
 
 namespace {
 
-using GroupSet = std::unordered_set<const CPDF_DictObj*>;
-
-bool IsNavigationGroup(const CPDF_DictObj* group) {
-  return group && TextViewAt(group, "Name") == CQZ_ByteView(kNavigationGroupName);
-}
-
-// The document's groups (catalog `OCProperties` -> `OCGs`) that bear the navigation name.
-GroupSet NavigationGroups(const CPDF_Doc& doc) {
-  GroupSet groups;
-  CPDF_Obj* ocgs = FindTarget(DictAt(doc.Catalog(), "OCProperties"), "OCGs");
-  if (const CPDF_ArrayObj* array = AsArray(ocgs)) {
+// Whether `candidate` is the catalog's `OCGs` entry or one of its elements; by identity.
+bool IsDocumentGroup(const CPDF_Obj* documentGroups, const CPDF_DictObj* candidate) {
+  if (!candidate) return false;
+  if (const CPDF_ArrayObj* array = AsArray(documentGroups)) {
     for (int i = 0; i < Count(array); ++i) {
-      const CPDF_DictObj* group = DictAt(array, i);
-      if (IsNavigationGroup(group)) groups.insert(group);
+      if (DictAt(array, i) == candidate) return true;
     }
-  } else if (const CPDF_DictObj* group = ToDict(ocgs); IsNavigationGroup(group)) {
-    groups.insert(group);
+    return false;
   }
-  return groups;
+  return ToDict(documentGroups) == candidate;
 }
 
-// Whether a page's `Properties` names one of `groups`: a group directly, or one listed in
-// the `OCGs` of a membership dictionary (a dictionary without `Type` is a group).
-bool PropertiesNameGroup(const CPDF_DictObj& properties, const GroupSet& groups) {
-  for (int pos = properties.FirstEntry(); pos >= 0;) {
-    const CPDF_DictObj* entry = ToDict(properties.NextEntry(pos));
-    if (!entry) continue;
-    if (TextAtOr(entry, "Type", "OCG") != "OCMD") {
-      if (groups.contains(entry)) return true;
-      continue;
-    }
-    CPDF_Obj* members = FindTarget(entry, "OCGs");
-    if (const CPDF_ArrayObj* array = AsArray(members)) {
-      for (int i = 0; i < Count(array); ++i) {
-        if (groups.contains(DictAt(array, i))) return true;
-      }
-    } else if (groups.contains(ToDict(members))) {
-      return true;
-    }
-  }
-  return false;
+void AppendIfDocumentGroup(const CPDF_Obj* documentGroups, CPDF_DictObj* candidate,
+                           std::vector<CPDF_DictObj*>& groups) {
+  if (IsDocumentGroup(documentGroups, candidate)) groups.push_back(candidate);
 }
 
 }  // namespace
 
-bool HasNavigationGroup(CPDF_Doc& doc) {
-  const GroupSet groups = NavigationGroups(doc);
-  if (groups.empty()) return false;
-  // Pages often share one resource dictionary; each `Properties` is looked at once.
-  std::unordered_set<const CPDF_DictObj*> seen;
-  const int pageCount = doc.PageCount();
-  for (int i = 0; i < pageCount; ++i) {
-    const CPDF_DictObj* properties = DictAt(DictAt(doc.PageAt(i), "Resources"), "Properties");
-    if (!properties || !seen.insert(properties).second) continue;
-    if (PropertiesNameGroup(*properties, groups)) return true;
+int32_t CollectPageGroups(CPDF_Doc& doc, int pageIndex, std::vector<CPDF_DictObj*>& groups) {
+  const auto length = [&groups] { return static_cast<int32_t>(groups.size()); };
+  const CPDF_DictObj* page = doc.PageAt(pageIndex);
+  const CPDF_DictObj* properties = DictAt(DictAt(page, "Resources"), "Properties");
+  if (!properties) return length();
+  const CPDF_Obj* documentGroups = FindTarget(DictAt(doc.Catalog(), "OCProperties"), "OCGs");
+  for (int pos = properties->FirstEntry(); pos >= 0;) {
+    CPDF_DictObj* entry = ToDict(properties->NextEntry(pos));
+    if (!entry) continue;
+    if (TextAtOr(entry, "Type", "OCG") != "OCMD") {
+      AppendIfDocumentGroup(documentGroups, entry, groups);
+      continue;
+    }
+    CPDF_Obj* members = FindTarget(entry, "OCGs");
+    if (const CPDF_ArrayObj* array = AsArray(members)) {
+      const int first = KindOf(Follow(At(array, 0))) == kPdfString ? 1 : 0;
+      for (int i = first; i < Count(array); ++i) {
+        AppendIfDocumentGroup(documentGroups, DictAt(array, i), groups);
+      }
+    } else if (KindOf(members) == kPdfDict) {
+      AppendIfDocumentGroup(documentGroups, AsDict(members), groups);
+    }
   }
-  return false;
+  return length();
+}
+
+NavigationGroup FindNavigationGroup(CPDF_Doc& doc) {
+  std::vector<CPDF_DictObj*> groups;
+  const int pageCount = doc.PageCount();
+  // The list only grows and names do not change between pages, so each entry is looked at
+  // once: the first match among the new entries is the first match of the whole list.
+  size_t looked = 0;
+  for (int i = 0; i < pageCount; ++i) {
+    CollectPageGroups(doc, i, groups);
+    const auto fresh = groups.begin() + static_cast<std::ptrdiff_t>(looked);
+    const auto found = std::find_if(fresh, groups.end(), [](const CPDF_DictObj* group) {
+      return TextViewAt(group, "Name") == CQZ_ByteView(kNavigationGroupName);
+    });
+    if (found != groups.end()) return {i, *found};
+    looked = groups.size();
+  }
+  return {};
 }

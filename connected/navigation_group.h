@@ -1,13 +1,27 @@
-// Whether a document shows the navigation layer of an Orbilink document: a page whose
-// optional-content groups include the navigation group.
+// The optional-content groups a page shows, and the first page that shows the navigation group
+// of an Orbilink document.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 class CPDF_Doc;
+class CPDF_DictObj;
 
 inline constexpr char kNavigationGroupName[] = "Tarvo_Orbilnk_Navigation";
 
-// A page whose own `Resources` -> `Properties` names, directly or through the `OCGs` of an
-// optional-content membership dictionary, a group of the catalog's `OCProperties` -> `OCGs`
-// whose `Name` is kNavigationGroupName (letter case counts). Inherited resources are not
-// consulted.
-bool HasNavigationGroup(CPDF_Doc& doc);
+// Appends to `groups` the optional-content groups of the catalog's `OCProperties` -> `OCGs`
+// that the page's own `Resources` -> `Properties` names (directly or through a membership
+// dictionary's `OCGs`); inherited resources are not consulted and the list is not cleared.
+// Answers the list's length.
+int32_t CollectPageGroups(CPDF_Doc& doc, int pageIndex, std::vector<CPDF_DictObj*>& groups);
+
+struct NavigationGroup {
+  // -1 when no page shows the group.
+  int pageIndex = -1;
+  CPDF_DictObj* group = nullptr;
+};
+
+// The first page whose groups include one named kNavigationGroupName (letter case counts),
+// and that group.
+NavigationGroup FindNavigationGroup(CPDF_Doc& doc);

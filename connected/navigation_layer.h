@@ -3,16 +3,9 @@
 // layer's group object.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "connected/navigation_group.h"
 
 class CPDF_Doc;
-class CPDF_DictObj;
 
 // Never fails; a document without the layer is left unchanged.
 void RemoveNavigationLayer(CPDF_Doc& doc);
-
-// Appends to `groups` the optional-content groups of the catalog's `OCProperties` -> `OCGs`
-// that the page's own `Resources` -> `Properties` names (directly or through a membership
-// dictionary's `OCGs`); the list is not cleared. Answers the list's length.
-int32_t CollectPageGroups(CPDF_Doc& doc, int pageIndex, std::vector<CPDF_DictObj*>& groups);

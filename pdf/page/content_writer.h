@@ -72,9 +72,10 @@ class CPDF_ContentWriter {
   CPDF_CowRef<CPDF_ExtParams> lastExt_;
   CPDF_CowRef<CPDF_ColorPair> lastColors_;
   CPDF_MarkStack lastMarks_;
-  // The text position the written content has reached, in text space.
-  float lastTextX_ = 0;
-  float lastTextY_ = 0;
+  // The text position the written content has reached, in text space: the sum of the
+  // offsets as written, as a reader adds them up.
+  double lastTextX_ = 0;
+  double lastTextY_ = 0;
   CPDF_ObjectPos cursor_ = nullptr;
   bool initialised_ = false;
 };

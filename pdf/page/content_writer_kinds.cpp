@@ -1,3 +1,5 @@
+#include "base/number_text.h"
+#include "pdf/objects/pdf_number_text.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_write_forms.h"
 #include "pdf/page/content_writer.h"
@@ -12,6 +14,12 @@
 #include "pdf/parser/lexer/syntax_encoding.h"
 
 namespace {
+
+// The value a reader takes from a written number.
+double WrittenValue(const CQZ_ByteStr& text) {
+  const CPDF_NumberText number = CPDF_NumberText::Parse(text.AsView());
+  return number.isInteger ? static_cast<double>(number.integer) : number.real;
+}
 
 void WritePath(CQZ_GrowBuf& out, const CPDF_PathObject& path) {
   const CQZ_Affine& matrix = path.Matrix();
@@ -93,12 +101,16 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   float x = text.OriginX();
   float y = text.OriginY();
   linear.Inverse().TransformPoint(x, y);
-  out.AppendReal(x - lastTextX_);
+  // The position moves by the written (rounded) offsets, so that the next offset is taken
+  // from where a reader is, and rounding does not add up along a block.
+  const CQZ_ByteStr dx = QZ_RealToStr(static_cast<float>(x - lastTextX_));
+  const CQZ_ByteStr dy = QZ_RealToStr(static_cast<float>(y - lastTextY_));
+  out.Append(dx);
   out.AppendByte(' ');
-  out.AppendReal(y - lastTextY_);
+  out.Append(dy);
   out.Append(" TD");
-  lastTextX_ = x;
-  lastTextY_ = y;
+  lastTextX_ += WrittenValue(dx);
+  lastTextY_ += WrittenValue(dy);
 
   const CPDF_Font* font = params.font.Get();
   CQZ_GrowBuf pending;

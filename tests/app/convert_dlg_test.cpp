@@ -203,7 +203,7 @@ TEST_F(ConvertDlgTest, CorpusFilesThatMustBeRefused) {
 
 // An Orbilink document: 1 catalog with `catalogExtra`, 2 pages, 3 page with `pageExtra`,
 // 4 Metadata holding `descriptions` when given, 5 the tracking script as open action, 6 the
-// GoTo action after it, 7 a group named `groupName`.
+// GoTo action after it, 7 a group named `groupName`, 8 a link of that group.
 std::string OrbilinkPdf(const std::string& catalogExtra, const std::string& descriptions = "",
                         const std::string& pageExtra = "", const std::string& groupName = "Other") {
   TestPdf pdf;
@@ -220,6 +220,7 @@ std::string OrbilinkPdf(const std::string& catalogExtra, const std::string& desc
   pdf.Object(5, "<< /S /JavaScript /JS (/orbl:cDocID/; /orbl:cVersionID/) /Next 6 0 R >>");
   pdf.Object(6, "<< /S /GoTo /D [3 0 R /Fit] >>");
   pdf.Object(7, "<< /Type /OCG /Name (" + groupName + ") >>");
+  pdf.Object(8, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /OC 7 0 R >>");
   pdf.Finish();
   return pdf.Bytes();
 }
@@ -232,13 +233,15 @@ std::string XmpIdentity(const std::string& id) {
 const std::string kCatalogIdentity =
     "/Orbilink << /Type /Orbilink /cDocID << /Type /cDocID /URI (uuid-c) >> >>";
 const std::string kNavigationGroup = "/OCProperties << /OCGs [7 0 R] /D << >> >>";
-const std::string kPageShowsGroup = "/Resources << /Properties << /OCnav 7 0 R >> >>";
+const std::string kPageShowsGroup =
+    "/Resources << /Properties << /OCnav 7 0 R >> >> /Annots [8 0 R]";
 
 TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
   struct Case {
     const char* name;
     std::string bytes;
     ConvertResult expected;
+    bool linkRemoved = false;
   };
   const Case cases[] = {
       {"catalog identity and tracking script", OrbilinkPdf(kCatalogIdentity), kConverted},
@@ -248,7 +251,7 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
       {"navigation group on the page",
        OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
                    "Tarvo_Orbilnk_Navigation"),
-       kOtherSecurity},
+       kConverted, true},
       {"group of the navigation name in another case",
        OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
                    "tarvo_orbilnk_navigation"),
@@ -269,6 +272,7 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
     EXPECT_EQ(DictAt(doc->Catalog(), "Orbilink")->EntryCount(), 1);
     EXPECT_EQ(TextAt(DictAt(doc->Catalog(), "OpenAction"), "S"), "GoTo");
     EXPECT_EQ(doc->PageCount(), 1);
+    EXPECT_EQ(doc->Table().ObjectAt(8) == nullptr, c.linkRemoved);
     EXPECT_EQ(Contents(source), c.bytes) << "the source is only read";
     parser.Close(false);
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pdf/objects/document.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
 namespace {
@@ -31,36 +32,39 @@ std::string Document(const std::string& catalogExtra, const std::string& propert
   return pdf.Bytes();
 }
 
-TEST(NavigationGroup, FoundOnAPageThatNamesTheDocumentsGroup) {
+TEST(NavigationGroup, FirstPageThatNamesTheDocumentsGroup) {
   const std::string listed = "/OCProperties << /OCGs [6 0 R 5 0 R] >>";
   struct Case {
     const char* name;
     std::string bytes;
-    bool found;
+    // -1: none.
+    int page;
   };
   const Case cases[] = {
-      {"named by the first page", Document(listed, "<< /OCnav 5 0 R >>"), true},
+      {"named by the first page", Document(listed, "<< /OCnav 5 0 R >>"), 0},
       {"named by the second page only", Document(listed, "<< /X 6 0 R >>", "<< /OCnav 5 0 R >>"),
-       true},
-      {"through a membership dictionary", Document(listed, "<< /M 7 0 R >>"), true},
+       1},
+      {"through a membership dictionary", Document(listed, "<< /M 7 0 R >>"), 0},
       {"through a membership dictionary listing it alone",
-       Document(listed, "<< /M << /Type /OCMD /OCGs 5 0 R >> >>"), true},
+       Document(listed, "<< /M << /Type /OCMD /OCGs 5 0 R >> >>"), 0},
       {"OCGs a single dictionary", Document("/OCProperties << /OCGs 5 0 R >>", "<< /N 5 0 R >>"),
-       true},
+       0},
       {"name in another letter case",
-       Document(listed, "<< /OCnav 5 0 R >>", "", "tarvo_orbilnk_navigation"), false},
+       Document(listed, "<< /OCnav 5 0 R >>", "", "tarvo_orbilnk_navigation"), -1},
       {"group not listed in OCProperties",
-       Document("/OCProperties << /OCGs [6 0 R] >>", "<< /OCnav 5 0 R >>"), false},
-      {"no OCProperties", Document("", "<< /OCnav 5 0 R >>"), false},
-      {"pages name only other groups", Document(listed, "<< /X 6 0 R >>", "<< /Y 6 0 R >>"), false},
+       Document("/OCProperties << /OCGs [6 0 R] >>", "<< /OCnav 5 0 R >>"), -1},
+      {"no OCProperties", Document("", "<< /OCnav 5 0 R >>"), -1},
+      {"pages name only other groups", Document(listed, "<< /X 6 0 R >>", "<< /Y 6 0 R >>"), -1},
       {"an equal group that is not the listed object",
-       Document(listed, "<< /OCnav << /Type /OCG /Name (Tarvo_Orbilnk_Navigation) >> >>"), false},
+       Document(listed, "<< /OCnav << /Type /OCG /Name (Tarvo_Orbilnk_Navigation) >> >>"), -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CPDF_Parser parser;
     ASSERT_EQ(OpenBytes(parser, c.bytes), CPDF_Parser::kSuccess);
-    EXPECT_EQ(HasNavigationGroup(*parser.Document()), c.found);
+    const NavigationGroup found = FindNavigationGroup(*parser.Document());
+    EXPECT_EQ(found.pageIndex, c.page);
+    EXPECT_EQ(found.group, c.page < 0 ? nullptr : ToDict(parser.Document()->Table().ObjectAt(5)));
     parser.Close(false);
   }
 }

@@ -22,7 +22,7 @@ const std::vector<std::pair<int, std::string>> kFont = {
     {20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
 
 // Both default colours, as the first object writes them.
-constexpr char kGray[] = "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN ";
+const std::string kGray = "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN ";
 // Every state item after a "Q" made the writer forget what it had written.
 constexpr char kFullState[] =
     "/DeviceGray cs 0 scn /DeviceGray CS 0 SCN 0 J [] 0 d 0 j 1 w 10 M /RelativeColorimetric ri "
@@ -40,10 +40,12 @@ std::string StreamText(const CPDF_StreamObj* stream) {
   return std::string(reinterpret_cast<const char*>(stream->MemoryData()), stream->RawSize());
 }
 
-std::string Num(float value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.2f", std::fabs(value) < 0.005f ? 0.0f : value);
-  return text;
+// Appends `label` and the value rounded to two places.
+void Add(std::string& text, const char* label, float value) {
+  char number[32];
+  std::snprintf(number, sizeof(number), "%.2f", std::fabs(value) < 0.005f ? 0.0f : value);
+  text += label;
+  text += number;
 }
 
 // What drawing depends on, per object, rounded: kind, box, and the kind's own data.
@@ -51,29 +53,34 @@ std::string Describe(const CPDF_ObjectHost& host) {
   std::string text;
   for (const CPDF_PageObject* obj : Objects(host)) {
     const CQZ_BoxF& box = obj->Box();
-    text += std::to_string(static_cast<int>(obj->Kind())) + " [" + Num(box.left) + " " +
-            Num(box.bottom) + " " + Num(box.right) + " " + Num(box.top) + "]";
+    Add(text, "kind ", static_cast<float>(obj->Kind()));
+    Add(text, " [", box.left);
+    Add(text, " ", box.bottom);
+    Add(text, " ", box.right);
+    Add(text, " ", box.top);
     if (const CPDF_TextParams* params = obj->textParams.Get()) {
       if (obj->Kind() == PageObjectKind::kText) {
         const auto* t = static_cast<const CPDF_TextObject*>(obj);
-        text += " o" + Num(t->OriginX()) + "," + Num(t->OriginY()) + " n" +
-                std::to_string(t->CountItems());
+        Add(text, "] o", t->OriginX());
+        Add(text, ",", t->OriginY());
+        Add(text, " n", static_cast<float>(t->CountItems()));
       }
-      text += " tm";
-      for (float v : params->matrix) text += " " + Num(v);
-      text += " sc";
-      for (float v : params->strokeCtm) text += " " + Num(v);
+      for (float v : params->matrix) Add(text, " tm", v);
+      for (float v : params->strokeCtm) Add(text, " sc", v);
       // Clipping is in the clip records; modes 4-7 come back as 0-3 and a clip.
-      text += " m" + std::to_string(params->renderMode & 3) + " s" + Num(params->fontSize);
+      Add(text, " m", static_cast<float>(params->renderMode & 3));
+      Add(text, " s", params->fontSize);
     }
     if (const CPDF_ColorPair* colors = obj->colorPair.Get()) {
-      text += " fill";
-      for (float v : colors->fill.Values()) text += " " + Num(v);
+      for (float v : colors->fill.Values()) Add(text, " fill", v);
     }
-    if (const CPDF_ExtParams* ext = obj->extParams.Get()) text += " ca" + Num(ext->fillAlpha);
-    if (const CPDF_ClipData* clip = obj->clipData.Get())
-      text += " clip" + std::to_string(clip->PathCount()) + "/" + std::to_string(clip->TextCount());
-    text += " marks" + std::to_string(obj->Marks().Count()) + "\n";
+    if (const CPDF_ExtParams* ext = obj->extParams.Get()) Add(text, " ca", ext->fillAlpha);
+    if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+      Add(text, " clip", static_cast<float>(clip->PathCount()));
+      Add(text, "/", static_cast<float>(clip->TextCount()));
+    }
+    Add(text, " marks", static_cast<float>(obj->Marks().Count()));
+    text += '\n';
   }
   return text;
 }
@@ -90,13 +97,13 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
   const std::string oc = "<< /Properties << /oc1 21 0 R >> >>";
   const Case cases[] = {
       {"default-state rectangle", "0 0 100 50 re f", "",
-       std::string(kGray) + "0 0 100 50 re\nf\n"},
+       kGray + "0 0 100 50 re\nf\n"},
       {"translated rectangle", "1 0 0 1 10 10 cm 0 0 100 50 re f", "",
-       std::string(kGray) + "q 1 0 0 1 10 10 cm 0 0 100 50 re\nf\nQ "},
+       kGray + "q 1 0 0 1 10 10 cm 0 0 100 50 re\nf\nQ "},
       {"path data and painting operators",
        "0 0 m 10 0 l 10 10 l h S 5 5 m 1 2 3 4 5 6 c h B* 0 0 m 1 1 l f* 0 0 m 2 2 l B",
        "",
-       std::string(kGray) +
+       kGray +
            "0 0 m\n10 0 l\n10 10 l\n0 0 l h\nS\n5 5 m\n1 2 3 4 5 6 c\n5 5 l h\nB*\n0 0 m\n"
            "1 1 l\nf*\n0 0 m\n2 2 l\nB\n"},
       {"fill colour change in DeviceRGB",
@@ -104,32 +111,32 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
        "/DeviceRGB cs 1 0 0 scn /DeviceGray CS 0 SCN 0 0 10 10 re\nf\n"
        "/DeviceRGB cs 0 0 1 scn 0 0 10 10 re\nf\n"},
       {"stroke items that differ", "2 w [3 1] 0.5 d 1 J 0 0 m 5 5 l S", "",
-       std::string(kGray) + "1 J [3 1 ] 0.5 d 2 w 0 0 m\n5 5 l\nS\n"},
+       kGray + "1 J [3 1 ] 0.5 d 2 w 0 0 m\n5 5 l\nS\n"},
       {"property-list marked content",
        "0 0 10 10 re f /OC /oc1 BDC 0 0 20 20 re f EMC 0 0 30 30 re f", oc,
-       std::string(kGray) +
+       kGray +
            "0 0 10 10 re\nf\n/OC /oc1 BDC 0 0 20 20 re\nf\nEMC 0 0 30 30 re\nf\n"},
       {"marked content closed at the end", "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re f EMC EMC",
        "",
-       std::string(kGray) + "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re\nf\nEMC EMC "},
+       kGray + "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re\nf\nEMC EMC "},
       {"fill alpha through an existing ExtGState", "/GS1 gs 0 0 10 10 re f",
        "<< /ExtGState << /GS1 << /ca 0.5 >> >> >>",
-       std::string(kGray) + "/GS1 gs 0 0 10 10 re\nf\n"},
+       kGray + "/GS1 gs 0 0 10 10 re\nf\n"},
       {"ExtGState under a CTM, without a soft mask", "2 0 0 2 0 0 cm /GS1 gs 0 0 10 10 re f",
        "<< /ExtGState << /GS1 << /ca 0.5 >> >> >>",
-       std::string(kGray) + "/GS1 gs q 2 0 0 2 0 0 cm 0 0 10 10 re\nf\nQ "},
+       kGray + "/GS1 gs q 2 0 0 2 0 0 cm 0 0 10 10 re\nf\nQ "},
       {"ExtGState under a CTM, with a soft mask", "2 0 0 2 0 0 cm /GS2 gs 0 0 10 10 re f",
        "<< /ExtGState << /GS2 << /SMask << /S /Luminosity /G 22 0 R >> >> >> >>",
-       std::string(kGray) +
+       kGray +
            " 2 0 0 2 0 0 cm /GS2 gs  0.5 0 0 0.5 0 0 cm q 2 0 0 2 0 0 cm 0 0 10 10 re\nf\nQ "},
       {"clipped last object", "0 0 50 50 re W n 0 0 100 100 re f", "",
-       "q 0 0 50 50 re\nW n\n" + std::string(kGray) + "0 0 100 100 re\nf\nQ "},
+       "q 0 0 50 50 re\nW n\n" + kGray + "0 0 100 100 re\nf\nQ "},
       {"even-odd clip then none", "q 0 0 50 50 re W* n 0 0 100 100 re f Q 0 0 5 5 re f", "",
-       "q 0 0 50 50 re\nW* n\n" + std::string(kGray) + "0 0 100 100 re\nf\nQ " + kFullState +
+       "q 0 0 50 50 re\nW* n\n" + kGray + "0 0 100 100 re\nf\nQ " + kFullState +
            "0 0 5 5 re\nf\n"},
       {"form object", "q 1 0 0 1 5 5 cm /Fm1 Do Q",
        "<< /XObject << /Fm1 22 0 R >> >>",
-       std::string(kGray) + "q 1 0 0 1 5 5 cm /Fm1 Do Q\n"},
+       kGray + "q 1 0 0 1 5 5 cm /Fm1 Do Q\n"},
       {"shading", "/Sh1 sh", "<< /Shading << /Sh1 23 0 R >> >>",
        "q 1 0 0 1 0 0 cm /Sh1 sh Q\n"},
       {"degenerate image left out", "q 0 0 0 10 0 0 cm /Im1 Do Q",
@@ -165,7 +172,7 @@ TEST(ContentWriterTest, TextBlocks) {
     std::string content;
     std::string expected;
   };
-  const std::string open = "q\nBT\n" + std::string(kGray) + "/F1 12 Tf 1 0 0 1 0 0 Tm ";
+  const std::string open = "q\nBT\n" + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm ";
   const Case cases[] = {
       {"two objects sharing one text record",
        "BT /F1 12 Tf 100 700 Td (Hello) Tj (W\\(o\\)rld) Tj ET",
@@ -174,22 +181,22 @@ TEST(ContentWriterTest, TextBlocks) {
        open + "10 20 TD[(A)-250(B)0(C)]TJ\nET\nQ\n"},
       {"text after a path and a path after text",
        "0 0 10 10 re f BT /F1 12 Tf 100 700 Td (A) Tj ET 0 0 10 10 re f",
-       std::string(kGray) + "0 0 10 10 re\nf\nq\nBT\n/F1 12 Tf 1 0 0 1 0 0 Tm 100 700 TD[(A)]TJ\n"
+       kGray + "0 0 10 10 re\nf\nq\nBT\n/F1 12 Tf 1 0 0 1 0 0 Tm 100 700 TD[(A)]TJ\n"
                             "ET\nQ\n" + kFullState + "0 0 10 10 re\nf\n"},
       {"scaled text matrix and spacing",
        "BT /F1 10 Tf 2 Tc 3 Tw 2 0 0 2 50 60 Tm (A) Tj ET",
-       "q\nBT\n" + std::string(kGray) +
+       "q\nBT\n" + kGray +
            "/F1 10 Tf 2 Tc 3 Tw 2 0 0 2 0 0 Tm 25 30 TD[(A)]TJ\nET\nQ\n"},
       {"stroking text under a rotated CTM",
        "q 0 1 -1 0 100 100 cm BT /F1 12 Tf 1 Tr (A) Tj ET Q",
-       "q\n0 1 -1 0 0 0 cm\nBT\n" + std::string(kGray) +
+       "q\n0 1 -1 0 0 0 cm\nBT\n" + kGray +
            "/F1 12 Tf 1 Tr 1 0 0 1 0 0 Tm 100 -100 TD[(A)]TJ\nET\nQ\n"},
       {"stroking text under a shear with a and d both 1",
        "q 1 0 0.5 1 0 0 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
-       "q\n1 0 0.5 1 0 0 cm\nBT\n" + std::string(kGray) +
+       "q\n1 0 0.5 1 0 0 cm\nBT\n" + kGray +
            "/F1 12 Tf 2 Tr 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\nQ\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
-       "q BT\n7 Tr " + std::string(kGray) + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
+       "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},
   };
   for (const Case& c : cases) {
@@ -248,7 +255,7 @@ TEST(ContentWriterTest, RewriteReplacesTheContentStream) {
   CPDF_ObjTable& table = page.parser.Document()->Table();
   const CPDF_StreamObj* first = AsStream(table.ObjectAt(10));
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(StreamText(first), std::string(kGray) + "0 0 100 50 re\nf\n");
+  EXPECT_EQ(StreamText(first), kGray + "0 0 100 50 re\nf\n");
   EXPECT_FALSE(HasKey(first->Dict(), "Filter"));
   EXPECT_EQ(StreamText(AsStream(table.ObjectAt(11))), "");
 }
@@ -280,6 +287,6 @@ TEST(ContentWriterTest, KerningAmountsInARowStayApart) {
   auto* text = static_cast<CPDF_TextObject*>(host.ObjectAt(host.FirstPosition()));
   // Two markers in a row, the second amount positive.
   text->SetItems({'A', kKerningMarker, kKerningMarker, 'B'}, {-250, 100, 0});
-  EXPECT_EQ(Written(host), "q\nBT\n" + std::string(kGray) +
+  EXPECT_EQ(Written(host), "q\nBT\n" + kGray +
                                "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)-250 100(B)]TJ\nET\nQ\n");
 }
