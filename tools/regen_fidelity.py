@@ -5,10 +5,12 @@ For every PDF file in FOLDER, regen_pages parses the pages, writes their content
 page objects and saves the file. Then, page by page, both files are rendered by pdftoppm at
 50 dpi without anti-aliasing and their text extracted by pdftotext. A page passes when its
 renderings have the same size, fewer than 0.2 % of its pixels differ and its text is equal,
-or holds the same characters in another order: pdftotext places the replacement text of a
-marked-content span by the text position current at the span's start, which differs when the
-span began in another text block than its glyphs (the rendering still shows whether the glyphs
-themselves moved). Such pages are listed as passing with the place where the order parts.
+or holds the same characters in another order: pdftotext places the replacement text
+(ActualText) of a marked-content span by the text position current at the span's start, which
+differs when the span began in another text block than its glyphs, and drops it when that
+position is off the page; so characters of the page's replacement texts may also be missing on
+one side (with pikepdf to read them). The rendering still shows whether the glyphs themselves
+moved. Such pages are listed as passing, with the place where the texts part.
 A pixel differs when no pixel at most one step away in the other rendering is within TOLERANCE
 levels of 255 in every channel, looked at both ways: a coordinate rounded in its last written
 digit moves an edge that lies on a pixel boundary by one pixel, and smooth shades and images
@@ -27,6 +29,7 @@ Usage: regen_fidelity.py FOLDER [--sample N] [--jobs J] [--tool PATH] [--keep DI
   --keep DIR  keep the regenerated files in DIR (they go to a temporary folder otherwise)
 """
 import argparse
+import collections
 import multiprocessing
 import os
 import shutil
@@ -202,12 +205,54 @@ def first_difference(a, b):
     return "at byte %d: %r vs %r" % (i, show(a), show(b))
 
 
+def actual_texts(path, page):
+    """Characters of the replacement texts (ActualText) of marked-content spans on a page and
+    in the forms it draws, counted; empty when pikepdf is not there."""
+    try:
+        import pikepdf
+    except ImportError:
+        return collections.Counter()
+    chars, seen = collections.Counter(), set()
+
+    def visit(pdf, holder):
+        for operands, op in pikepdf.parse_content_stream(holder):
+            if str(op) == "BDC" and len(operands) == 2 and isinstance(operands[1],
+                                                                      pikepdf.Dictionary):
+                text = operands[1].get("/ActualText")
+                if text is not None:
+                    chars.update("".join(str(text).split()))
+        resources = holder.get("/Resources") if hasattr(holder, "get") else None
+        xobjects = resources.get("/XObject") if resources is not None else None
+        for _, xobject in (xobjects.items() if xobjects is not None else []):
+            if xobject.get("/Subtype") == "/Form" and xobject.objgen not in seen:
+                seen.add(xobject.objgen)
+                visit(pdf, xobject)
+
+    try:
+        with pikepdf.open(path) as pdf:
+            visit(pdf, pdf.pages[page - 1])
+    except Exception:  # a page pikepdf cannot read gives no exception to the rule
+        return collections.Counter()
+    return chars
+
+
 def same_characters(a, b):
     """The same characters, white space aside, in any order."""
     return sorted(a.decode("utf-8", "replace").split()) == sorted(
         b.decode("utf-8", "replace").split()) or sorted(
         "".join(a.decode("utf-8", "replace").split())) == sorted(
         "".join(b.decode("utf-8", "replace").split()))
+
+
+def only_replacement_texts(a, b, replacement):
+    """Whether the characters that one text has and the other lacks are, each way, no more than
+    the page's replacement texts hold: pdftotext drops a replacement text that it places off
+    the page."""
+    if not replacement:
+        return False
+    ca = collections.Counter("".join(a.decode("utf-8", "replace").split()))
+    cb = collections.Counter("".join(b.decode("utf-8", "replace").split()))
+    return not (ca - cb) - replacement and not (cb - ca) - replacement
 
 
 def check_page(task):
@@ -237,6 +282,8 @@ def check_page(task):
         where = first_difference(text_before, text_after)
         if same_characters(text_before, text_after):
             note = "text in another order " + where
+        elif only_replacement_texts(text_before, text_after, actual_texts(src, page)):
+            note = "replacement texts placed elsewhere " + where
         else:
             reasons.append("text differs " + where)
     return "; ".join(reasons) or None, fraction, note
@@ -300,7 +347,7 @@ def main():
             passed += 1
         else:
             failed += 1
-    print("pages: %d passed (%d of them with their text in another order), %d failed "
+    print("pages: %d passed (%d of them with replacement texts moved), %d failed "
           "(%d dpi, channel tolerance %d, under %.1f %% differing)"
           % (pages_passed, reordered, pages_failed, DPI, TOLERANCE, 100 * MAX_DIFFERING))
     print("documents: %d passed, %d failed" % (passed, failed))
