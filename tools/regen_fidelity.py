@@ -2,26 +2,29 @@
 """Checks that page content written back by the engine looks and reads like the original.
 
 For every PDF file in FOLDER, regen_pages parses the pages, writes their content back from the
-page objects and saves the file. Then, page by page, both files are rendered by pdftoppm at
-50 dpi without anti-aliasing and their text extracted by pdftotext. A page passes when its
-renderings have the same size, fewer than 0.2 % of its pixels differ and its text is equal,
-or holds the same characters in another order: pdftotext places the replacement text
-(ActualText) of a marked-content span by the text position current at the span's start, which
-differs when the span began in another text block than its glyphs, and drops it when that
-position is off the page; so characters of the page's replacement texts may also be missing on
-one side (with pikepdf to read them). The rendering still shows whether the glyphs themselves
-moved. Such pages are listed as passing, with the place where the texts part.
+page objects and saves the file, which must pass `qpdf --check` (warnings only where the source
+has them too). Then, page by page, both files are rendered by pdftoppm at 50 dpi without
+anti-aliasing and their text extracted by pdftotext. A page passes when its renderings have
+the same size, fewer than 0.2 % of its pixels differ, and its text is equal.
+
 A pixel differs when no pixel at most one step away in the other rendering is within TOLERANCE
 levels of 255 in every channel, looked at both ways: a coordinate rounded in its last written
 digit moves an edge that lies on a pixel boundary by one pixel, and smooth shades and images
 by a few levels; a missing, added, recoloured or misplaced glyph, stroke or fill differs by far
-more. The regenerated file must also pass `qpdf --check`
-(warnings only where the source has them too).
+more.
+
+Text that differs only in its replacement texts also passes, listed with the place where the
+texts part: pdftotext places the replacement text (ActualText) of a marked-content span by the
+text position current at the span's start, which moves when the span began in another text
+block than its glyphs, and drops it when that position is off the page. So the texts may hold
+the same characters in another order, or differ by no more characters than the page's
+replacement texts hold (read with pikepdf when it is there). The rendering still shows whether
+the glyphs themselves moved.
 
 A document passes when the regenerated file opened, saved and checked, and at least 99 % of its
 checked pages passed. Every failing page is listed with the reason; the last line counts
-documents: "N passed, M failed". Exit status 0 when every document passed, 1 otherwise, 77 when
-a needed program is missing.
+documents: "documents: N passed, M failed". Exit status 0 when every document passed, 1
+otherwise, 77 when a needed program is missing.
 
 Usage: regen_fidelity.py FOLDER [--sample N] [--jobs J] [--tool PATH] [--keep DIR]
   --sample N  check only N pages per document, spread evenly from the first to the last
