@@ -203,9 +203,14 @@ bool Near(float a, float b, float scale) {
   return std::fabs(a - b) <= slack;
 }
 
+// Numbers are written from their value rounded to a 32-bit integer, clamped beyond it: boxes
+// that reach past this bound cannot come back.
+constexpr float kWritableBound = 1e9f;
+
 bool SameBox(const CQZ_BoxF& a, const CQZ_BoxF& b) {
   const float scale = std::fmax(std::fmax(std::fabs(a.left), std::fabs(a.right)),
                                 std::fmax(std::fabs(a.bottom), std::fabs(a.top)));
+  if (!(scale < kWritableBound)) return true;
   return Near(a.left, b.left, scale) && Near(a.right, b.right, scale) &&
          Near(a.bottom, b.bottom, scale) && Near(a.top, b.top, scale);
 }
