@@ -8,7 +8,11 @@ Two inputs are built once from the corpus sources and kept in the scratch folder
 - objects-N.pdf: a few hundred thousand small objects (the two sources richest in links copied
   whole N times, 25 by default, written with object streams);
 each made an Orbilink document with ../shared/tools/orbl_inject.py (identity and tracking
-script, no navigation layer).
+script, no navigation layer); and
+- large-nav-N.pdf: large-N's pages with the whole identity and the navigation layer on page 1
+  (variant "full": links, the marked form and the group; incremental update), so that the
+  conversion also parses that page, removes the layer and writes its content back.
+--inputs picks among large, objects and large-nav (the first two by default).
 
 Then the conversion and the peers run on each input, as processes, interleaved, --runs times:
 - convert: the CONVERT template, split like a shell command, with {src}, {dst} and {build}
@@ -22,6 +26,7 @@ steadier figure). The converted file must have the page count of its input.
 
 Usage: convert_bench.py [--scratch DIR] [--build-dir DIR] [--no-build] [--runs N]
                         [--convert TEMPLATE] [--tools convert,mutool,qpdf,cp] [--rounds N]
+                        [--inputs large,objects,large-nav]
 Needs qpdf, mupdf-tools, GNU time (/usr/bin/time) and a Python with pikepdf for the injection
 (Debian: python3-pikepdf under the system python3).
 """
@@ -40,6 +45,7 @@ SOURCES = os.path.join(SHARED, "corpus", "sources")
 INJECT = os.path.join(SHARED, "tools", "orbl_inject.py")
 DEFAULT_CONVERT = "{build}/tools/pdf_resave {src} {dst}"
 TOOLS = ["convert", "mutool", "qpdf", "cp"]
+INPUTS = ["large", "objects", "large-nav"]
 
 # large.pdf: per round, each source with the pages taken from it ("" = all). Font-heavy sources
 # come whole, long text sources contribute their first pages only (their fonts still come along).
@@ -89,20 +95,27 @@ def merge(scratch, name, parts, rounds, extra):
     return merged
 
 
-def ensure_inputs(scratch, rounds):
+def ensure_inputs(scratch, rounds, names):
     os.makedirs(scratch, exist_ok=True)
-    specs = [("large", LARGE_PARTS, rounds or LARGE_ROUNDS, []),
-             ("objects", OBJECTS_PARTS, rounds or OBJECTS_ROUNDS, ["--object-streams=generate"])]
+    # name: (pages merged, rounds, qpdf options, injected variant, navigation page options)
+    specs = {
+        "large": ("large", LARGE_PARTS, rounds or LARGE_ROUNDS, [], "no-nav", []),
+        "objects": ("objects", OBJECTS_PARTS, rounds or OBJECTS_ROUNDS,
+                    ["--object-streams=generate"], "no-nav", []),
+        "large-nav": ("large-nav", LARGE_PARTS, rounds or LARGE_ROUNDS, [], "full",
+                      ["--nav-page", "1"]),
+    }
     inputs = []
-    for name, parts, count, extra in specs:
+    for key in names:
+        name, parts, count, extra, variant, nav = specs[key]
         # The round count is part of the name, so another --rounds builds its own files.
         final = os.path.join(scratch, "%s-%d.pdf" % (name, count))
         if not os.path.exists(final):
             print("building %s (once) ..." % final, file=sys.stderr)
             merged = merge(scratch, "%s-%d" % (name, count), parts, count, extra)
             partial = final + ".part"
-            run([sys.executable, INJECT, "--variant", "no-nav", "--seed", "1", merged, partial],
-                stdout=subprocess.DEVNULL)
+            run([sys.executable, INJECT, "--variant", variant, "--seed", "1"] + nav +
+                [merged, partial], stdout=subprocess.DEVNULL)
             os.replace(partial, final)
             os.remove(merged)
         inputs.append(final)
@@ -168,11 +181,15 @@ def main():
     parser.add_argument("--tools", default=",".join(TOOLS))
     parser.add_argument("--rounds", type=int, default=0,
                         help="copies of the sources per input (smaller inputs for a quick look)")
+    parser.add_argument("--inputs", default="large,objects")
     args = parser.parse_args()
 
     tools = args.tools.split(",")
     if any(tool not in TOOLS for tool in tools):
         parser.error("--tools takes a list of " + ",".join(TOOLS))
+    names = args.inputs.split(",")
+    if any(name not in INPUTS for name in names):
+        parser.error("--inputs takes a list of " + ",".join(INPUTS))
     try:
         import pikepdf  # noqa: F401  (orbl_inject.py needs it, under this interpreter)
     except ImportError:
@@ -183,7 +200,7 @@ def main():
     build_dir = os.path.abspath(args.build_dir)
     if not args.no_build and "{build}" in args.convert:
         build(build_dir)
-    inputs = ensure_inputs(scratch, args.rounds)
+    inputs = ensure_inputs(scratch, args.rounds, names)
     outdir = tempfile.mkdtemp(prefix="out-", dir=scratch)
     try:
         results = [(src, measure(src, tools, args.convert, build_dir, args.runs, outdir))
@@ -191,7 +208,7 @@ def main():
     finally:
         shutil.rmtree(outdir, ignore_errors=True)
 
-    print("%-16s %7s %6s %-7s %7s %7s %8s %8s %8s" % ("input", "MB", "pages", "tool", "wall s",
+    print("%-18s %7s %6s %-7s %7s %7s %8s %8s %8s" % ("input", "MB", "pages", "tool", "wall s",
                                                      "cpu s", "peak MB", "wall/mu", "mem/mu"))
     for src, table in results:
         size = os.path.getsize(src) / 1e6
@@ -201,7 +218,7 @@ def main():
             wall, peak, cpu = table[tool]
             ratios = ("%8.2f %8.2f" % (wall / base[0], peak / base[1]) if base and base[0] > 0
                       else "%8s %8s" % ("-", "-"))
-            print("%-16s %7.1f %6d %-7s %7.2f %7.2f %8.1f %s" % (
+            print("%-18s %7.1f %6d %-7s %7.2f %7.2f %8.1f %s" % (
                 os.path.basename(src), size, pages, tool, wall, cpu, peak, ratios))
     print("median of %d runs; ratios to mutool clean; convert = %s" % (args.runs, args.convert))
 

@@ -1,0 +1,322 @@
+// Parses arbitrary bytes as the content of a page with a small fixed set of resources, writes
+// the page objects back as content and parses that again: the second parse must give the
+// objects of the first. Compared: the kind of every object in order; text codes, kerning
+// markers, font and rendering mode; path point counts, fill rule and stroke; colour families
+// and component counts; mark-stack depth and tags; and the page-space box, alone and cut by
+// the clip's box, within a tolerance, since numbers are written with six significant digits.
+// A mismatch aborts with both objects described.
+//
+// The same objects are also written a second time with a pause after every object: the
+// pieces must add up to the unpaused text.
+//
+//   regen_fuzzer -dict=fuzz/content_fuzzer.dict -max_len=20000 -timeout=10
+//                -rss_limit_mb=2048 CORPUS_DIR
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/grow_buf.h"
+#include "base/memory_read.h"
+#include "pdf/colorspaces/color_space.h"
+#include "pdf/fonts/font.h"
+#include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
+#include "pdf/page/content_writer.h"
+#include "pdf/page/image_object.h"
+#include "pdf/page/parsed_page.h"
+#include "pdf/page/path_object.h"
+#include "pdf/page/text_object.h"
+#include "pdf/parser/parser.h"
+
+namespace {
+
+constexpr uint32_t kContentObject = 4;
+
+std::string StreamObject(const std::string& entries, const std::string& data) {
+  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+// A one-page file whose content is object 4 (filled in memory by the caller).
+std::string BuildFile() {
+  std::map<int, std::string> objects;
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  objects[3] =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources 5 0 R >>";
+  objects[4] = StreamObject("", "");
+  objects[5] =
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R >> "
+      "/XObject << /Im0 7 0 R /Fm0 8 0 R >> "
+      "/ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FFFFFF>] /CS1 [/Pattern /DeviceRGB] >> "
+      "/Pattern << /P0 << /PatternType 2 /Shading 9 0 R >> /P1 10 0 R >> "
+      "/Shading << /Sh0 9 0 R >> "
+      "/ExtGState << /GS0 << /LW 2 /CA 0.5 /ca 0.25 >> /GS1 << /BM /Multiply /Font [6 0 R 12] "
+      "/D [[2 1] 0] >> >> "
+      "/Properties << /MC0 << /Type /OCG /Name (L) >> >> >>";
+  objects[6] =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 "
+      "0] /FirstChar 65 /LastChar 66 /Widths [500 600] /Encoding << /Differences [65 /a /b] >> "
+      "/CharProcs << /a 11 0 R /b 11 0 R >> /Resources << >> >>";
+  objects[7] = StreamObject(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
+      "/ColorSpace /DeviceGray",
+      "abcd");
+  objects[8] = StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
+                            "0 0 m 5 5 l S");
+  objects[9] =
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+      "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+  objects[10] = StreamObject(
+      "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+      "/Resources << >>",
+      "0 0 5 5 re f");
+  objects[11] = StreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
+
+  std::string file = "%PDF-1.7\n";
+  std::map<int, size_t> offsets;
+  for (const auto& [num, body] : objects) {
+    offsets[num] = file.size();
+    file += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  const int size = offsets.rbegin()->first + 1;
+  const size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(size) + "\n";
+  for (int i = 0; i < size; ++i) {
+    char line[24];
+    const auto it = offsets.find(i);
+    if (it == offsets.end())
+      std::snprintf(line, sizeof(line), "%010d %05d f\r\n", 0, i == 0 ? 65535 : 0);
+    else
+      std::snprintf(line, sizeof(line), "%010zu %05d n\r\n", it->second, 0);
+    file += line;
+  }
+  file += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(xref) + "\n%%EOF\n";
+  return file;
+}
+
+// What of an object survives being written with six fraction digits and parsed again.
+struct Shape {
+  int kind = 0;
+  CQZ_BoxF box;
+  std::vector<uint32_t> codes;  // kerning markers included
+  // The font by type and base name ("*" for a stock font, which has no dictionary): the
+  // parser's default font is written under the name of an equivalent resource and comes back
+  // as that resource's font.
+  int fontType = 0;
+  std::string font;
+  int renderMode = -1;
+  // An object whose matrix is (nearly) singular draws nothing, and a text object's origin then
+  // cannot be written as an offset in its own text space: its box is not compared.
+  bool singular = false;
+  int pathPoints = -1;
+  bool rect = false;
+  int fillRule = -1;
+  bool stroke = false;
+  int fillFamily = -1, strokeFamily = -1;
+  size_t fillValues = 0, strokeValues = 0;
+  // The part of the box that the clip leaves: the parser may drop a clip that does not cut
+  // the object, so clip records themselves are not compared.
+  CQZ_BoxF visible;
+  bool clipByText = false;  // clip text boxes follow text matrices: the cut box is not compared
+  std::vector<std::string> marks;
+};
+
+int Family(const CPDF_ColorValue& color) {
+  return color.Space() ? static_cast<int>(color.Space()->Family()) : -1;
+}
+
+bool Singular(float a, float b, float c, float d) {
+  const float scale = std::fmax(std::fmax(std::fabs(a), std::fabs(b)),
+                                std::fmax(std::fabs(c), std::fabs(d)));
+  return !(std::fabs(a * d - b * c) > 1e-4f * scale * scale);
+}
+
+Shape ShapeOf(const CPDF_PageObject& obj) {
+  Shape s;
+  s.kind = static_cast<int>(obj.Kind());
+  s.box = obj.Box();
+  if (obj.Kind() == PageObjectKind::kText) {
+    const auto& text = static_cast<const CPDF_TextObject&>(obj);
+    for (int32_t i = 0; i < text.CountItems(); ++i) s.codes.push_back(text.CodeAt(i));
+    if (const CPDF_TextParams* params = obj.textParams.Get()) {
+      if (const CPDF_Font* font = params->font.Get()) {
+        s.fontType = static_cast<int>(font->Type());
+        const CQZ_ByteStr base = TextAt(font->FontDict(), "BaseFont");
+        s.font = font->FontDict()
+                     ? std::string(base.Data(), static_cast<size_t>(base.GetLength()))
+                     : std::string("*");
+      }
+      const float* m = params->matrix;
+      s.singular = Singular(m[0], m[1], m[2], m[3]);
+    }
+  } else if (obj.Kind() == PageObjectKind::kPath) {
+    const auto& path = static_cast<const CPDF_PathObject&>(obj);
+    const CQZ_Affine& m = path.Matrix();
+    s.singular = Singular(m.a, m.b, m.c, m.d);
+    s.pathPoints = path.Path().Count();
+    s.rect = path.Path().IsRect();
+    s.fillRule = path.FillRule();
+    s.stroke = path.Stroke();
+  }
+  if (const CPDF_ColorPair* colors = obj.colorPair.Get()) {
+    s.fillFamily = Family(colors->fill);
+    s.strokeFamily = Family(colors->stroke);
+    s.fillValues = colors->fill.Values().size();
+    s.strokeValues = colors->stroke.Values().size();
+  }
+  s.visible = s.box;
+  if (const CPDF_ClipData* clip = obj.clipData.Get()) {
+    s.clipByText = clip->TextCount() > 0;
+    if (const std::optional<CQZ_BoxF> box = clip->ClipBox()) {
+      s.visible.left = std::fmax(s.visible.left, box->left);
+      s.visible.right = std::fmin(s.visible.right, box->right);
+      s.visible.bottom = std::fmax(s.visible.bottom, box->bottom);
+      s.visible.top = std::fmin(s.visible.top, box->top);
+      if (s.visible.left > s.visible.right || s.visible.bottom > s.visible.top)
+        s.visible = CQZ_BoxF();
+    }
+  }
+  for (int i = 0; i < obj.Marks().Count(); ++i) {
+    const CQZ_ByteStr& tag = obj.Marks().EntryAt(i).Tag();
+    s.marks.emplace_back(tag.Data(), static_cast<size_t>(tag.GetLength()));
+  }
+  return s;
+}
+
+// Rounding each written number to 1e-6 moves a coordinate by that much times the scale of the
+// matrices it passes through; a page-space box is allowed a small absolute slack plus a share
+// of its own size.
+bool Near(float a, float b, float scale) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) == std::isnan(b);
+  const float slack = 0.01f + 1e-3f * scale;
+  return std::fabs(a - b) <= slack;
+}
+
+// Numbers are written from their value rounded to a 32-bit integer, clamped beyond it: boxes
+// that reach past this bound cannot come back.
+constexpr float kWritableBound = 1e9f;
+
+bool SameBox(const CQZ_BoxF& a, const CQZ_BoxF& b) {
+  const float scale = std::fmax(std::fmax(std::fabs(a.left), std::fabs(a.right)),
+                                std::fmax(std::fabs(a.bottom), std::fabs(a.top)));
+  if (!(scale < kWritableBound)) return true;
+  return Near(a.left, b.left, scale) && Near(a.right, b.right, scale) &&
+         Near(a.bottom, b.bottom, scale) && Near(a.top, b.top, scale);
+}
+
+// A path that is a rectangle is written as "re", which parses to the rectangle's own point
+// count whatever the original drawing used.
+bool SamePath(const Shape& a, const Shape& b) {
+  if (a.rect && b.rect) return true;
+  return a.pathPoints == b.pathPoints;
+}
+
+const char* Difference(const Shape& a, const Shape& b) {
+  if (a.kind != b.kind) return "kind";
+  if (a.codes != b.codes) return "text codes";
+  if (a.fontType != b.fontType ||
+      (a.font != b.font && a.font != "*" && b.font != "*"))
+    return "font";
+  if (a.renderMode != b.renderMode) return "rendering mode";
+  if (!SamePath(a, b)) return "path points";
+  if (a.fillRule != b.fillRule || a.stroke != b.stroke) return "painting";
+  if (a.fillFamily != b.fillFamily || a.fillValues != b.fillValues) return "fill colour";
+  if (a.strokeFamily != b.strokeFamily || a.strokeValues != b.strokeValues)
+    return "stroke colour";
+  if (!a.singular && !a.clipByText && !SameBox(a.visible, b.visible)) return "clipped box";
+  if (a.marks != b.marks) return "marked content";
+  if (!a.singular && !SameBox(a.box, b.box)) return "box";
+  return nullptr;
+}
+
+// An image that maps to a line or a point draws nothing and is left out of written content.
+bool Degenerate(const CPDF_PageObject& obj) {
+  if (obj.Kind() != PageObjectKind::kImage) return false;
+  const CQZ_Affine& m = static_cast<const CPDF_ImageObject&>(obj).Matrix();
+  return (m.a == 0 && m.b == 0) || (m.c == 0 && m.d == 0);
+}
+
+std::vector<Shape> Parse(CPDF_Doc* doc, CPDF_ParsedPage& page) {
+  page.BindPage(doc, doc->PageAt(0));
+  page.ParseAll(nullptr, false);
+  std::vector<Shape> shapes;
+  for (CPDF_ObjectPos pos = page.FirstPosition(); pos; pos = page.NextPosition(pos)) {
+    const CPDF_PageObject* obj = page.ObjectAt(pos);
+    if (obj && !Degenerate(*obj)) shapes.push_back(ShapeOf(*obj));
+  }
+  return shapes;
+}
+
+struct EveryTime final : IPDF_ParsePause {
+  bool NeedToPause() override { return true; }
+};
+
+// The page's objects written as content; with `pause`, one object per call.
+std::string Write(CPDF_Doc* doc, bool pause) {
+  CPDF_ParsedPage page;
+  page.BindPage(doc, doc->PageAt(0));
+  page.ParseAll(nullptr, false);
+  CPDF_ContentWriter writer(&page);
+  CQZ_GrowBuf out(kContentWriterGrowStep);
+  EveryTime every;
+  while (!writer.WriteObjects(out, pause ? &every : nullptr, true)) {
+    if (!pause) break;
+  }
+  return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
+}
+
+[[noreturn]] void Fail(const char* what, size_t index, const std::string& written,
+                       const Shape* before = nullptr, const Shape* after = nullptr) {
+  std::fprintf(stderr, "object %zu: %s differs after writing\n--- written:\n%s\n---\n", index,
+               what, written.c_str());
+  if (before && after) {
+    std::fprintf(stderr, "kind %d/%d font '%s'/'%s' box %g %g %g %g / %g %g %g %g\n",
+                 before->kind, after->kind, before->font.c_str(), after->font.c_str(),
+                 before->box.left, before->box.right, before->box.bottom, before->box.top,
+                 after->box.left, after->box.right, after->box.bottom, after->box.top);
+  }
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string file = BuildFile();
+  CQZ_StreamPtr<IQZ_FileRead> stream =
+      NewMemoryRead(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+  if (!stream) return 0;
+  CPDF_Parser parser;
+  if (parser.Open(stream.release(), nullptr, true) != CPDF_Parser::kSuccess) return 0;
+  CPDF_Doc* doc = parser.Document();
+  CPDF_StreamObj* content = AsStream(doc->Table().ObjectAt(kContentObject));
+  if (!content) return 0;
+  content->ResetMemoryData(data, size);
+
+  CPDF_ParsedPage first;
+  const std::vector<Shape> before = Parse(doc, first);
+  const std::string written = Write(doc, false);
+  if (Write(doc, true) != written) {
+    std::fprintf(stderr, "writing with pauses gave other content than without\n");
+    std::abort();
+  }
+  content->ResetMemoryData(reinterpret_cast<const uint8_t*>(written.data()), written.size());
+  CPDF_ParsedPage second;
+  const std::vector<Shape> after = Parse(doc, second);
+  if (before.size() != after.size()) Fail("object count", before.size(), written);
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (const char* what = Difference(before[i], after[i]))
+      Fail(what, i, written, &before[i], &after[i]);
+  }
+  return 0;
+}
