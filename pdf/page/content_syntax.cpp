@@ -383,7 +383,8 @@ CPDF_Owned<CPDF_DictObj> CPDF_ContentSyntax::TakeOpenDictionary() {
     dict.reset(AsDict(open_.front().obj));
     open_.front().obj = nullptr;
   }
-  for (size_t i = 1; i < open_.size(); ++i) {
+  // When the dictionary was closed early, what is open now is a container of its own.
+  for (size_t i = dict ? 1 : 0; i < open_.size(); ++i) {
     if (!open_[i].stored) DiscardOpen(open_[i]);
   }
   open_.clear();

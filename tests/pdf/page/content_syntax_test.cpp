@@ -213,6 +213,8 @@ TEST(ContentSyntax, InlineImages) {
        "BI() image", "abc"},
       {"a stream ending inside counted data drops it", "BI /W 8 /H 2 /BPC 8 /CS /G ID ab",
        "BI()", ""},
+      {"a dictionary closed before ID leaves nothing open behind it",
+       "BI /W 1 >> [/G ID x EI Q", "BI() image Q()", ""},
   };
   for (const ImageCase& c : cases) {
     RecordingSink sink;
