@@ -12,8 +12,6 @@
 
 #include "base/memory_read.h"
 #include "pdf/objects/document.h"
-#include "pdf/objects/object_table.h"
-#include "pdf/objects/stream_object.h"
 #include "pdf/page/parsed_page.h"
 #include "pdf/parser/parser.h"
 
@@ -105,12 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!stream) return 0;
   CPDF_Parser parser;
   if (parser.Open(stream.release(), nullptr, true) != CPDF_Parser::kSuccess) return 0;
-  // The content goes in as memory data as well, so that it reaches the interpreter whatever the
-  // reader made of the stream's bytes in the file.
-  CPDF_ObjTable& table = parser.Document()->Table();
-  for (uint32_t objnum : {4u, 20u}) {
-    if (CPDF_StreamObj* stream = AsStream(table.ObjectAt(objnum))) stream->ResetMemoryData(data, size);
-  }
   ParseOptions options;
   ParsePage(parser.Document(), options);
   options.formsAsObjects = 0;

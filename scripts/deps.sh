@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; quick when all are present.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config zlib1g-dev libssl-dev qt6-base-dev
+packages=(cmake ninja-build g++ clang pkg-config zlib1g-dev libssl-dev qt6-base-dev
           libgtest-dev libgmock-dev libbenchmark-dev qpdf poppler-utils python3-pikepdf)
 missing=()
 for p in "${packages[@]}"; do

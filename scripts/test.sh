@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Builds from nothing (or incrementally) and runs every test twice: in the Release build that
-# users make (scripts/run.sh builds the same one, in the same folder) and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Here compiler warnings are errors.
+# users make (scripts/run.sh builds the same one, in the same folder, with the system compiler)
+# and in a build with AddressSanitizer and UndefinedBehaviorSanitizer made with clang, so that
+# both compilers' warnings and code generation are covered. Here compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
 status=0
-for variant in build:Release:OFF build-asan:RelWithDebInfo:ON; do
-  IFS=: read -r dir type sanitize <<<"$variant"
+for variant in build:Release:OFF: build-asan:RelWithDebInfo:ON:clang; do
+  IFS=: read -r dir type sanitize compiler <<<"$variant"
+  compilers=()
+  if [ -n "$compiler" ]; then
+    compilers=(-DCMAKE_C_COMPILER="$compiler" -DCMAKE_CXX_COMPILER="$compiler++")
+    # A folder configured earlier with another compiler starts afresh: CMake keeps the first.
+    if ! grep -qs "^CMAKE_CXX_COMPILER:.*/$compiler++\$" "$dir/CMakeCache.txt"; then
+      rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+  fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DORBL_SANITIZE="$sanitize" \
-    -DORBL_WERROR=ON >/dev/null
+    -DORBL_WERROR=ON "${compilers[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests ($dir, $type) =="
   ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \

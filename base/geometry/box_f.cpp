@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+CQZ_BoxF Normalized(CQZ_BoxF box) {
+  box.Normalize();
+  return box;
+}
+
+}  // namespace
+
 void CQZ_BoxF::Normalize() {
   if (left > right) std::swap(left, right);
   if (bottom > top) std::swap(bottom, top);
@@ -10,8 +19,7 @@ void CQZ_BoxF::Normalize() {
 
 void CQZ_BoxF::Intersect(const CQZ_BoxF& other) {
   Normalize();
-  CQZ_BoxF o = other;
-  o.Normalize();
+  const CQZ_BoxF o = Normalized(other);
   left = std::max(left, o.left);
   bottom = std::max(bottom, o.bottom);
   right = std::min(right, o.right);
@@ -21,8 +29,7 @@ void CQZ_BoxF::Intersect(const CQZ_BoxF& other) {
 
 void CQZ_BoxF::Union(const CQZ_BoxF& other) {
   Normalize();
-  CQZ_BoxF o = other;
-  o.Normalize();
+  const CQZ_BoxF o = Normalized(other);
   left = std::min(left, o.left);
   bottom = std::min(bottom, o.bottom);
   right = std::max(right, o.right);
@@ -30,10 +37,8 @@ void CQZ_BoxF::Union(const CQZ_BoxF& other) {
 }
 
 bool CQZ_BoxF::Contains(const CQZ_BoxF& other) const {
-  CQZ_BoxF t = *this;
-  t.Normalize();
-  CQZ_BoxF o = other;
-  o.Normalize();
+  const CQZ_BoxF t = Normalized(*this);
+  const CQZ_BoxF o = Normalized(other);
   return t.left <= o.left && t.right >= o.right && t.bottom <= o.bottom && t.top >= o.top;
 }
 

@@ -32,7 +32,7 @@ struct CPDF_FontCache::Entries {
   std::array<CQZ_RetainPtr<CPDF_Font>, kStockFontCount> stock;
 };
 
-CPDF_FontCache::CPDF_FontCache(CPDF_Doc* doc) : doc_(doc), entries_(std::make_unique<Entries>()) {}
+CPDF_FontCache::CPDF_FontCache() : entries_(std::make_unique<Entries>()) {}
 
 CPDF_FontCache::~CPDF_FontCache() = default;
 

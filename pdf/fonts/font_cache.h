@@ -9,13 +9,12 @@
 #include "base/retain_ptr.h"
 #include "pdf/fonts/font.h"
 
-class CPDF_Doc;
 class CPDF_DictObj;
 class IPDF_Type3GlyphParser;
 
 class CPDF_FontCache {
  public:
-  explicit CPDF_FontCache(CPDF_Doc* doc);
+  CPDF_FontCache();
   ~CPDF_FontCache();
   CPDF_FontCache(const CPDF_FontCache&) = delete;
   CPDF_FontCache& operator=(const CPDF_FontCache&) = delete;
@@ -35,6 +34,5 @@ class CPDF_FontCache {
 
  private:
   struct Entries;
-  CPDF_Doc* doc_;
   std::unique_ptr<Entries> entries_;
 };

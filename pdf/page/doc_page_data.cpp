@@ -10,7 +10,7 @@ CPDF_DocPageData* CPDF_DocPageData::Get(CPDF_Doc* doc) {
 }
 
 CPDF_DocPageData::CPDF_DocPageData(CPDF_Doc* doc)
-    : glyphParser_(doc), colorSpaces_(doc), patterns_(doc, &colorSpaces_), fonts_(doc), images_(doc) {}
+    : glyphParser_(doc), colorSpaces_(doc), patterns_(doc, &colorSpaces_), images_(doc) {}
 
 CPDF_DocPageData::~CPDF_DocPageData() = default;
 

@@ -9,7 +9,9 @@ TEST(StringFormat, FormatsLikePrintf) {
   EXPECT_EQ(CQZ_ByteStr::Formatted("%d %s %c %%", -12, "ab", 'x'), "-12 ab x %");
   EXPECT_EQ(CQZ_ByteStr::Formatted("%#x|%08.3f|%-4s|", 255u, 3.14159, "a"), "0xff|0003.142|a   |");
   EXPECT_EQ(CQZ_ByteStr::Formatted("%*d|%.*s", 5, 42, 2, "abcdef"), "   42|ab");
-  EXPECT_EQ(CQZ_ByteStr::Formatted("%lld %zu %hhd", -9000000000LL, size_t{7}, 65), "-9000000000 7 65");
+  EXPECT_EQ(CQZ_ByteStr::Formatted("%lld %zu %hhd", -9000000000LL, size_t{7},
+                                   static_cast<signed char>(65)),
+            "-9000000000 7 65");
   const char* volatile nullText = nullptr;
   EXPECT_EQ(CQZ_ByteStr::Formatted("%s", nullText), "(null)");
   EXPECT_TRUE(CQZ_ByteStr::Formatted("%s", "").IsEmpty());

@@ -32,16 +32,7 @@ class ColorSpaceTest : public testing::TestWithParam<SpaceCase> {};
 TEST_P(ColorSpaceTest, FamilyCountDefaultsAndRGB) {
   const SpaceCase& c = GetParam();
   FixtureDoc fixture;
-  if (c.data4.empty()) {
-    fixture.Object(4, c.body4);
-  } else {
-    fixture.Stream(4, c.body4, c.data4);
-  }
-  if (!c.data5.empty()) {
-    fixture.Stream(5, c.body5, c.data5);
-  } else if (!c.body5.empty()) {
-    fixture.Object(5, c.body5);
-  }
+  fixture.ObjectOrStream(4, c.body4, c.data4).ObjectOrStream(5, c.body5, c.data5);
   CPDF_Doc* doc = fixture.Open();
   ASSERT_NE(doc, nullptr);
   CPDF_ColorSpaceCache cache(doc);

@@ -25,6 +25,13 @@ class FixtureDoc {
     pdf_.Stream(num, entries, data);
     return *this;
   }
+  // A stream with `body` as its entries when `data` is set, else the object `body` when that
+  // is set; nothing when both are empty.
+  FixtureDoc& ObjectOrStream(int num, const std::string& body, const std::string& data) {
+    if (!data.empty()) return Stream(num, body, data);
+    if (!body.empty()) return Object(num, body);
+    return *this;
+  }
   // Opens what was laid down; null (with a test failure) when it does not open.
   CPDF_Doc* Open() {
     pdf_.Finish();

@@ -17,8 +17,7 @@ struct CidDoc {
                      " /DescendantFonts [5 0 R] >>"},
              {5, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F " + cidEntries + " >>"},
              {6, "/Type /CMap " + cmapEntries, true, cmap},
-             {7, "/Type /CMap", true, usedCMap}}),
-        cache(doc.Doc()) {
+             {7, "/Type /CMap", true, usedCMap}}) {
     EXPECT_TRUE(doc.Opened());
     font = cache.GetFont(doc.Dict(4));
     EXPECT_TRUE(font);
@@ -258,7 +257,7 @@ TEST(CidFont, HostileDataStaysBounded) {
   EXPECT_EQ(cut.font->CidFromCode(0xFF), 0xFFFF);
   // A Type0 font without a descendant is no font.
   FontTestDoc bare({{4, "<< /Type /Font /Subtype /Type0 /Encoding /Identity-H >>"}});
-  CPDF_FontCache cache(bare.Doc());
+  CPDF_FontCache cache;
   EXPECT_FALSE(cache.GetFont(bare.Dict(4)));
 }
 

@@ -10,7 +10,7 @@ TEST(FontCache, OneFontPerDictionaryUntilReleased) {
   FontTestDoc doc({{4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
                    {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}});
   ASSERT_TRUE(doc.Opened());
-  CPDF_FontCache cache(doc.Doc());
+  CPDF_FontCache cache;
   CQZ_RetainPtr<CPDF_Font> first = cache.GetFont(doc.Dict(4));
   ASSERT_TRUE(first);
   EXPECT_EQ(cache.GetFont(doc.Dict(4)), first);
@@ -38,7 +38,7 @@ TEST(FontCache, OneFontPerDictionaryUntilReleased) {
 TEST(FontCache, StockFonts) {
   FontTestDoc doc({});
   ASSERT_TRUE(doc.Opened());
-  CPDF_FontCache cache(doc.Doc());
+  CPDF_FontCache cache;
   const struct {
     const char* name;
     int32_t widthOfA;  // -1: no stock font
@@ -82,7 +82,7 @@ TEST(FontCache, KindsByDictionary) {
                    {7, "<< /Type /Font /BaseFont /Courier >>"},
                    {8, "<< /Type /Font /Subtype /MMType1 /BaseFont /Courier >>"}});
   ASSERT_TRUE(doc.Opened());
-  CPDF_FontCache cache(doc.Doc());
+  CPDF_FontCache cache;
   const struct {
     int num;
     FontType type;

@@ -42,7 +42,7 @@ void MeasureFonts(const fs::path& path, FontCounts& counts, uint32_t maxObjects)
   CPDF_Parser parser;
   if (parser.LoadFromPath(path.u16string()) != CPDF_Parser::kSuccess) return;
   CPDF_Doc* doc = parser.Document();
-  CPDF_FontCache cache(doc);
+  CPDF_FontCache cache;
   const uint32_t last = std::min<uint32_t>(parser.LastObjNum(), maxObjects);
   for (uint32_t objnum = 1; objnum <= last; ++objnum) {
     CPDF_DictObj* dict = AsDict(doc->Table().ObjectAt(objnum));

@@ -19,7 +19,7 @@ int32_t WidthOf(const std::string& fontEntries, uint32_t code) {
                    {5, "<< /Type /FontDescriptor /MissingWidth 111 /Flags 32 >>"},
                    {6, "<< /Type /FontDescriptor /Flags 1 >>"}});
   EXPECT_TRUE(doc.Opened());
-  CPDF_FontCache cache(doc.Doc());
+  CPDF_FontCache cache;
   CQZ_RetainPtr<CPDF_Font> font = cache.GetFont(doc.Dict(4));
   EXPECT_TRUE(font);
   return font ? font->CharWidth(code) : -1;
@@ -104,7 +104,7 @@ TEST(SimpleFont, BoxesErrLarge) {
                     "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /FirstChar 65 "
                     "/Widths [500] >>"}});
   ASSERT_TRUE(doc.Opened());
-  CPDF_FontCache cache(doc.Doc());
+  CPDF_FontCache cache;
 
   // The descriptor's box, in any corner order, widened to cover the advance.
   CPDF_GlyphBox box = cache.GetFont(doc.Dict(4))->CharBox('A');
@@ -131,7 +131,7 @@ TEST(SimpleFont, BoxesErrLarge) {
 TEST(SimpleFont, OneBytePerCodeAndBack) {
   FontTestDoc doc({{4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}});
   ASSERT_TRUE(doc.Opened());
-  CPDF_FontCache cache(doc.Doc());
+  CPDF_FontCache cache;
   CQZ_RetainPtr<CPDF_Font> font = cache.GetFont(doc.Dict(4));
   ASSERT_TRUE(font);
   EXPECT_EQ(font->Type(), FontType::kType1);

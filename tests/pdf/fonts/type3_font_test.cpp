@@ -45,8 +45,7 @@ struct Type3Doc {
               "/Encoding << /Differences [97 /a /b] >> /CharProcs << /a 5 0 R >> " +
                   entries + " >>"},
              {5, "", true, "0 0 d0"},
-             {6, "<< /ProcSet [/PDF] >>"}}),
-        cache(doc.Doc()) {
+             {6, "<< /ProcSet [/PDF] >>"}}) {
     EXPECT_TRUE(doc.Opened());
     font = cache.GetFont(doc.Dict(4));
     EXPECT_TRUE(font && font->IsType3());

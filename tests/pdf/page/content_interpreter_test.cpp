@@ -65,11 +65,72 @@ TEST(ContentInterpreter, ObjectsMade) {
   for (const Case& c : cases) EXPECT_EQ(KindsOf(c.contents, kFontResources), c.kinds) << c.name;
 }
 
-TEST(ContentInterpreter, TextOnlyKeepsText) {
-  ContentPage page({"0 0 m 1 1 l S BT /F1 12 Tf (A) Tj ET 0 0 1 rg"}, kFontResources);
+TEST(ContentInterpreter, TextOnly) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* kinds;
+  };
+  // Image data that would show text if it were read as content.
+  const std::string textData = "BT /F1 9 Tf (B) Tj ET";
+  const Case cases[] = {
+      {"paths go, text stays", "0 0 m 1 1 l S BT /F1 12 Tf (A) Tj ET 0 0 1 rg", "T"},
+      {"counted inline image data are passed over, not parsed",
+       "BI /W " + std::to_string(textData.size()) + " /H 1 /BPC 8 /CS /G ID " + textData +
+           "EI BT /F1 12 Tf (A) Tj ET",
+       "I T"},
+      {"filtered inline image data are passed over, not parsed",
+       "BI /W 4 /H 1 /BPC 8 /CS /G /F /A85 ID ab BT (B) Tj ET EI BT /F1 12 Tf (A) Tj ET", "I T"},
+      {"an image XObject makes nothing", "/Im0 Do BT /F1 12 Tf (A) Tj ET", "T"},
+  };
+  const std::string resources =
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+      "/XObject << /Im0 20 0 R >> >>";
+  const std::vector<std::pair<int, std::string>> extra = {
+      {20, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+           "/ColorSpace /DeviceGray /Length 1 >>\nstream\nx\nendstream"}};
   ParseOptions options;
   options.textOnly = 1;
-  EXPECT_EQ(Kinds(page.Parse(&options)), "T");
+  for (const Case& c : cases) {
+    ContentPage page({c.content}, resources, extra);
+    EXPECT_EQ(Kinds(page.Parse(&options)), c.kinds) << c.name;
+  }
+}
+
+TEST(ContentInterpreter, TextKnockoutGroups) {
+  struct Case {
+    const char* name;
+    const char* content;
+    bool map;
+    // Per text object its knockout group, "-" when it is in none.
+    const char* groups;
+  };
+  const Case cases[] = {
+      {"no text, no map", "0 0 m 1 1 l S", false, ""},
+      {"text without TK: an empty map", "BT /F1 12 Tf (A) Tj ET", true, "-"},
+      {"TK counts each BT", "/K1 gs BT /F1 12 Tf (A) Tj (B) Tj ET BT (C) Tj ET", true, "1 1 2"},
+      {"TK off leaves text out, and on again goes on counting",
+       "/K1 gs BT /F1 12 Tf (A) Tj ET /K0 gs BT (B) Tj ET /K1 gs BT (C) Tj ET", true, "1 - 2"},
+      {"TK ends with its saved state",
+       "BT /F1 12 Tf ET q /K1 gs BT (A) Tj ET Q BT (B) Tj ET", true, "1 -"},
+  };
+  const std::string resources =
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+      "/ExtGState << /K1 << /TK true >> /K0 << /TK false >> >> >>";
+  for (const Case& c : cases) {
+    ContentPage page({c.content}, resources);
+    const CPDF_ParsedPage& parsed = page.Parse();
+    const CPDF_TextKnockoutMap* map = parsed.TextKnockout();
+    EXPECT_EQ(map != nullptr, c.map) << c.name;
+    std::string groups;
+    for (const CPDF_PageObject* obj : Objects(parsed)) {
+      if (obj->Kind() != PageObjectKind::kText) continue;
+      if (!groups.empty()) groups += " ";
+      const auto it = map ? map->find(obj) : CPDF_TextKnockoutMap::const_iterator();
+      groups += map && it != map->end() ? std::to_string(it->second) : std::string("-");
+    }
+    EXPECT_EQ(groups, c.groups) << c.name;
+  }
 }
 
 TEST(ContentInterpreter, PathMatrixAndPoints) {

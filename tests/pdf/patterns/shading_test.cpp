@@ -37,16 +37,7 @@ class ShadingLoadTest : public testing::TestWithParam<ShadingCase> {};
 TEST_P(ShadingLoadTest, LoadsOrNot) {
   const ShadingCase& c = GetParam();
   FixtureDoc fixture;
-  if (c.data.empty()) {
-    fixture.Object(4, c.body);
-  } else {
-    fixture.Stream(4, c.body, c.data);
-  }
-  if (!c.data5.empty()) {
-    fixture.Stream(5, c.body5, c.data5);
-  } else if (!c.body5.empty()) {
-    fixture.Object(5, c.body5);
-  }
+  fixture.ObjectOrStream(4, c.body, c.data).ObjectOrStream(5, c.body5, c.data5);
   CPDF_Doc* doc = fixture.Open();
   ASSERT_NE(doc, nullptr);
   CPDF_ColorSpaceCache spaces(doc);
