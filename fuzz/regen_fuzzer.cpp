@@ -24,6 +24,7 @@
 
 #include "base/grow_buf.h"
 #include "base/memory_read.h"
+#include "fuzz/fuzz_pdf_file.h"
 #include "pdf/colorspaces/color_space.h"
 #include "pdf/fonts/font.h"
 #include "pdf/objects/dict_object.h"
@@ -41,11 +42,6 @@ namespace {
 
 constexpr uint32_t kContentObject = 4;
 
-std::string StreamObject(const std::string& entries, const std::string& data) {
-  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
-         "\nendstream";
-}
-
 // A one-page file whose content is object 4 (filled in memory by the caller).
 std::string BuildFile() {
   std::map<int, std::string> objects;
@@ -53,7 +49,7 @@ std::string BuildFile() {
   objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
   objects[3] =
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources 5 0 R >>";
-  objects[4] = StreamObject("", "");
+  objects[4] = FuzzStreamObject("", "");
   objects[5] =
       "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R >> "
       "/XObject << /Im0 7 0 R /Fm0 8 0 R >> "
@@ -67,42 +63,22 @@ std::string BuildFile() {
       "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 "
       "0] /FirstChar 65 /LastChar 66 /Widths [500 600] /Encoding << /Differences [65 /a /b] >> "
       "/CharProcs << /a 11 0 R /b 11 0 R >> /Resources << >> >>";
-  objects[7] = StreamObject(
+  objects[7] = FuzzStreamObject(
       "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
       "/ColorSpace /DeviceGray",
       "abcd");
-  objects[8] = StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
+  objects[8] = FuzzStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
                             "0 0 m 5 5 l S");
   objects[9] =
       "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
       "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
-  objects[10] = StreamObject(
+  objects[10] = FuzzStreamObject(
       "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
       "/Resources << >>",
       "0 0 5 5 re f");
-  objects[11] = StreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
+  objects[11] = FuzzStreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
 
-  std::string file = "%PDF-1.7\n";
-  std::map<int, size_t> offsets;
-  for (const auto& [num, body] : objects) {
-    offsets[num] = file.size();
-    file += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
-  }
-  const int size = offsets.rbegin()->first + 1;
-  const size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(size) + "\n";
-  for (int i = 0; i < size; ++i) {
-    char line[24];
-    const auto it = offsets.find(i);
-    if (it == offsets.end())
-      std::snprintf(line, sizeof(line), "%010d %05d f\r\n", 0, i == 0 ? 65535 : 0);
-    else
-      std::snprintf(line, sizeof(line), "%010zu %05d n\r\n", it->second, 0);
-    file += line;
-  }
-  file += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  return FuzzPdfFile(objects);
 }
 
 // What of an object survives being written with six fraction digits and parsed again.
