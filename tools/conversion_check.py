@@ -30,8 +30,10 @@ KNOWN_FAILURES = {
     "cases/chromium-faq--junk-prefix.pdf": "as chromium-faq--full",
     "cases/chromium-faq--linearized.pdf": "as chromium-faq--full",
     "cases/microtype--full.pdf":
-        "page 1 text loses the replacement text 'Xe': a glyph mirrored by the CTM is written "
-        "with a mirrored text matrix, which the text extractor treats differently",
+        "page 1 renders equal, but the extractor places the replacement text 'Xe' of the "
+        "XeTeX logo differently: the source closes that span under a CTM its own text no longer "
+        "uses, so the extractor puts 'Xe' at the top of the page; the rewritten page, which "
+        "keeps no such stray CTM, reads 'Xe TeX' in its line",
     "cases/microtype--enc-aes128-clearmeta.pdf": "as microtype--full",
     "cases/gnuplot--objstm.pdf":
         "page 1 renders equal but the text extractor orders two words of one line differently",
