@@ -112,10 +112,10 @@ int Family(const CPDF_ColorValue& color) {
   return color.Space() ? static_cast<int>(color.Space()->Family()) : -1;
 }
 
-bool Singular(float a, float b, float c, float d) {
-  const float scale = std::fmax(std::fmax(std::fabs(a), std::fabs(b)),
-                                std::fmax(std::fabs(c), std::fabs(d)));
-  return !(std::fabs(a * d - b * c) > 1e-4f * scale * scale);
+bool Singular(double a, double b, double c, double d) {
+  const double scale = std::fmax(std::fmax(std::fabs(a), std::fabs(b)),
+                                 std::fmax(std::fabs(c), std::fabs(d)));
+  return !(std::fabs(a * d - b * c) > 1e-4 * scale * scale);
 }
 
 Shape ShapeOf(const CPDF_PageObject& obj) {
@@ -133,7 +133,7 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
                      ? std::string(base.Data(), static_cast<size_t>(base.GetLength()))
                      : std::string("*");
       }
-      const float* m = params->matrix;
+      const double* m = params->matrix;
       s.singular = Singular(m[0], m[1], m[2], m[3]);
     }
   } else if (obj.Kind() == PageObjectKind::kPath) {
