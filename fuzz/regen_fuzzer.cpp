@@ -3,7 +3,8 @@
 // objects of the first. Compared: the kind of every object in order; text codes, kerning
 // markers, font and rendering mode; path point counts, fill rule and stroke; colour families
 // and component counts; mark-stack depth and tags; and the page-space box, alone and cut by
-// the clip's box, within a tolerance, since numbers are written with six significant digits.
+// the clip's box, within a tolerance, since boxes are floats and a written text matrix comes
+// back through its stroke matrix's inverse.
 // A mismatch aborts with both objects described.
 //
 // The same objects are also written a second time with a pause after every object: the
@@ -112,10 +113,10 @@ int Family(const CPDF_ColorValue& color) {
   return color.Space() ? static_cast<int>(color.Space()->Family()) : -1;
 }
 
-bool Singular(float a, float b, float c, float d) {
-  const float scale = std::fmax(std::fmax(std::fabs(a), std::fabs(b)),
-                                std::fmax(std::fabs(c), std::fabs(d)));
-  return !(std::fabs(a * d - b * c) > 1e-4f * scale * scale);
+bool Singular(double a, double b, double c, double d) {
+  const double scale = std::fmax(std::fmax(std::fabs(a), std::fabs(b)),
+                                 std::fmax(std::fabs(c), std::fabs(d)));
+  return !(std::fabs(a * d - b * c) > 1e-4 * scale * scale);
 }
 
 Shape ShapeOf(const CPDF_PageObject& obj) {
@@ -133,7 +134,7 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
                      ? std::string(base.Data(), static_cast<size_t>(base.GetLength()))
                      : std::string("*");
       }
-      const float* m = params->matrix;
+      const double* m = params->matrix;
       s.singular = Singular(m[0], m[1], m[2], m[3]);
     }
   } else if (obj.Kind() == PageObjectKind::kPath) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-void CQZ_Affine::Set(float na, float nb, float nc, float nd, float ne, float nf) {
+void CQZ_Affine::Set(double na, double nb, double nc, double nd, double ne, double nf) {
   a = na;
   b = nb;
   c = nc;
@@ -14,17 +14,12 @@ void CQZ_Affine::Set(float na, float nb, float nc, float nd, float ne, float nf)
 
 namespace {
 
-// first × second: `first` applied first. Products and sums in double, rounded once: composed
-// positions stay the nearest float to their exact value.
+// first × second: `first` applied first.
 CQZ_Affine Multiply(const CQZ_Affine& first, const CQZ_Affine& second) {
-  const double a1 = first.a, b1 = first.b, c1 = first.c, d1 = first.d, e1 = first.e,
-               f1 = first.f;
-  const double a2 = second.a, b2 = second.b, c2 = second.c, d2 = second.d, e2 = second.e,
-               f2 = second.f;
-  return CQZ_Affine(static_cast<float>(a1 * a2 + b1 * c2), static_cast<float>(a1 * b2 + b1 * d2),
-                    static_cast<float>(c1 * a2 + d1 * c2), static_cast<float>(c1 * b2 + d1 * d2),
-                    static_cast<float>(e1 * a2 + f1 * c2 + e2),
-                    static_cast<float>(e1 * b2 + f1 * d2 + f2));
+  const CQZ_Affine& m = first;
+  const CQZ_Affine& n = second;
+  return CQZ_Affine(m.a * n.a + m.b * n.c, m.a * n.b + m.b * n.d, m.c * n.a + m.d * n.c,
+                    m.c * n.b + m.d * n.d, m.e * n.a + m.f * n.c + n.e, m.e * n.b + m.f * n.d + n.f);
 }
 
 }  // namespace
@@ -40,15 +35,13 @@ void CQZ_Affine::ConcatInverse(const CQZ_Affine& m, bool prepend) {
 }
 
 void CQZ_Affine::SetReverse(const CQZ_Affine& m) {
-  const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+  const double det = m.a * m.d - m.b * m.c;
   if (det == 0) return;
   const double ia = m.d / det;
   const double ib = -m.b / det;
   const double ic = -m.c / det;
   const double id = m.a / det;
-  Set(static_cast<float>(ia), static_cast<float>(ib), static_cast<float>(ic),
-      static_cast<float>(id), static_cast<float>(-(m.e * ia + m.f * ic)),
-      static_cast<float>(-(m.e * ib + m.f * id)));
+  Set(ia, ib, ic, id, -(m.e * ia + m.f * ic), -(m.e * ib + m.f * id));
 }
 
 CQZ_Affine CQZ_Affine::Inverse() const {
@@ -80,9 +73,9 @@ CQZ_BoxF CQZ_Affine::TransformBox(const CQZ_BoxF& box) const {
                   *std::min_element(ys, ys + 4), *std::max_element(ys, ys + 4));
 }
 
-float CQZ_Affine::XUnit() const { return std::sqrt(a * a + b * b); }
+float CQZ_Affine::XUnit() const { return static_cast<float>(std::sqrt(a * a + b * b)); }
 
-float CQZ_Affine::YUnit() const { return std::sqrt(c * c + d * d); }
+float CQZ_Affine::YUnit() const { return static_cast<float>(std::sqrt(c * c + d * d)); }
 
 bool CQZ_Affine::IsIdentity() const {
   return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0;

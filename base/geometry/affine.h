@@ -1,5 +1,7 @@
 // A 2-D affine matrix [a b c d e f]: (x, y) maps to (a·x + c·y + e, b·x + d·y + f). PDF's `cm`
-// operands and `Matrix` arrays map to it element for element.
+// operands and `Matrix` arrays map to it element for element. Held in double: a matrix is
+// mostly a product of several source matrices, and a product rounded to float moves what it
+// places by up to half a float step (3e-5 at 792), enough to flip a glyph across a pixel.
 #pragma once
 
 #include "base/geometry/box_f.h"
@@ -7,10 +9,10 @@
 class CQZ_Affine {
  public:
   CQZ_Affine() = default;
-  CQZ_Affine(float a, float b, float c, float d, float e, float f)
+  CQZ_Affine(double a, double b, double c, double d, double e, double f)
       : a(a), b(b), c(c), d(d), e(e), f(f) {}
 
-  void Set(float na, float nb, float nc, float nd, float ne, float nf);
+  void Set(double na, double nb, double nc, double nd, double ne, double nf);
   void SetIdentity() { Set(1, 0, 0, 1, 0, 0); }
   // this = this × m (this is applied first); with `prepend`, this = m × this.
   void Concat(const CQZ_Affine& m, bool prepend = false);
@@ -19,7 +21,7 @@ class CQZ_Affine {
   void SetReverse(const CQZ_Affine& m);
   CQZ_Affine Inverse() const;
 
-  // In double, rounded once.
+  // Rounded to float once at the end.
   void TransformPoint(float& x, float& y) const;
   // For a chain of transforms that rounds only at its end.
   void TransformPoint(double& x, double& y) const;
@@ -31,5 +33,5 @@ class CQZ_Affine {
   bool IsIdentity() const;
   bool operator==(const CQZ_Affine& other) const = default;
 
-  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };

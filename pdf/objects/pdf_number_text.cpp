@@ -1,5 +1,7 @@
 #include "pdf/objects/pdf_number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -7,27 +9,47 @@ namespace {
 // Fraction digits taken after the ".".
 constexpr int kMaxFractionDigits = 10;
 
-CPDF_NumberText ParseReal(CQZ_ByteView text, int dot) {
+// Out of the float range a real is cut to the largest float rather than left undefined.
+double ClampToFloatRange(double value) {
+  constexpr double kMaxFloat = std::numeric_limits<float>::max();
+  return std::clamp(value, -kMaxFloat, kMaxFloat);
+}
+
+// Leading signs skipped: the index of the first other byte.
+int SkipSigns(CQZ_ByteView text) {
   int i = 0;
-  const bool negative = text.GetLength() > 0 && text[0] == '-';
-  if (text.GetLength() > 0 && (text[0] == '-' || text[0] == '+')) {
-    while (i < text.GetLength() && (text[i] == '-' || text[i] == '+')) ++i;
-  }
+  while (i < text.GetLength() && (text[i] == '-' || text[i] == '+')) ++i;
+  return i;
+}
+
+bool StartsNegative(CQZ_ByteView text) { return text.GetLength() > 0 && text[0] == '-'; }
+
+// The rule's value without the sign and unrounded.
+double AccumulateReal(CQZ_ByteView text, int dot) {
   double value = 0;
-  for (; i < dot; ++i) value = value * 10 + (static_cast<int>(text[i]) - '0');
+  for (int i = SkipSigns(text); i < dot; ++i)
+    value = value * 10 + (static_cast<int>(text[i]) - '0');
   double weight = 0.1;
   for (int j = dot + 1; j < text.GetLength() && j <= dot + kMaxFractionDigits; ++j) {
     value += weight * (static_cast<int>(text[j]) - '0');
     weight /= 10;
   }
-  // Out of the float range the value is cut to the largest float rather than left undefined.
-  constexpr double kMaxFloat = std::numeric_limits<float>::max();
-  if (value > kMaxFloat) value = kMaxFloat;
-  if (value < -kMaxFloat) value = -kMaxFloat;
+  return value;
+}
+
+CPDF_NumberText ParseReal(CQZ_ByteView text, int dot) {
+  const double value = ClampToFloatRange(AccumulateReal(text, dot));
   CPDF_NumberText result;
   result.isInteger = false;
-  result.real = static_cast<float>(negative ? -value : value);
+  result.real = static_cast<float>(StartsNegative(text) ? -value : value);
   return result;
+}
+
+bool AllDigits(CQZ_ByteView text, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
 }
 
 CPDF_NumberText ParseInteger(CQZ_ByteView text) {
@@ -55,4 +77,30 @@ CPDF_NumberText ParseInteger(CQZ_ByteView text) {
 CPDF_NumberText CPDF_NumberText::Parse(CQZ_ByteView text) {
   const int dot = text.Find('.');
   return dot >= 0 ? ParseReal(text, dot) : ParseInteger(text);
+}
+
+double CPDF_NumberText::ParseRealInDouble(CQZ_ByteView text) {
+  const int dot = text.Find('.');
+  if (dot < 0) return static_cast<double>(Parse(text).integer);
+  const int start = SkipSigns(text);
+  const int end = text.GetLength();
+  double value = 0;
+  if (AllDigits(text, start, dot) && AllDigits(text, dot + 1, end)) {
+    // A lone "." has no digits and stays 0. Out of the double's range a value is too large
+    // (cut below) when it has a whole part, else too small.
+    if (end - start > 1) {
+      const char* first = text.Data() + start;
+      const std::from_chars_result read =
+          std::from_chars(first, text.Data() + end, value, std::chars_format::fixed);
+      if (read.ec == std::errc::result_out_of_range) {
+        bool whole = false;
+        for (int i = start; i < dot && !whole; ++i) whole = text[i] != '0';
+        value = whole ? std::numeric_limits<double>::max() : 0;
+      }
+    }
+  } else {
+    value = AccumulateReal(text, dot);
+  }
+  value = ClampToFloatRange(value);
+  return StartsNegative(text) ? -value : value;
 }

@@ -15,4 +15,10 @@ struct CPDF_NumberText {
   // digits). Other text is an integer: an optional sign and the digits up to the first other
   // byte; a value beyond the signed 64-bit range gives 0.
   static CPDF_NumberText Parse(CQZ_ByteView text);
+  // A real's value held in double, for content operands, whose products (matrices, text
+  // positions) must not carry a float's rounding. Well-formed text (signs, digits, one ".")
+  // is converted with correct rounding and every fraction digit, so that the shortest form
+  // of any double reads back as that double; other text is accumulated as the rule says. Cut
+  // to the float range like Parse.
+  static double ParseRealInDouble(CQZ_ByteView text);
 };

@@ -90,7 +90,10 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
 
   // --- operands and resources ---
   int OperandCount() const { return syntax_.Operands().Count(); }
-  float Number(int i) const { return syntax_.Operands().NumberAt(i); }
+  double Number(int i) const { return syntax_.Operands().NumberAt(i); }
+  // For what the page model keeps in float: source numbers that are written back as given
+  // (path points, colours, widths), not composed.
+  float FloatNumber(int i) const { return static_cast<float>(Number(i)); }
   CQZ_ByteStr Text(int i) const { return syntax_.Operands().TextAt(i); }
   CPDF_Obj* Object(int i) { return syntax_.Operands().ObjectAt(i); }
   bool TextOnly() const { return options_.textOnly != 0; }

@@ -6,9 +6,9 @@
 #include <limits>
 
 // Truncated toward zero and clamped to the 32-bit range; NaN gives 0.
-inline int32_t QZ_TruncateToInt(float value) {
+inline int32_t QZ_TruncateToInt(double value) {
   if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
 }

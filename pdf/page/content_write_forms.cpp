@@ -8,8 +8,13 @@ void AppendNumber(CQZ_GrowBuf& out, float value) {
   out.AppendBytes(text, PDF_RealSyntax(value, text));
 }
 
+void AppendNumber(CQZ_GrowBuf& out, double value) {
+  char text[kMaxDoubleSyntax];
+  out.AppendBytes(text, PDF_RealSyntax(value, text));
+}
+
 void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m) {
-  const float values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
   for (int i = 0; i < 6; ++i) {
     if (i > 0) out.AppendByte(' ');
     AppendNumber(out, values[i]);

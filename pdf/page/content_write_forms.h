@@ -14,6 +14,9 @@ class CPDF_StreamObj;
 // positions keep the digits they were given (745.2736, not 745.274), since a glyph on a pixel
 // boundary moves to the other side for the smallest shift.
 void AppendNumber(CQZ_GrowBuf& out, float value);
+// The same for a double (matrices, text positions): it reads back as the same double, so a
+// composed value lands where the source's operators put it.
+void AppendNumber(CQZ_GrowBuf& out, double value);
 // "a b c d e f", reals separated by single spaces.
 void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m);
 // Name bytes in their escaped form, without the "/".

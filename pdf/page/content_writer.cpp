@@ -164,7 +164,7 @@ void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
   if (CPDF_TextParams* text = lastText_.GetWritable()) {
     text->font.Reset();
     text->fontSize = 0;
-    const float identity[4] = {1, 0, 0, 1};
+    const double identity[4] = {1, 0, 0, 1};
     std::memcpy(text->matrix, identity, sizeof(identity));
   }
 }

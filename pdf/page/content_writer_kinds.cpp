@@ -90,13 +90,13 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
     lastTextX_ = 0;
     lastTextY_ = 0;
   }
-  float x = text.OriginX();
-  float y = text.OriginY();
+  double x = text.OriginX();
+  double y = text.OriginY();
   linear.Inverse().TransformPoint(x, y);
-  // The position moves by the written offsets (each reads back as the same float), so that
+  // The position moves by the written offsets (each reads back as the same double), so that
   // the next offset is taken from where a reader is, and rounding does not add up.
-  const float dx = static_cast<float>(x - lastTextX_);
-  const float dy = static_cast<float>(y - lastTextY_);
+  const double dx = x - lastTextX_;
+  const double dy = y - lastTextY_;
   AppendNumber(out, dx);
   out.AppendByte(' ');
   AppendNumber(out, dy);

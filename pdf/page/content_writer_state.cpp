@@ -20,7 +20,8 @@ bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
   return a.Dict() == b.Dict();
 }
 
-void AppendNumberSp(CQZ_GrowBuf& out, float value) {
+template <typename Real>
+void AppendNumberSp(CQZ_GrowBuf& out, Real value) {
   AppendNumber(out, value);
   out.AppendByte(' ');
 }

@@ -86,7 +86,7 @@ void CPDF_ContentInterpreter::HandleStrokeSpace() {
 void CPDF_ContentInterpreter::SetNumberColor(bool fill, int first, int count) {
   // Operands `first + count - 1` .. `first`, in push order.
   float values[kOperandSlots];
-  for (int i = 0; i < count; ++i) values[i] = Number(first + count - 1 - i);
+  for (int i = 0; i < count; ++i) values[i] = FloatNumber(first + count - 1 - i);
   SetColorValues(fill, nullptr, values, static_cast<uint32_t>(count));
 }
 
@@ -114,7 +114,7 @@ void CPDF_ContentInterpreter::SetPatternColor(bool fill) {
   if (!color.IsPattern()) color.SetSpace(data->ColorSpaces().GetStock(ColorFamily::kPattern));
   const int count = OperandCount() - 1;
   float components[kOperandSlots];
-  for (int i = 0; i < count; ++i) components[i] = Number(count - i);
+  for (int i = 0; i < count; ++i) components[i] = FloatNumber(count - i);
   if (color.SetPattern(std::move(pattern), components, static_cast<uint32_t>(count)))
     UpdateHint(*pair, fill);
 }
@@ -144,12 +144,12 @@ CQZ_RetainPtr<CPDF_ColorSpace> Stock(CPDF_DocPageData* data, ColorFamily family)
 }  // namespace
 
 void CPDF_ContentInterpreter::HandleFillGray() {
-  const float gray = Number(0);
+  const float gray = FloatNumber(0);
   SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
 }
 
 void CPDF_ContentInterpreter::HandleStrokeGray() {
-  const float gray = Number(0);
+  const float gray = FloatNumber(0);
   SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
 }
 
@@ -158,7 +158,7 @@ void CPDF_ContentInterpreter::HandleFillRGB() {
     stop_ = true;
     return;
   }
-  const float rgb[3] = {Number(2), Number(1), Number(0)};
+  const float rgb[3] = {FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
 }
 
@@ -167,7 +167,7 @@ void CPDF_ContentInterpreter::HandleStrokeRGB() {
     stop_ = true;
     return;
   }
-  const float rgb[3] = {Number(2), Number(1), Number(0)};
+  const float rgb[3] = {FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
 }
 
@@ -176,7 +176,7 @@ void CPDF_ContentInterpreter::HandleFillCMYK() {
     stop_ = true;
     return;
   }
-  const float cmyk[4] = {Number(3), Number(2), Number(1), Number(0)};
+  const float cmyk[4] = {FloatNumber(3), FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
 }
 
@@ -185,6 +185,6 @@ void CPDF_ContentInterpreter::HandleStrokeCMYK() {
     stop_ = true;
     return;
   }
-  const float cmyk[4] = {Number(3), Number(2), Number(1), Number(0)};
+  const float cmyk[4] = {FloatNumber(3), FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
 }

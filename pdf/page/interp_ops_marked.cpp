@@ -52,11 +52,11 @@ void CPDF_ContentInterpreter::HandleEndCompat() {
 
 void CPDF_ContentInterpreter::HandleGlyphWidth() {
   glyphKind_ = 1;
-  glyphValues_[0] = Number(1);
-  glyphValues_[1] = Number(0);
+  glyphValues_[0] = FloatNumber(1);
+  glyphValues_[1] = FloatNumber(0);
 }
 
 void CPDF_ContentInterpreter::HandleGlyphWidthBox() {
   glyphKind_ = 0;
-  for (int i = 0; i < 6; ++i) glyphValues_[i] = Number(5 - i);
+  for (int i = 0; i < 6; ++i) glyphValues_[i] = FloatNumber(5 - i);
 }

@@ -41,7 +41,7 @@ void CPDF_ContentInterpreter::HandleMoveTo() {
     return;
   }
   if (TextOnly()) return;
-  MoveTo(Number(1), Number(0));
+  MoveTo(FloatNumber(1), FloatNumber(0));
 }
 
 void CPDF_ContentInterpreter::HandleLineTo() {
@@ -50,28 +50,28 @@ void CPDF_ContentInterpreter::HandleLineTo() {
     return;
   }
   if (TextOnly()) return;
-  AddPathPoint(Number(1), Number(0), kPathPointLine);
+  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointLine);
 }
 
 void CPDF_ContentInterpreter::HandleCurveTo() {
   if (TextOnly()) return;
-  AddPathPoint(Number(5), Number(4), kPathPointBezier);
-  AddPathPoint(Number(3), Number(2), kPathPointBezier);
-  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+  AddPathPoint(FloatNumber(5), FloatNumber(4), kPathPointBezier);
+  AddPathPoint(FloatNumber(3), FloatNumber(2), kPathPointBezier);
+  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
 }
 
 void CPDF_ContentInterpreter::HandleCurveToV() {
   if (TextOnly()) return;
   AddPathPoint(currentX_, currentY_, kPathPointBezier);
-  AddPathPoint(Number(3), Number(2), kPathPointBezier);
-  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+  AddPathPoint(FloatNumber(3), FloatNumber(2), kPathPointBezier);
+  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
 }
 
 void CPDF_ContentInterpreter::HandleCurveToY() {
   if (TextOnly()) return;
-  AddPathPoint(Number(3), Number(2), kPathPointBezier);
-  AddPathPoint(Number(1), Number(0), kPathPointBezier);
-  AddPathPoint(Number(1), Number(0), kPathPointBezier);
+  AddPathPoint(FloatNumber(3), FloatNumber(2), kPathPointBezier);
+  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
+  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
 }
 
 void CPDF_ContentInterpreter::HandleClosePath() {
@@ -81,7 +81,7 @@ void CPDF_ContentInterpreter::HandleClosePath() {
 
 void CPDF_ContentInterpreter::HandleRect() {
   if (TextOnly()) return;
-  const float x = Number(3), y = Number(2), w = Number(1), h = Number(0);
+  const float x = FloatNumber(3), y = FloatNumber(2), w = FloatNumber(1), h = FloatNumber(0);
   MoveTo(x, y);
   AddPathPoint(x + w, y, kPathPointLine);
   AddPathPoint(x + w, y + h, kPathPointLine);

@@ -39,7 +39,7 @@ void CPDF_ContentInterpreter::UpdateTextMatrix() {
 
 void CPDF_ContentInterpreter::HandleLineWidth() {
   if (CPDF_StrokeParams* stroke = state_.states.strokeParams.GetWritable())
-    stroke->lineWidth = Number(0);
+    stroke->lineWidth = FloatNumber(0);
 }
 
 void CPDF_ContentInterpreter::HandleLineCap() {
@@ -54,7 +54,7 @@ void CPDF_ContentInterpreter::HandleLineJoin() {
 
 void CPDF_ContentInterpreter::HandleMiterLimit() {
   if (CPDF_StrokeParams* stroke = state_.states.strokeParams.GetWritable())
-    stroke->miterLimit = Number(0);
+    stroke->miterLimit = FloatNumber(0);
 }
 
 void CPDF_ContentInterpreter::HandleDash() {
@@ -65,9 +65,9 @@ void CPDF_ContentInterpreter::HandleDash() {
   if (!stroke) return;
   stroke->dashArray.clear();
   for (int i = 0; i < Count(array); ++i) stroke->dashArray.push_back(RealAt(array, i));
-  stroke->dashPhase = Number(0);
+  stroke->dashPhase = FloatNumber(0);
 }
 
 void CPDF_ContentInterpreter::HandleFlatness() {
-  if (CPDF_ExtParams* ext = state_.states.extParams.GetWritable()) ext->flatness = Number(0);
+  if (CPDF_ExtParams* ext = state_.states.extParams.GetWritable()) ext->flatness = FloatNumber(0);
 }

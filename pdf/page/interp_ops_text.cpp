@@ -134,7 +134,7 @@ void CPDF_ContentInterpreter::HandleNextLineShowTextSpacing() {
 
 void CPDF_ContentInterpreter::MoveTextPosition(float kerning, bool vertical) {
   const CPDF_TextParams* text = state_.states.textParams.Get();
-  const float fontSize = text ? text->fontSize : 1;
+  const double fontSize = text ? text->fontSize : 1;
   if (vertical)
     state_.textY -= kerning * fontSize / 1000;
   else
@@ -206,15 +206,14 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   }
   obj->SetItems(std::move(codes), markerKernings);
 
-  // Through all three matrices in double: the origin is rounded to float once.
   double x = state_.textX;
-  double y = static_cast<double>(state_.textY) + state_.rise;
+  double y = state_.textY + state_.rise;
   state_.textMatrix.TransformPoint(x, y);
   state_.ctm.TransformPoint(x, y);
   baseMatrix_.TransformPoint(x, y);
-  obj->SetOrigin(static_cast<float>(x), static_cast<float>(y));
+  obj->SetOrigin(x, y);
 
-  float advanceX = 0, advanceY = 0;
+  double advanceX = 0, advanceY = 0;
   obj->ComputeBox(params->fontSize, params->charSpace, params->wordSpace, state_.horzScale,
                   &advanceX, &advanceY);
   state_.textX += advanceX;

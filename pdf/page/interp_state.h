@@ -10,11 +10,12 @@ struct CPDF_InterpState {
   CQZ_Affine ctm;
   // The CTM in force when the content began: identity for a page, the form matrix for a form.
   CQZ_Affine baseCtm;
-  float textX = 0;
-  float textY = 0;
-  float lineX = 0;
-  float lineY = 0;
-  float leading = 0;
-  float rise = 0;
-  float horzScale = 1;
+  // Positions and what moves them in double, like the matrices they go through.
+  double textX = 0;
+  double textY = 0;
+  double lineX = 0;
+  double lineY = 0;
+  double leading = 0;
+  double rise = 0;
+  double horzScale = 1;
 };

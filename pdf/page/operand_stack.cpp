@@ -20,14 +20,14 @@ CPDF_OperandStack::Slot& CPDF_OperandStack::NextSlot() {
 }
 
 void CPDF_OperandStack::PushNumber(CQZ_ByteView text) {
-  const CPDF_NumberText value = CPDF_NumberText::Parse(text);
+  const bool isReal = text.Find('.') >= 0;
   Slot& slot = NextSlot();
-  if (value.isInteger) {
-    slot.kind = SlotKind::kInteger;
-    slot.integer = value.integer;
-  } else {
+  if (isReal) {
     slot.kind = SlotKind::kReal;
-    slot.real = value.real;
+    slot.real = CPDF_NumberText::ParseRealInDouble(text);
+  } else {
+    slot.kind = SlotKind::kInteger;
+    slot.integer = CPDF_NumberText::Parse(text).integer;
   }
 }
 
@@ -78,12 +78,12 @@ bool CPDF_OperandStack::IsName(int i) const {
          (slot->kind == SlotKind::kObject && KindOf(slot->obj) == kPdfName);
 }
 
-float CPDF_OperandStack::NumberAt(int i) const {
+double CPDF_OperandStack::NumberAt(int i) const {
   const Slot* slot = SlotAt(i);
   if (!slot) return 0;
   switch (slot->kind) {
     case SlotKind::kInteger:
-      return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(slot->integer)));
+      return static_cast<int32_t>(static_cast<uint32_t>(slot->integer));
     case SlotKind::kReal:
       return slot->real;
     case SlotKind::kObject:
@@ -110,7 +110,7 @@ CPDF_Obj* CPDF_OperandStack::ObjectAt(int i) {
       slot->obj = CPDF_NumberObj::NewInt(slot->integer).release();
       break;
     case SlotKind::kReal:
-      slot->obj = CPDF_NumberObj::NewReal(slot->real).release();
+      slot->obj = CPDF_NumberObj::NewReal(static_cast<float>(slot->real)).release();
       break;
     case SlotKind::kName:
       slot->obj = CPDF_NameObj::New(CQZ_ByteView(slot->name, slot->nameLength)).release();

@@ -28,7 +28,8 @@ class CPDF_OperandStack {
   bool IsNumber(int i) const;
   bool IsName(int i) const;
   // A number slot's value (an integer's low 32 bits); 0 for anything else or a missing slot.
-  float NumberAt(int i) const;
+  // Reals are held in double, so that matrices and positions made of them keep their digits.
+  double NumberAt(int i) const;
   // A name slot's bytes, or ToText of an object slot; empty for numbers and missing slots.
   CQZ_ByteStr TextAt(int i) const;
   // The slot as an object: an object slot as stored; a number or name slot is made into an
@@ -41,7 +42,7 @@ class CPDF_OperandStack {
     SlotKind kind = SlotKind::kEmpty;
     uint8_t nameLength = 0;
     int64_t integer = 0;
-    float real = 0;
+    double real = 0;
     char name[kInPlaceNameBytes] = {};
     CPDF_Obj* obj = nullptr;  // owned
   };

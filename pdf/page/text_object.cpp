@@ -12,8 +12,8 @@ void CPDF_TextObject::SetItems(std::vector<uint32_t> codes, const std::vector<fl
   }
 }
 
-void CPDF_TextObject::ComputeBox(float fontSize, float charSpace, float wordSpace,
-                                 float horzScale, float* advanceX, float* advanceY) {
+void CPDF_TextObject::ComputeBox(double fontSize, double charSpace, double wordSpace,
+                                 double horzScale, double* advanceX, double* advanceY) {
   *advanceX = 0;
   *advanceY = 0;
   const CPDF_TextParams* text = textParams.Get();
@@ -21,18 +21,21 @@ void CPDF_TextObject::ComputeBox(float fontSize, float charSpace, float wordSpac
       text ? text->TextMatrix(originX_, originY_) : CQZ_Affine(1, 0, 0, 1, originX_, originY_);
   CPDF_Font* font = text ? text->font.Get() : nullptr;
   if (!font || codes_.empty()) {
-    SetBox(CQZ_BoxF(originX_, originX_, originY_, originY_));
+    const float x = static_cast<float>(originX_);
+    const float y = static_cast<float>(originY_);
+    SetBox(CQZ_BoxF(x, x, y, y));
     return;
   }
   const bool vertical = font->IsCid() && font->IsVertical();
   const bool spaceTakesWordSpacing = !font->IsCid() || font->IsSpaceOneByte();
-  const float scale = fontSize / 1000;
+  const double scale = fontSize / 1000;
   // Extents along the line of writing in text space; across it in thousandths until the end.
   CQZ_BoxF extents;  // left/right along, bottom/top across
   bool any = false;
-  const auto extend = [&extents, &any](float along0, float along1, float across0,
-                                       float across1) {
-    CQZ_BoxF glyph(along0, along1, across0, across1);
+  const auto extend = [&extents, &any](double along0, double along1, int across0,
+                                       int across1) {
+    CQZ_BoxF glyph(static_cast<float>(along0), static_cast<float>(along1),
+                   static_cast<float>(across0), static_cast<float>(across1));
     glyph.Normalize();
     if (any) {
       extents.ExtendTo(glyph.left, glyph.bottom);
@@ -42,33 +45,32 @@ void CPDF_TextObject::ComputeBox(float fontSize, float charSpace, float wordSpac
       any = true;
     }
   };
-  float pos = 0;
+  // In double: the advance moves the text position that later strings start from.
+  double pos = 0;
   for (size_t i = 0; i < codes_.size(); ++i) {
     const uint32_t code = codes_[i];
     if (code == kKerningMarker) {
       pos -= positions_[i - 1] * scale;
       continue;
     }
-    if (i > 0) positions_[i - 1] = pos;
+    if (i > 0) positions_[i - 1] = static_cast<float>(pos);
     const CPDF_GlyphBox glyph = font->CharBox(code);
     if (vertical) {
       const uint16_t cid = font->CidFromCode(code);
       int16_t vx = 0, vy = 0;
       font->VerticalOrigin(cid, vx, vy);
-      extend(pos + static_cast<float>(glyph.bottom - vy) * scale,
-             pos + static_cast<float>(glyph.top - vy) * scale, static_cast<float>(glyph.left - vx),
-             static_cast<float>(glyph.right - vx));
-      pos += static_cast<float>(font->VerticalAdvance(cid)) * scale;
+      extend(pos + (glyph.bottom - vy) * scale, pos + (glyph.top - vy) * scale, glyph.left - vx,
+             glyph.right - vx);
+      pos += font->VerticalAdvance(cid) * scale;
     } else {
-      extend(pos + static_cast<float>(glyph.left) * scale,
-             pos + static_cast<float>(glyph.right) * scale, static_cast<float>(glyph.bottom),
-             static_cast<float>(glyph.top));
-      pos += static_cast<float>(font->CharWidth(code)) * scale;
+      extend(pos + glyph.left * scale, pos + glyph.right * scale, glyph.bottom, glyph.top);
+      pos += font->CharWidth(code) * scale;
     }
     if (code == 32 && spaceTakesWordSpacing) pos += wordSpace;
     pos += charSpace;
   }
-  CQZ_BoxF across(extents.bottom * scale, extents.top * scale, 0, 0);
+  CQZ_BoxF across(static_cast<float>(extents.bottom * scale),
+                  static_cast<float>(extents.top * scale), 0, 0);
   across.Normalize();
   CQZ_BoxF box;
   if (vertical) {
@@ -94,7 +96,7 @@ void CPDF_TextObject::ComputeBox(float fontSize, float charSpace, float wordSpac
 
 void CPDF_TextObject::RecomputeBox() {
   const CPDF_TextParams* text = textParams.Get();
-  float advanceX = 0, advanceY = 0;
+  double advanceX = 0, advanceY = 0;
   if (text) {
     ComputeBox(text->fontSize, text->charSpace, text->wordSpace, 1, &advanceX, &advanceY);
   } else {

@@ -18,9 +18,10 @@ class CPDF_TextObject final : public CPDF_PageObject {
   void ApplyMatrix(const CQZ_Affine& m) override;
   void CopyKindData(const CPDF_PageObject& other) override;
 
-  float OriginX() const { return originX_; }
-  float OriginY() const { return originY_; }
-  void SetOrigin(float x, float y) {
+  // In page space, in double: the origin is a position composed through several matrices.
+  double OriginX() const { return originX_; }
+  double OriginY() const { return originY_; }
+  void SetOrigin(double x, double y) {
     originX_ = x;
     originY_ = y;
   }
@@ -38,14 +39,14 @@ class CPDF_TextObject final : public CPDF_PageObject {
   // offsets and the object's box, and answers the advance in the text matrix's space:
   // (Th × width, 0) for horizontal writing, (0, height) for vertical. Without a font the box
   // is the origin and the advance 0.
-  void ComputeBox(float fontSize, float charSpace, float wordSpace, float horzScale,
-                  float* advanceX, float* advanceY);
+  void ComputeBox(double fontSize, double charSpace, double wordSpace, double horzScale,
+                  double* advanceX, double* advanceY);
   // The box again from the current record (after the matrix changed).
   void RecomputeBox();
 
  private:
-  float originX_ = 0;
-  float originY_ = 0;
+  double originX_ = 0;
+  double originY_ = 0;
   std::vector<uint32_t> codes_;
   std::vector<float> positions_;
 };

@@ -15,17 +15,19 @@ inline bool IsStrokingTextMode(int32_t mode) {
 
 struct CPDF_TextParams {
   CQZ_RetainPtr<CPDF_Font> font;
-  float fontSize = 1;
-  float charSpace = 0;
-  float wordSpace = 0;
-  // Linear part of the text rendering matrix, in the order a, c, b, d.
-  float matrix[4] = {1, 0, 0, 1};
+  // Double like the matrix: they move the text position from one string to the next.
+  double fontSize = 1;
+  double charSpace = 0;
+  double wordSpace = 0;
+  // Linear part of the text rendering matrix, in the order a, c, b, d. Double like
+  // CQZ_Affine: it is a product of matrices.
+  double matrix[4] = {1, 0, 0, 1};
   int32_t renderMode = 0;
   // Linear part of the CTM, in the order a, c, b, d; set only for stroking modes.
-  float strokeCtm[4] = {1, 0, 0, 1};
+  double strokeCtm[4] = {1, 0, 0, 1};
 
   // The text rendering matrix with the given translation.
-  CQZ_Affine TextMatrix(float e, float f) const {
+  CQZ_Affine TextMatrix(double e, double f) const {
     return CQZ_Affine(matrix[0], matrix[2], matrix[1], matrix[3], e, f);
   }
   void SetLinear(const CQZ_Affine& m) {

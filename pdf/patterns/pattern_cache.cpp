@@ -18,7 +18,7 @@ namespace {
 struct PatternKey {
   const CPDF_Obj* obj;
   bool asShading;
-  std::array<uint32_t, 6> matrix;
+  std::array<uint64_t, 6> matrix;
 
   auto operator<=>(const PatternKey& other) const = default;
 };
@@ -26,9 +26,9 @@ struct PatternKey {
 PatternKey KeyOf(const CPDF_Obj* obj, bool asShading, const CQZ_Affine& m) {
   return {obj,
           asShading,
-          {std::bit_cast<uint32_t>(m.a), std::bit_cast<uint32_t>(m.b),
-           std::bit_cast<uint32_t>(m.c), std::bit_cast<uint32_t>(m.d),
-           std::bit_cast<uint32_t>(m.e), std::bit_cast<uint32_t>(m.f)}};
+          {std::bit_cast<uint64_t>(m.a), std::bit_cast<uint64_t>(m.b),
+           std::bit_cast<uint64_t>(m.c), std::bit_cast<uint64_t>(m.d),
+           std::bit_cast<uint64_t>(m.e), std::bit_cast<uint64_t>(m.f)}};
 }
 
 }  // namespace

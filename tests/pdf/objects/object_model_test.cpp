@@ -322,6 +322,34 @@ TEST(ObjectModel, NumberTextRule) {
   EXPECT_EQ(Str(ToText(CPDF_NumberObj::NewReal(1e-7f).get())), "0");
 }
 
+TEST(ObjectModel, NumberTextRuleInDouble) {
+  struct Case {
+    const char* text;
+    double real;
+  };
+  const Case cases[] = {
+      // The nearest double, not the nearest float (0.23999999f is 0.2399999946...).
+      {"0.23999999", 0.23999999},
+      {"-745.8898", -745.8898},
+      {".125", 0.125},
+      {"4.", 4},
+      {"--5.5", -5.5},
+      {"+-5.5", 5.5},
+      // Every fraction digit counts, unlike the rule's ten.
+      {"0.74999996875", 0.74999996875},
+      {"0.00000000001", 1e-11},
+      // Past the tenth only where the text is not well formed.
+      {"1-0.00000000005", 70},
+      {".", 0},
+      // Not a digit: accumulated by the rule, "-" counting as -3 (1, 7, 72).
+      {"1-2.5", 72.5},
+      {"100000000000000000000000000000000000000000000000000.5", 3.4028234663852886e38},
+      {"-100000000000000000000000000000000000000000000000000.5", -3.4028234663852886e38},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CPDF_NumberText::ParseRealInDouble(c.text), c.real) << c.text;
+}
+
 TEST(ObjectModel, StreamData) {
   CPDF_Owned<CPDF_StreamObj> stream = MakeStream(
       "hello", MakeDict({{"Filter", Name("FlateDecode")}, {"DecodeParms", MakeDict({}).release()}})

@@ -194,8 +194,8 @@ TEST(ContentInterpreter, ShowingText) {
   EXPECT_EQ(first->CodeAt(1), kKerningMarker);
   EXPECT_EQ(first->PositionAt(1), -500);
   EXPECT_EQ(first->CodeAt(2), uint32_t{'B'});
-  EXPECT_FLOAT_EQ(first->OriginX(), 100);
-  EXPECT_FLOAT_EQ(first->OriginY(), 50);
+  EXPECT_DOUBLE_EQ(first->OriginX(), 100);
+  EXPECT_DOUBLE_EQ(first->OriginY(), 50);
   // Helvetica: A is 667 wide, B 667; the -500 kerning moves B on by 5.
   const auto* second = static_cast<const CPDF_TextObject*>(objects[1]);
   EXPECT_NEAR(second->OriginX(), 100 + 6.67 + 5 + 6.67, 1e-3);

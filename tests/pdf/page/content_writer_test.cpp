@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,9 +43,9 @@ std::string StreamText(const CPDF_StreamObj* stream) {
 }
 
 // Appends `label` and the value rounded to two places.
-void Add(std::string& text, const char* label, float value) {
+void Add(std::string& text, const char* label, double value) {
   char number[32];
-  std::snprintf(number, sizeof(number), "%.2f", std::fabs(value) < 0.005f ? 0.0f : value);
+  std::snprintf(number, sizeof(number), "%.2f", std::fabs(value) < 0.005 ? 0.0 : value);
   text += label;
   text += number;
 }
@@ -65,8 +67,8 @@ std::string Describe(const CPDF_ObjectHost& host) {
         Add(text, ",", t->OriginY());
         Add(text, " n", static_cast<float>(t->CountItems()));
       }
-      for (float v : params->matrix) Add(text, " tm", v);
-      for (float v : params->strokeCtm) Add(text, " sc", v);
+      for (double v : params->matrix) Add(text, " tm", v);
+      for (double v : params->strokeCtm) Add(text, " sc", v);
       // Clipping is in the clip records; modes 4-7 come back as 0-3 and a clip.
       Add(text, " m", static_cast<float>(params->renderMode & 3));
       Add(text, " s", params->fontSize);
@@ -176,7 +178,7 @@ TEST(ContentWriterTest, TextBlocks) {
   const Case cases[] = {
       {"two objects sharing one text record",
        "BT /F1 12 Tf 100 700 Td (Hello) Tj (W\\(o\\)rld) Tj ET",
-       open + "100 700 TD[(Hello)]TJ\n27.335999 0 TD[(W\\(o\\)rld)]TJ\nET\nQ\n"},
+       open + "100 700 TD[(Hello)]TJ\n27.336 0 TD[(W\\(o\\)rld)]TJ\nET\nQ\n"},
       {"kerning between strings", "BT /F1 12 Tf 10 20 Td [(A) -250 (B) 0 (C)] TJ ET",
        open + "10 20 TD[(A)-250(B)0(C)]TJ\nET\nQ\n"},
       {"text after a path and a path after text",
@@ -272,6 +274,60 @@ TEST(ContentWriterTest, RegeneratedContentDrawsTheSame) {
     again.ParseAll(nullptr, false);
     EXPECT_EQ(Describe(again), before);
   }
+}
+
+// Text positions and matrices composed from several operators come back where the source put
+// them, not a float step away: the step at 792 flips glyphs that sit on a pixel boundary.
+// The first case is the drawing of chromium-faq.pdf's first page.
+TEST(ContentWriterTest, ComposedTextPositionsComeBackExactly) {
+  const char* const contents[] = {
+      ".23999999 0 0 -.23999999 0 792 cm 3.125 0 0 3.125 115.625 115.625 cm BT /F1 12 Tf "
+      "1 0 0 -1 10.5 20.25 Tm (A) Tj 1 0 0 -1 410.7 3100.3 Tm (B) Tj ET",
+      "BT /F1 9.9626 Tf 133.768 745.8898 Td (x) Tj 0 -11.9551 Td (y) Tj 0.1 Ts (z) Tj T* (w) Tj "
+      "ET",
+      "q 0.6 0.8 -0.8 0.6 33.3 44.4 cm BT /F1 7 Tf 2 Tr 99 Tz 1.1 0 0.3 1.2 5.05 6.07 Tm (st) Tj "
+      "ET Q",
+  };
+  struct Placed {
+    double x, y;
+    double matrix[4];
+  };
+  const auto placed = [](const CPDF_ObjectHost& host) {
+    std::vector<Placed> result;
+    for (const CPDF_PageObject* obj : Objects(host)) {
+      if (obj->Kind() != PageObjectKind::kText || !obj->textParams) continue;
+      const auto* text = static_cast<const CPDF_TextObject*>(obj);
+      Placed p{text->OriginX(), text->OriginY(), {}};
+      std::copy(std::begin(obj->textParams->matrix), std::end(obj->textParams->matrix),
+                p.matrix);
+      result.push_back(p);
+    }
+    return result;
+  };
+  for (const char* content : contents) {
+    SCOPED_TRACE(content);
+    ContentPage page({content}, kFontResources, kFont);
+    const std::vector<Placed> before = placed(page.Parse());
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    const std::vector<Placed> after = placed(again);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_FALSE(before.empty());
+    for (size_t i = 0; i < before.size(); ++i) {
+      // Written numbers read back exactly; the way back through a matrix and its inverse may
+      // differ in the last bits. A float would be 1e-5 away.
+      EXPECT_NEAR(after[i].x, before[i].x, 1e-9) << i;
+      EXPECT_NEAR(after[i].y, before[i].y, 1e-9) << i;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(after[i].matrix[k], before[i].matrix[k], 1e-12);
+    }
+  }
+  // The composed scale itself, as a double.
+  ContentPage page({contents[0]}, kFontResources, kFont);
+  const std::vector<Placed> first = placed(page.Parse());
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0].matrix[0], 0.23999999 * 3.125);
 }
 
 TEST(ContentWriterTest, RewriteReplacesTheContentStream) {

@@ -46,13 +46,13 @@ TEST(TextBoxTest, PositionsAdvanceAndBox) {
     TextSetup s;
     s.text.SetOrigin(100, 200);
     s.text.SetItems(c.codes, c.kernings);
-    float ax = -1, ay = -1;
+    double ax = -1, ay = -1;
     s.text.ComputeBox(c.fs, c.tc, c.tw, c.th, &ax, &ay);
     for (size_t i = 0; i < c.positions.size(); ++i) {
       EXPECT_FLOAT_EQ(s.text.PositionAt(static_cast<int32_t>(i + 1)), c.positions[i])
           << c.label << " item " << i + 1;
     }
-    EXPECT_FLOAT_EQ(ax, c.advance) << c.label;
+    EXPECT_DOUBLE_EQ(ax, c.advance) << c.label;
     EXPECT_EQ(ay, 0) << c.label;
     EXPECT_EQ(s.text.Box(), c.box) << c.label;
   }
@@ -66,9 +66,9 @@ TEST(TextBoxTest, CidSpaceTakesWordSpacingOnlyAsOneByteCode) {
     CPDF_TextObject text;
     text.textParams.GetWritable()->font = font;
     text.SetItems({32, 65}, {});
-    float ax = 0, ay = 0;
+    double ax = 0, ay = 0;
     text.ComputeBox(10, 0, 4, 1, &ax, &ay);
-    EXPECT_FLOAT_EQ(ax, oneByte ? 14 : 10) << oneByte;
+    EXPECT_DOUBLE_EQ(ax, oneByte ? 14 : 10) << oneByte;
   }
 }
 
@@ -82,10 +82,10 @@ TEST(TextBoxTest, VerticalWriting) {
   CPDF_TextObject text;
   text.textParams.GetWritable()->font = font;
   text.SetItems({1, 2}, {});
-  float ax = 0, ay = 0;
+  double ax = 0, ay = 0;
   text.ComputeBox(10, 0, 0, 2, &ax, &ay);
   EXPECT_EQ(ax, 0);
-  EXPECT_FLOAT_EQ(ay, -20);
+  EXPECT_DOUBLE_EQ(ay, -20);
   EXPECT_FLOAT_EQ(text.PositionAt(1), -10);
   // Each glyph hangs below its vertical origin and is centred on the line.
   EXPECT_EQ(text.Box(), CQZ_BoxF(-5, 5, -20, 0));
@@ -98,7 +98,7 @@ TEST(TextBoxTest, MatrixStrokeModesAndApplyMatrix) {
   // ApplyMatrix lays the text out again from the record.
   params->fontSize = 10;
   params->SetLinear(CQZ_Affine(2, 0, 0, 3, 0, 0));
-  float ax = 0, ay = 0;
+  double ax = 0, ay = 0;
   s.text.ComputeBox(10, 0, 0, 1, &ax, &ay);
   EXPECT_EQ(s.text.Box(), CQZ_BoxF(0, 10, -6, 24));
 
@@ -139,7 +139,7 @@ TEST(TextBoxTest, WithoutFontTheBoxIsTheOrigin) {
   text.SetOrigin(3, 4);
   text.SetItems({kKerningMarker, 65}, {});
   EXPECT_EQ(text.CountItems(), 1);
-  float ax = 1, ay = 1;
+  double ax = 1, ay = 1;
   text.ComputeBox(10, 0, 0, 1, &ax, &ay);
   EXPECT_EQ(ax, 0);
   EXPECT_EQ(text.Box(), CQZ_BoxF(3, 3, 4, 4));

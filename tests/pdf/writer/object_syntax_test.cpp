@@ -1,12 +1,15 @@
 // The written syntax of every object kind through the three writers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/parser/security/standard_crypto_handler.h"
+#include "pdf/writer/number_syntax.h"
 #include "pdf/writer/object_serializer.h"
 #include "tests/pdf/parser/crypto/fake_crypto_handler.h"
 
@@ -75,6 +78,36 @@ TEST(ObjectSyntax, ScalarsStringsAndNames) {
     EXPECT_EQ(Member(c.obj.get()), c.expected);
   }
   EXPECT_EQ(Body(nullptr), " null");
+}
+
+TEST(ObjectSyntax, RealsHeldInDouble) {
+  struct Case {
+    const char* name;
+    double value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"source number", 745.8898, "745.8898"},
+      {"product that a float would round to 0.75", 0.23999999 * 3.125, "0.74999996875"},
+      {"whole number", -792, "-792"},
+      {"small without exponent", 1e-7, "0.0000001"},
+      {"past the 64-bit integers keeps a point", -1e20, "-100000000000000000000."},
+      {"just below 2^63 stays digits", 9223372036854774784.0, "9223372036854774784"},
+      {"negative zero", -0.0, "0"},
+      {"not finite", std::numeric_limits<double>::quiet_NaN(), "0"},
+  };
+  for (const Case& c : cases) {
+    char text[kMaxDoubleSyntax];
+    EXPECT_EQ(std::string(text, PDF_RealSyntax(c.value, text)), c.expected) << c.name;
+  }
+  // The extremes fit and read back.
+  for (const double value : {std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::denorm_min()}) {
+    char text[kMaxDoubleSyntax];
+    const size_t length = PDF_RealSyntax(value, text);
+    ASSERT_GT(length, 300u);
+    EXPECT_EQ(std::strtod(std::string(text, length).c_str(), nullptr), value);
+  }
 }
 
 TEST(ObjectSyntax, DictionaryAndReferencesPerWriter) {
