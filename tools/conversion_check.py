@@ -21,22 +21,14 @@ import sys
 
 SKIPPED = 77
 
-# Case file -> why it fails; every entry is an open fault of the converter.
+# Case file -> why it fails; each is left out of the run and printed with its reason.
 KNOWN_FAILURES = {
-    "cases/chromium-faq--full.pdf":
-        "page 1 differs in 0.46 % of pixels: rewritten text lines land a float rounding away "
-        "from pixel boundaries the source hits exactly, and the renderer breaks the tie the "
-        "other way",
-    "cases/chromium-faq--junk-prefix.pdf": "as chromium-faq--full",
-    "cases/chromium-faq--linearized.pdf": "as chromium-faq--full",
     "cases/microtype--full.pdf":
         "page 1 renders equal, but the extractor places the replacement text 'Xe' of the "
         "XeTeX logo differently: the source closes that span under a CTM its own text no longer "
         "uses, so the extractor puts 'Xe' at the top of the page; the rewritten page, which "
         "keeps no such stray CTM, reads 'Xe TeX' in its line",
     "cases/microtype--enc-aes128-clearmeta.pdf": "as microtype--full",
-    "cases/gnuplot--objstm.pdf":
-        "page 1 renders equal but the text extractor orders two words of one line differently",
 }
 
 
