@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -103,4 +104,14 @@ double CPDF_NumberText::ParseRealInDouble(CQZ_ByteView text) {
   }
   value = ClampToFloatRange(value);
   return StartsNegative(text) ? -value : value;
+}
+
+double CPDF_NumberText::WidenReal(float value) {
+  // Whole numbers (most kerning amounts) and non-finite values need no decimal round trip.
+  if (!std::isfinite(value) || value == std::trunc(value)) return value;
+  char text[64];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+  double wide = value;
+  std::from_chars(text, written.ptr, wide);
+  return wide;
 }

@@ -21,4 +21,8 @@ struct CPDF_NumberText {
   // of any double reads back as that double; other text is accumulated as the rule says. Cut
   // to the float range like Parse.
   static double ParseRealInDouble(CQZ_ByteView text);
+  // A real held by a number object (a float) as the double its shortest decimal form reads
+  // back as: 9.9626f becomes 9.9626, as a reader of the file's text gets it, not
+  // 9.962599754333496, so that it composes with content operands like the text did.
+  static double WidenReal(float value);
 };

@@ -7,6 +7,7 @@
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/pdf_number_text.h"
 #include "pdf/page/content_interpreter.h"
 #include "pdf/page/doc_page_data.h"
 #include "pdf/page/object_host.h"
@@ -83,7 +84,7 @@ void CPDF_ContentInterpreter::ApplyExtGState(CPDF_DictObj* dict) {
         const CPDF_ArrayObj* font = AsArray(value);
         if (!font) break;
         if (CPDF_TextParams* text = states.textParams.GetWritable())
-          text->fontSize = RealAt(font, 1);
+          text->fontSize = CPDF_NumberText::WidenReal(RealAt(font, 1));
         // An element 0 that is no font dictionary keeps the current font.
         CPDF_DictObj* fontDict = DictAt(font, 0);
         if (!data || !fontDict || KindOf(TargetAt(font, 0)) != kPdfDict) break;

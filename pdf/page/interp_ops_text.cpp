@@ -3,6 +3,7 @@
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/pdf_number_text.h"
 #include "pdf/page/clip_data.h"
 #include "pdf/page/content_interpreter.h"
 #include "pdf/page/content_limits.h"
@@ -135,10 +136,11 @@ void CPDF_ContentInterpreter::HandleNextLineShowTextSpacing() {
 void CPDF_ContentInterpreter::MoveTextPosition(float kerning, bool vertical) {
   const CPDF_TextParams* text = state_.states.textParams.Get();
   const double fontSize = text ? text->fontSize : 1;
+  const double amount = CPDF_NumberText::WidenReal(kerning);
   if (vertical)
-    state_.textY -= kerning * fontSize / 1000;
+    state_.textY -= amount * fontSize / 1000;
   else
-    state_.textX -= kerning * fontSize * state_.horzScale / 1000;
+    state_.textX -= amount * fontSize * state_.horzScale / 1000;
 }
 
 void CPDF_ContentInterpreter::HandleShowTextArray() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/objects/pdf_number_text.h"
+
 void CPDF_TextObject::SetItems(std::vector<uint32_t> codes, const std::vector<float>& kernings) {
   while (!codes.empty() && codes.front() == kKerningMarker) codes.erase(codes.begin());
   codes_ = std::move(codes);
@@ -50,7 +52,7 @@ void CPDF_TextObject::ComputeBox(double fontSize, double charSpace, double wordS
   for (size_t i = 0; i < codes_.size(); ++i) {
     const uint32_t code = codes_[i];
     if (code == kKerningMarker) {
-      pos -= positions_[i - 1] * scale;
+      pos -= CPDF_NumberText::WidenReal(positions_[i - 1]) * scale;
       continue;
     }
     if (i > 0) positions_[i - 1] = static_cast<float>(pos);

@@ -2,8 +2,10 @@
 // the number text rule.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,20 @@ TEST(ObjectModel, NumberTextRuleInDouble) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CPDF_NumberText::ParseRealInDouble(c.text), c.real) << c.text;
+}
+
+// A number object's float joins double arithmetic as the decimal the file wrote.
+TEST(ObjectModel, WidenRealGivesTheDecimal) {
+  const struct {
+    float value;
+    double wide;
+  } cases[] = {
+      {9.9626f, 9.9626},   {0.001f, 0.001},       {-333.33f, -333.33}, {-250.0f, -250.0},
+      {16777216.0f, 16777216.0}, {3.4028235e38f, 3.4028234663852886e38},
+      {1e-45f, 1e-45},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CPDF_NumberText::WidenReal(c.value), c.wide) << c.value;
+  EXPECT_TRUE(std::isinf(CPDF_NumberText::WidenReal(std::numeric_limits<float>::infinity())));
 }
 
 TEST(ObjectModel, StreamData) {
