@@ -3,8 +3,8 @@
 // objects of the first. Compared: the kind of every object in order; text codes, kerning
 // markers, font and rendering mode; path point counts, fill rule and stroke; colour families
 // and component counts; mark-stack depth and tags; and the page-space box, alone and cut by
-// the clip's box, within a tolerance, since boxes are floats and a written text matrix comes
-// back through its stroke matrix's inverse.
+// the clip's box, within a tolerance, since boxes are floats and a clipping text's position
+// comes back through its matrix's inverse.
 // A mismatch aborts with both objects described.
 //
 // The same objects are also written a second time with a pause after every object: the

@@ -126,30 +126,20 @@ void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageO
   const bool isText = object.Kind() == PageObjectKind::kText;
   const CPDF_TextParams defaults;
   const CPDF_TextParams* own = object.textParams ? object.textParams.Get() : &defaults;
-  if (lastKind_ == kTextKind) {
-    bool close = !isText;
-    if (isText) {
-      const CPDF_TextParams* remembered = lastText_ ? lastText_.Get() : &defaults;
-      close = std::memcmp(own->strokeCtm, remembered->strokeCtm, sizeof(own->strokeCtm)) != 0;
-    }
-    if (close) {
-      out.Append("ET\nQ\n");
-      ForgetStates(false);
-      lastKind_ = 0;
-    }
+  // A block per CTM: the text is written in the user space it was shown in, so that a reader
+  // adds up its positions as the source's reader did. A stroking text's pen comes with it.
+  if (lastKind_ == kTextKind &&
+      (!isText || std::memcmp(&own->ctm, &blockCtm_, sizeof(CQZ_Affine)) != 0)) {
+    out.Append("ET\nQ\n");
+    ForgetStates(false);
+    lastKind_ = 0;
   }
   if (lastKind_ == kTextKind || !isText) return;
   out.Append("q\n");
-  if (!HasIdentityStrokeCtm(own)) {
-    const CQZ_Affine ctm = StrokeCtmMatrix(*own);
-    AppendNumber(out, ctm.a);
-    out.AppendByte(' ');
-    AppendNumber(out, ctm.b);
-    out.AppendByte(' ');
-    AppendNumber(out, ctm.c);
-    out.AppendByte(' ');
-    AppendNumber(out, ctm.d);
-    out.Append(" 0 0 cm\n");
+  blockCtm_ = own->ctm;
+  if (!blockCtm_.IsIdentity()) {
+    AppendMatrix(out, blockCtm_);
+    out.Append(" cm\n");
   }
   BeginTextBlock(out);
 }
@@ -158,6 +148,8 @@ void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
   out.Append("BT\n");
   lastTextX_ = 0;
   lastTextY_ = 0;
+  tmX_ = 0;
+  tmY_ = 0;
   if (!lastText_) return;
   // The block starts with the text matrix at identity: the next text object must write its
   // font and matrix again.

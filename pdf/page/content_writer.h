@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/geometry/affine.h"
 #include "base/grow_buf.h"
 #include "pdf/page/cow_ref.h"
 #include "pdf/page/graphic_states.h"
@@ -16,6 +17,7 @@ class CPDF_ColorValue;
 class CPDF_ImageObject;
 class CPDF_ObjectHost;
 class CPDF_TextObject;
+struct CPDF_TextParams;
 
 // The output buffer of a rewrite grows by this much at a time.
 inline constexpr size_t kContentWriterGrowStep = 10240;
@@ -62,6 +64,10 @@ class CPDF_ContentWriter {
   // content_writer_kinds.cpp: what each kind of object draws.
   void WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bool largePage);
   void WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text, bool clipMode);
+  // "dx dy TD" from the position a reader has reached.
+  void WriteTextOffset(CQZ_GrowBuf& out, double x, double y);
+  // The user-space origin under the block's CTM, so that a reader reaches it exactly.
+  void WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params, double x, double y);
   void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
 
   CPDF_ObjectHost* host_;
@@ -73,10 +79,14 @@ class CPDF_ContentWriter {
   CPDF_CowRef<CPDF_ExtParams> lastExt_;
   CPDF_CowRef<CPDF_ColorPair> lastColors_;
   CPDF_MarkStack lastMarks_;
-  // The text position the written content has reached, in text space: the sum of the
-  // offsets as written, as a reader adds them up.
+  // The CTM the open text block was written under.
+  CQZ_Affine blockCtm_;
+  // The text position the written content has reached, as a reader keeps it: the sum of the
+  // offsets written since the last "Tm", and that "Tm"'s translation, added last.
   double lastTextX_ = 0;
   double lastTextY_ = 0;
+  double tmX_ = 0;
+  double tmY_ = 0;
   CPDF_ObjectPos cursor_ = nullptr;
   bool initialised_ = false;
 };

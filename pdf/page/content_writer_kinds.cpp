@@ -80,29 +80,14 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   if (text.CountItems() == 0) return;
   const CPDF_TextParams defaults;
   const CPDF_TextParams& params = text.textParams ? *text.textParams.Get() : defaults;
-  const CQZ_Affine linear = params.TextMatrix(0, 0);
-  if (!clipMode && !HasIdentityStrokeCtm(&params)) {
-    // The block's "cm" holds the stroke CTM; the text matrix is written relative to it.
-    CQZ_Affine relative = linear;
-    relative.Concat(StrokeCtmMatrix(params).Inverse());
-    AppendMatrix(out, relative);
-    out.Append(" Tm ");
-    lastTextX_ = 0;
-    lastTextY_ = 0;
+  if (clipMode) {
+    double x = text.OriginX();
+    double y = text.OriginY();
+    params.TextMatrix(0, 0).Inverse().TransformPoint(x, y);
+    WriteTextOffset(out, x, y);
+  } else {
+    WriteUserPosition(out, params, text.UserOriginX(), text.UserOriginY());
   }
-  double x = text.OriginX();
-  double y = text.OriginY();
-  linear.Inverse().TransformPoint(x, y);
-  // The position moves by the written offsets (each reads back as the same double), so that
-  // the next offset is taken from where a reader is, and rounding does not add up.
-  const double dx = x - lastTextX_;
-  const double dy = y - lastTextY_;
-  AppendNumber(out, dx);
-  out.AppendByte(' ');
-  AppendNumber(out, dy);
-  out.Append(" TD");
-  lastTextX_ += dx;
-  lastTextY_ += dy;
 
   const CPDF_Font* font = params.font.Get();
   CQZ_GrowBuf pending;
@@ -126,6 +111,46 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   }
   if (!pending.IsEmpty()) out.Append(EncodeString(pending.AsView(), false));
   out.Append("]TJ\n");
+}
+
+void CPDF_ContentWriter::WriteTextOffset(CQZ_GrowBuf& out, double x, double y) {
+  // The position moves by the written offsets (each reads back as the same double), so that
+  // the next offset is taken from where a reader is, and rounding does not add up.
+  const double dx = x - lastTextX_;
+  const double dy = y - lastTextY_;
+  AppendNumber(out, dx);
+  out.AppendByte(' ');
+  AppendNumber(out, dy);
+  out.Append(" TD");
+  lastTextX_ += dx;
+  lastTextY_ += dy;
+}
+
+void CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
+                                           double x, double y) {
+  // A reader adds the offsets since the last "Tm" and then that "Tm"'s translation; an
+  // offset is written only when this sum gives back the stored origin exactly (an identity
+  // matrix adds its offsets unchanged). Otherwise the whole matrix, which needs no inverse.
+  const double* m = params.userMatrix;
+  if (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1) {
+    const double dx = (x - tmX_) - lastTextX_;
+    const double dy = (y - tmY_) - lastTextY_;
+    if ((lastTextX_ + dx) + tmX_ == x && (lastTextY_ + dy) + tmY_ == y) {
+      AppendNumber(out, dx);
+      out.AppendByte(' ');
+      AppendNumber(out, dy);
+      out.Append(" TD");
+      lastTextX_ += dx;
+      lastTextY_ += dy;
+      return;
+    }
+  }
+  AppendMatrix(out, params.UserMatrix(x, y));
+  out.Append(" Tm");
+  lastTextX_ = 0;
+  lastTextY_ = 0;
+  tmX_ = x;
+  tmY_ = y;
 }
 
 void CPDF_ContentWriter::WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage) {

@@ -143,16 +143,19 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     AppendNumber(out, text.wordSpace);
     out.Append(" Tw ");
   }
-  // Clipping text is written without a stroke matrix, so its text matrix is always the
-  // record's; every clip group starts a block of its own.
-  if (clipMode || (lastKind_ == kTextKind && HasIdentityStrokeCtm(&text))) {
-    AppendNumberSp(out, text.matrix[0]);
-    AppendNumberSp(out, text.matrix[2]);
-    AppendNumberSp(out, text.matrix[1]);
-    AppendNumber(out, text.matrix[3]);
+  // Clipping text is written in page space with the composed matrix, every clip group in a
+  // block of its own; other text under its block's CTM with the matrix it was shown with.
+  if (clipMode || lastKind_ == kTextKind) {
+    const double* matrix = clipMode ? text.matrix : text.userMatrix;
+    AppendNumberSp(out, matrix[0]);
+    AppendNumberSp(out, matrix[2]);
+    AppendNumberSp(out, matrix[1]);
+    AppendNumber(out, matrix[3]);
     out.Append(" 0 0 Tm ");
     lastTextX_ = 0;
     lastTextY_ = 0;
+    tmX_ = 0;
+    tmY_ = 0;
   }
   if (!clipMode && (!last || last->renderMode != text.renderMode)) {
     out.AppendInt(text.renderMode >= 4 ? text.renderMode - 4 : text.renderMode);

@@ -30,11 +30,16 @@ void CPDF_ContentInterpreter::HandleConcat() {
 }
 
 void CPDF_ContentInterpreter::UpdateTextMatrix() {
-  CQZ_Affine m(state_.horzScale, 0, 0, 1, 0, 0);
-  m.Concat(state_.textMatrix);
+  CQZ_Affine user(state_.horzScale, 0, 0, 1, 0, 0);
+  user.Concat(state_.textMatrix);
+  CQZ_Affine m = user;
   m.Concat(state_.ctm);
   m.Concat(baseMatrix_);
-  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->SetLinear(m);
+  CPDF_TextParams* text = state_.states.textParams.GetWritable();
+  if (!text) return;
+  text->SetLinear(m);
+  text->SetUserLinear(user);
+  text->ctm = ObjectMatrix();
 }
 
 void CPDF_ContentInterpreter::HandleLineWidth() {

@@ -175,6 +175,9 @@ void CPDF_ContentInterpreter::HandleShowTextArray() {
 
 void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
                                        float initialKerning, const std::vector<float>& kernings) {
+  // Text shown without a BT has a record from before the last change of the CTM.
+  const CPDF_TextParams* current = state_.states.textParams.Get();
+  if (current && !(current->ctm == ObjectMatrix())) UpdateTextMatrix();
   const CPDF_TextParams* params = state_.states.textParams.Get();
   if (!params || !params->font) return;
   CPDF_Font* font = params->font.Get();
@@ -211,6 +214,7 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   double x = state_.textX;
   double y = state_.textY + state_.rise;
   state_.textMatrix.TransformPoint(x, y);
+  obj->SetUserOrigin(x, y);
   state_.ctm.TransformPoint(x, y);
   baseMatrix_.TransformPoint(x, y);
   obj->SetOrigin(x, y);

@@ -111,7 +111,11 @@ void CPDF_TextObject::ApplyMatrix(const CQZ_Affine& m) {
   CQZ_Affine combined =
       text ? text->TextMatrix(originX_, originY_) : CQZ_Affine(1, 0, 0, 1, originX_, originY_);
   combined.Concat(m);
-  if (CPDF_TextParams* writable = textParams.GetWritable()) writable->SetLinear(combined);
+  // The text keeps its user-space matrix and origin; it is the CTM that moves.
+  if (CPDF_TextParams* writable = textParams.GetWritable()) {
+    writable->SetLinear(combined);
+    writable->ctm.Concat(m);
+  }
   SetOrigin(combined.e, combined.f);
   RecomputeBox();
 }
@@ -120,6 +124,8 @@ void CPDF_TextObject::CopyKindData(const CPDF_PageObject& other) {
   const auto& from = static_cast<const CPDF_TextObject&>(other);
   originX_ = from.originX_;
   originY_ = from.originY_;
+  userOriginX_ = from.userOriginX_;
+  userOriginY_ = from.userOriginY_;
   codes_ = from.codes_;
   positions_ = from.positions_;
 }

@@ -26,6 +26,15 @@ class CPDF_TextObject final : public CPDF_PageObject {
     originY_ = y;
   }
 
+  // The origin in user space, before the CTM: the text position transformed by Tm only. The
+  // writer writes it under the record's CTM, so that a reader reaches the same double.
+  double UserOriginX() const { return userOriginX_; }
+  double UserOriginY() const { return userOriginY_; }
+  void SetUserOrigin(double x, double y) {
+    userOriginX_ = x;
+    userOriginY_ = y;
+  }
+
   int32_t CountItems() const { return static_cast<int32_t>(codes_.size()); }
   uint32_t CodeAt(int32_t i) const { return codes_[i]; }
   // Item i >= 1: a character's offset along the baseline (text space before the horizontal
@@ -47,6 +56,8 @@ class CPDF_TextObject final : public CPDF_PageObject {
  private:
   double originX_ = 0;
   double originY_ = 0;
+  double userOriginX_ = 0;
+  double userOriginY_ = 0;
   std::vector<uint32_t> codes_;
   std::vector<float> positions_;
 };

@@ -25,6 +25,11 @@ struct CPDF_TextParams {
   int32_t renderMode = 0;
   // Linear part of the CTM, in the order a, c, b, d; set only for stroking modes.
   double strokeCtm[4] = {1, 0, 0, 1};
+  // What the text was shown with, so that it can be written back under the same CTM and
+  // reach the same positions: the CTM (× the base matrix), all six values, and the linear
+  // part of [Th 0 0 1 0 0] × Tm in the order a, c, b, d.
+  CQZ_Affine ctm;
+  double userMatrix[4] = {1, 0, 0, 1};
 
   // The text rendering matrix with the given translation.
   CQZ_Affine TextMatrix(double e, double f) const {
@@ -35,6 +40,16 @@ struct CPDF_TextParams {
     matrix[1] = m.c;
     matrix[2] = m.b;
     matrix[3] = m.d;
+  }
+  // The linear part of [Th 0 0 1 0 0] × Tm with the given translation.
+  CQZ_Affine UserMatrix(double e, double f) const {
+    return CQZ_Affine(userMatrix[0], userMatrix[2], userMatrix[1], userMatrix[3], e, f);
+  }
+  void SetUserLinear(const CQZ_Affine& m) {
+    userMatrix[0] = m.a;
+    userMatrix[1] = m.c;
+    userMatrix[2] = m.b;
+    userMatrix[3] = m.d;
   }
   void SetStrokeCtm(const CQZ_Affine& m) {
     strokeCtm[0] = m.a;

@@ -204,6 +204,24 @@ TEST(ContentInterpreter, ShowingText) {
   EXPECT_NEAR(third->OriginX(), second->OriginX() + 6.67 - 5, 1e-3);
 }
 
+TEST(ContentInterpreter, TextKeepsWhatItWasShownWith) {
+  // The CTM, the text matrix before it (with the horizontal scale) and the origin before it
+  // (with the rise) are kept beside the composed values.
+  ContentPage page({"q 2 0 0 2 10 20 cm BT /F1 10 Tf 150 Tz 1 0 0.5 1 3 4 Tm 5 Ts (A) Tj ET Q"},
+                   kFontResources);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 1u);
+  const auto* text = static_cast<const CPDF_TextObject*>(objects[0]);
+  const CPDF_TextParams& params = *text->textParams.Get();
+  EXPECT_EQ(params.ctm, CQZ_Affine(2, 0, 0, 2, 10, 20));
+  EXPECT_EQ(params.UserMatrix(0, 0), CQZ_Affine(1.5, 0, 0.5, 1, 0, 0));
+  EXPECT_EQ(params.TextMatrix(0, 0), CQZ_Affine(3, 0, 1, 2, 0, 0));
+  EXPECT_EQ(text->UserOriginX(), 5.5);
+  EXPECT_EQ(text->UserOriginY(), 9);
+  EXPECT_EQ(text->OriginX(), 21);
+  EXPECT_EQ(text->OriginY(), 38);
+}
+
 TEST(ContentInterpreter, TextClipping) {
   struct Case {
     const char* name;

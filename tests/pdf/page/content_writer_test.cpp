@@ -185,18 +185,34 @@ TEST(ContentWriterTest, TextBlocks) {
        "0 0 10 10 re f BT /F1 12 Tf 100 700 Td (A) Tj ET 0 0 10 10 re f",
        kGray + "0 0 10 10 re\nf\nq\nBT\n/F1 12 Tf 1 0 0 1 0 0 Tm 100 700 TD[(A)]TJ\n"
                             "ET\nQ\n" + kFullState + "0 0 10 10 re\nf\n"},
-      {"scaled text matrix and spacing",
+      {"scaled text matrix and spacing: the whole matrix, no inverse",
        "BT /F1 10 Tf 2 Tc 3 Tw 2 0 0 2 50 60 Tm (A) Tj ET",
        "q\nBT\n" + kGray +
-           "/F1 10 Tf 2 Tc 3 Tw 2 0 0 2 0 0 Tm 25 30 TD[(A)]TJ\nET\nQ\n"},
+           "/F1 10 Tf 2 Tc 3 Tw 2 0 0 2 0 0 Tm 2 0 0 2 50 60 Tm[(A)]TJ\nET\nQ\n"},
+      {"horizontally scaled text matrix",
+       "BT /F1 12 Tf 1.02 0 0 1 10.5 20.25 Tm (A) Tj ET",
+       "q\nBT\n" + kGray +
+           "/F1 12 Tf 1.02 0 0 1 0 0 Tm 1.02 0 0 1 10.5 20.25 Tm[(A)]TJ\nET\nQ\n"},
+      {"translated paragraph under its own cm, offsets from 0",
+       "q 1 0 0 1 78 664.8898 cm BT 1 0 0 1 0 26 Tm /F1 10 Tf 12 TL (A) Tj T* (B) Tj ET Q",
+       "q\n1 0 0 1 78 664.8898 cm\nBT\n" + kGray +
+           "/F1 10 Tf 1 0 0 1 0 0 Tm 0 26 TD[(A)]TJ\n0 -12 TD[(B)]TJ\nET\nQ\n"},
+      {"an offset whose sum misses the origin: the whole matrix",
+       "BT /F1 12 Tf 1 0 0 1 0.1 0 Tm 0.1 0 Td (A) Tj 0.6 0 Td (B) Tj ET",
+       open + "0.2 0 TD[(A)]TJ\n1 0 0 1 0.7999999999999999 0 Tm[(B)]TJ\nET\nQ\n"},
+      {"two CTMs, two blocks",
+       "q 2 0 0 2 0 0 cm BT /F1 12 Tf 5 5 Td (A) Tj ET Q BT /F1 12 Tf 5 5 Td (B) Tj ET",
+       "q\n2 0 0 2 0 0 cm\nBT\n" + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 5 5 TD[(A)]TJ\nET\nQ\n" +
+           "q\nBT\n" + kGray + "0 J [] 0 d 0 j 1 w 10 M /F1 12 Tf 0 Tc 0 Tw 1 0 0 1 0 0 Tm 0 Tr "
+           "/RelativeColorimetric ri 1 i /QZE1 gs 5 5 TD[(B)]TJ\nET\nQ\n"},
       {"stroking text under a rotated CTM",
        "q 0 1 -1 0 100 100 cm BT /F1 12 Tf 1 Tr (A) Tj ET Q",
-       "q\n0 1 -1 0 0 0 cm\nBT\n" + kGray +
-           "/F1 12 Tf 1 Tr 1 0 0 1 0 0 Tm 100 -100 TD[(A)]TJ\nET\nQ\n"},
-      {"stroking text under a shear with a and d both 1",
-       "q 1 0 0.5 1 0 0 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
-       "q\n1 0 0.5 1 0 0 cm\nBT\n" + kGray +
-           "/F1 12 Tf 2 Tr 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\nQ\n"},
+       "q\n0 1 -1 0 100 100 cm\nBT\n" + kGray +
+           "/F1 12 Tf 1 0 0 1 0 0 Tm 1 Tr 0 0 TD[(A)]TJ\nET\nQ\n"},
+      {"stroking text under a shear keeps its pen",
+       "q 1 0 0.5 1 30 40 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
+       "q\n1 0 0.5 1 30 40 cm\nBT\n" + kGray +
+           "/F1 12 Tf 1 0 0 1 0 0 Tm 2 Tr 10 20 TD[(A)]TJ\nET\nQ\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
        "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},

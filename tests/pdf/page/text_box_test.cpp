@@ -120,6 +120,7 @@ TEST(TextBoxTest, MatrixStrokeModesAndApplyMatrix) {
 
   // ApplyMatrix moves origin and matrix and leaves a shared record untouched.
   s.text.ComputeBox(10, 0, 0, 1, &ax, &ay);
+  s.text.SetUserOrigin(7, 8);
   CPDF_TextObject other;
   ASSERT_TRUE(other.AssignFrom(s.text));
   other.ApplyMatrix(CQZ_Affine(1, 0, 0, 1, 50, 60));
@@ -132,6 +133,11 @@ TEST(TextBoxTest, MatrixStrokeModesAndApplyMatrix) {
   EXPECT_EQ(other.textParams->matrix[3], 1.5f);
   EXPECT_EQ(s.text.textParams->matrix[0], 2);
   EXPECT_EQ(other.Box(), CQZ_BoxF(25, 30, 27, 42));
+  // What the text was shown with stays; only the CTM moves.
+  EXPECT_EQ(other.textParams->ctm, CQZ_Affine(0.5, 0, 0, 0.5, 25, 30));
+  EXPECT_EQ(s.text.textParams->ctm, CQZ_Affine());
+  EXPECT_EQ(other.UserOriginX(), 7);
+  EXPECT_EQ(other.UserOriginY(), 8);
 }
 
 TEST(TextBoxTest, WithoutFontTheBoxIsTheOrigin) {
