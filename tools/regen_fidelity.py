@@ -26,7 +26,12 @@ checked pages passed. Every failing page is listed with the reason; the last lin
 documents: "documents: N passed, M failed". Exit status 0 when every document passed, 1
 otherwise, 77 when a needed program is missing.
 
-Usage: regen_fidelity.py FOLDER [--sample N] [--jobs J] [--tool PATH] [--keep DIR]
+With --strict, pages are rendered as pdftoppm renders by default (anti-aliased) and every pixel
+that differs in any channel counts, with no allowance for movement or shade. Glyph origins
+that fall exactly on a sub-pixel step then show whether the written positions reproduce the
+renderer's own arithmetic bit for bit; a page passes on the same 0.2 % and text rules.
+
+Usage: regen_fidelity.py FOLDER [--sample N] [--jobs J] [--tool PATH] [--keep DIR] [--strict]
   --sample N  check only N pages per document, spread evenly from the first to the last
   --tool      the regen_pages program (default: build/tools/regen_pages of the checkout)
   --keep DIR  keep the regenerated files in DIR (they go to a temporary folder otherwise)
@@ -150,6 +155,17 @@ def read_ppm(path):
     return width, height, pixels
 
 
+def exactly_differing_pixels(width, height, a, b):
+    """(pixels that differ in any channel, largest channel difference at one spot)."""
+    count = largest = 0
+    for i in range(0, width * height * 3, 3):
+        d = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
+        if d:
+            count += 1
+            largest = max(largest, d)
+    return count, largest
+
+
 def differing_pixels(width, height, a, b):
     """(differing pixels, largest channel difference at one spot).
 
@@ -185,11 +201,12 @@ def differing_pixels(width, height, a, b):
     return count, largest
 
 
-def render(path, page, prefix):
+def render(path, page, prefix, strict):
     # Without anti-aliasing a coordinate rounded in its last digit can move an edge by at most
     # one whole pixel, which the comparison allows for; with it, glyphs drawn at another
     # sub-pixel phase change in shade all over and hide nothing the comparison needs.
-    done = subprocess.run(["pdftoppm", "-q", "-aa", "no", "-aaVector", "no", "-r", str(DPI),
+    smoothing = [] if strict else ["-aa", "no", "-aaVector", "no"]
+    done = subprocess.run(["pdftoppm", "-q"] + smoothing + ["-r", str(DPI),
                            "-f", str(page), "-l", str(page),
                            "-singlefile", path, prefix], capture_output=True, timeout=TIMEOUT)
     if done.returncode != 0 or not os.path.exists(prefix + ".ppm"):
@@ -260,11 +277,11 @@ def only_replacement_texts(a, b, replacement):
 
 def check_page(task):
     """(reason of failure or None, differing fraction, note or None) for one page."""
-    name, src, out, page, texts, scratch = task
+    name, src, out, page, texts, scratch, strict = task
     prefix = os.path.join(scratch, "%s-%d" % (name, page))
     reasons = []
-    before = render(src, page, prefix + "-a")
-    after = render(out, page, prefix + "-b")
+    before = render(src, page, prefix + "-a", strict)
+    after = render(out, page, prefix + "-b", strict)
     fraction = 0.0
     if before is None or after is None:
         reasons.append("pdftoppm failed on the %s" % ("source" if before is None else "output"))
@@ -272,7 +289,8 @@ def check_page(task):
         reasons.append("rendered size %dx%d, not %dx%d" % (after[0], after[1], before[0],
                                                             before[1]))
     else:
-        count, largest = differing_pixels(before[0], before[1], before[2], after[2])
+        compare = exactly_differing_pixels if strict else differing_pixels
+        count, largest = compare(before[0], before[1], before[2], after[2])
         fraction = count / float(before[0] * before[1])
         if fraction >= MAX_DIFFERING:
             reasons.append("%.3f %% of pixels differ (largest channel difference %d)" %
@@ -299,6 +317,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--tool", default=os.path.join(ROOT, "build", "tools", "regen_pages"))
     parser.add_argument("--keep")
+    parser.add_argument("--strict", action="store_true")
     args = parser.parse_args()
     for program in ("qpdf", "pdftoppm", "pdftotext"):
         if not shutil.which(program):
@@ -318,7 +337,7 @@ def main():
         with multiprocessing.Pool(max(1, args.jobs)) as pool:
             docs = pool.map(prepare, [(src, os.path.join(outdir, os.path.basename(src)),
                                        args.sample, args.tool) for src in sources], chunksize=1)
-            tasks = [(d["name"], d["src"], d["out"], p, d["texts"][p], scratch)
+            tasks = [(d["name"], d["src"], d["out"], p, d["texts"][p], scratch, args.strict)
                      for d in docs if not d["error"] for p in d["pages"]]
             verdicts = pool.map(check_page, tasks, chunksize=1)
     finally:
@@ -350,9 +369,11 @@ def main():
             passed += 1
         else:
             failed += 1
+    rule = ("anti-aliased, any difference" if args.strict
+            else "channel tolerance %d" % TOLERANCE)
     print("pages: %d passed (%d of them with replacement texts moved), %d failed "
-          "(%d dpi, channel tolerance %d, under %.1f %% differing)"
-          % (pages_passed, reordered, pages_failed, DPI, TOLERANCE, 100 * MAX_DIFFERING))
+          "(%d dpi, %s, under %.1f %% differing)"
+          % (pages_passed, reordered, pages_failed, DPI, rule, 100 * MAX_DIFFERING))
     print("documents: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 
