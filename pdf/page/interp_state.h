@@ -15,6 +15,10 @@ struct CPDF_InterpState {
   double textY = 0;
   double lineX = 0;
   double lineY = 0;
+  // The translation of the text matrix after the glyphs shown so far, moved glyph by glyph in
+  // user space as readers move it, so that a later string starts where a reader starts it.
+  double pointX = 0;
+  double pointY = 0;
   double leading = 0;
   double rise = 0;
   double horzScale = 1;
