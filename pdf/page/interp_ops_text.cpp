@@ -14,10 +14,8 @@
 
 namespace {
 
-// The text position goes to the line start, in text space and, through Tm, in user space.
+// The text position goes to the line start, through Tm into user space.
 void MoveToLineStart(CPDF_InterpState& state) {
-  state.textX = state.lineX;
-  state.textY = state.lineY;
   state.pointX = state.lineX;
   state.pointY = state.lineY;
   state.textMatrix.TransformPoint(state.pointX, state.pointY);
@@ -152,13 +150,9 @@ void CPDF_ContentInterpreter::MoveTextPosition(float kerning, bool vertical) {
   const double amount = CPDF_NumberText::WidenReal(kerning);
   CPDF_TextPoint point{state_.textMatrix, state_.pointX, state_.pointY};
   if (vertical) {
-    const double ty = amount * fontSize / 1000;
-    state_.textY -= ty;
-    point.Move(0, -ty);
+    point.Move(0, -(amount * fontSize / 1000));
   } else {
-    const double tx = amount * fontSize * state_.horzScale / 1000;
-    state_.textX -= tx;
-    point.Move(-tx, 0);
+    point.Move(-(amount * fontSize * state_.horzScale / 1000), 0);
   }
   state_.pointX = point.x;
   state_.pointY = point.y;
@@ -244,8 +238,6 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   CPDF_TextPoint point{tm, state_.pointX, state_.pointY};
   obj->ComputeBox(params->fontSize, params->charSpace, params->wordSpace, state_.horzScale,
                   &advanceX, &advanceY, &point);
-  state_.textX += advanceX;
-  state_.textY += advanceY;
   state_.pointX = point.x;
   state_.pointY = point.y;
 
