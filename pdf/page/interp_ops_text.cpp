@@ -12,13 +12,25 @@
 #include "pdf/page/object_host.h"
 #include "pdf/page/text_object.h"
 
+namespace {
+
+// The text position goes to the line start, through Tm into user space.
+void MoveToLineStart(CPDF_InterpState& state) {
+  state.pointX = state.lineX;
+  state.pointY = state.lineY;
+  state.textMatrix.TransformPoint(state.pointX, state.pointY);
+}
+
+}  // namespace
+
 void CPDF_ContentInterpreter::HandleBeginText() {
   if (host_ && !host_->TextKnockout()) host_->EnsureTextKnockout();
   const CPDF_ExtParams* ext = state_.states.extParams.Get();
   if (ext && ext->textKnockout) ++textGroup_;
   state_.textMatrix.SetIdentity();
   UpdateTextMatrix();
-  state_.textX = state_.textY = state_.lineX = state_.lineY = 0;
+  state_.lineX = state_.lineY = 0;
+  MoveToLineStart(state_);
 }
 
 void CPDF_ContentInterpreter::HandleEndText() { SettleTextClips(); }
@@ -91,8 +103,7 @@ void CPDF_ContentInterpreter::HandleRise() { state_.rise = Number(0); }
 void CPDF_ContentInterpreter::HandleMoveText() {
   state_.lineX += Number(1);
   state_.lineY += Number(0);
-  state_.textX = state_.lineX;
-  state_.textY = state_.lineY;
+  MoveToLineStart(state_);
 }
 
 void CPDF_ContentInterpreter::HandleMoveTextLeading() {
@@ -103,13 +114,13 @@ void CPDF_ContentInterpreter::HandleMoveTextLeading() {
 void CPDF_ContentInterpreter::HandleTextMatrix() {
   state_.textMatrix.Set(Number(5), Number(4), Number(3), Number(2), Number(1), Number(0));
   UpdateTextMatrix();
-  state_.textX = state_.textY = state_.lineX = state_.lineY = 0;
+  state_.lineX = state_.lineY = 0;
+  MoveToLineStart(state_);
 }
 
 void CPDF_ContentInterpreter::HandleNextLine() {
   state_.lineY -= state_.leading;
-  state_.textX = state_.lineX;
-  state_.textY = state_.lineY;
+  MoveToLineStart(state_);
 }
 
 void CPDF_ContentInterpreter::ShowOneString(const CQZ_ByteStr& text) {
@@ -137,10 +148,14 @@ void CPDF_ContentInterpreter::MoveTextPosition(float kerning, bool vertical) {
   const CPDF_TextParams* text = state_.states.textParams.Get();
   const double fontSize = text ? text->fontSize : 1;
   const double amount = CPDF_NumberText::WidenReal(kerning);
-  if (vertical)
-    state_.textY -= amount * fontSize / 1000;
-  else
-    state_.textX -= amount * fontSize * state_.horzScale / 1000;
+  CPDF_TextPoint point{state_.textMatrix, state_.pointX, state_.pointY};
+  if (vertical) {
+    point.Move(0, -(amount * fontSize / 1000));
+  } else {
+    point.Move(-(amount * fontSize * state_.horzScale / 1000), 0);
+  }
+  state_.pointX = point.x;
+  state_.pointY = point.y;
 }
 
 void CPDF_ContentInterpreter::HandleShowTextArray() {
@@ -211,19 +226,20 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   }
   obj->SetItems(std::move(codes), markerKernings);
 
-  double x = state_.textX;
-  double y = state_.textY + state_.rise;
-  state_.textMatrix.TransformPoint(x, y);
+  const CQZ_Affine& tm = state_.textMatrix;
+  double x = state_.pointX + state_.rise * tm.c;
+  double y = state_.pointY + state_.rise * tm.d;
   obj->SetUserOrigin(x, y);
   state_.ctm.TransformPoint(x, y);
   baseMatrix_.TransformPoint(x, y);
   obj->SetOrigin(x, y);
 
   double advanceX = 0, advanceY = 0;
+  CPDF_TextPoint point{tm, state_.pointX, state_.pointY};
   obj->ComputeBox(params->fontSize, params->charSpace, params->wordSpace, state_.horzScale,
-                  &advanceX, &advanceY);
-  state_.textX += advanceX;
-  state_.textY += advanceY;
+                  &advanceX, &advanceY, &point);
+  state_.pointX = point.x;
+  state_.pointY = point.y;
 
   if (mode >= 4) {
     std::unique_ptr<CPDF_PageObject> copy = obj->MakeCopy();

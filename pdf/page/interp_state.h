@@ -11,10 +11,13 @@ struct CPDF_InterpState {
   // The CTM in force when the content began: identity for a page, the form matrix for a form.
   CQZ_Affine baseCtm;
   // Positions and what moves them in double, like the matrices they go through.
-  double textX = 0;
-  double textY = 0;
   double lineX = 0;
   double lineY = 0;
+  // The text position is kept in user space, as the translation of the text matrix after the
+  // glyphs shown so far: readers move it glyph by glyph, so a later string starts where they
+  // start it only if it is moved the same way rather than by one summed advance.
+  double pointX = 0;
+  double pointY = 0;
   double leading = 0;
   double rise = 0;
   double horzScale = 1;

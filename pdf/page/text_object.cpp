@@ -15,7 +15,8 @@ void CPDF_TextObject::SetItems(std::vector<uint32_t> codes, const std::vector<fl
 }
 
 void CPDF_TextObject::ComputeBox(double fontSize, double charSpace, double wordSpace,
-                                 double horzScale, double* advanceX, double* advanceY) {
+                                 double horzScale, double* advanceX, double* advanceY,
+                                 CPDF_TextPoint* point) {
   *advanceX = 0;
   *advanceY = 0;
   const CPDF_TextParams* text = textParams.Get();
@@ -47,29 +48,43 @@ void CPDF_TextObject::ComputeBox(double fontSize, double charSpace, double wordS
       any = true;
     }
   };
+  // Each step also moves the point, by itself: a reader never sums the steps first.
+  const auto step = [point, vertical, horzScale](double along) {
+    if (!point) return;
+    if (vertical)
+      point->Move(0, along);
+    else
+      point->Move(along * horzScale, 0);
+  };
   // In double: the advance moves the text position that later strings start from.
   double pos = 0;
   for (size_t i = 0; i < codes_.size(); ++i) {
     const uint32_t code = codes_[i];
     if (code == kKerningMarker) {
-      pos -= CPDF_NumberText::WidenReal(positions_[i - 1]) * scale;
+      const double kerning = CPDF_NumberText::WidenReal(positions_[i - 1]) * scale;
+      pos -= kerning;
+      step(-kerning);
       continue;
     }
     if (i > 0) positions_[i - 1] = static_cast<float>(pos);
     const CPDF_GlyphBox glyph = font->CharBox(code);
+    double width = 0;
     if (vertical) {
       const uint16_t cid = font->CidFromCode(code);
       int16_t vx = 0, vy = 0;
       font->VerticalOrigin(cid, vx, vy);
       extend(pos + (glyph.bottom - vy) * scale, pos + (glyph.top - vy) * scale, glyph.left - vx,
              glyph.right - vx);
-      pos += font->VerticalAdvance(cid) * scale;
+      width = font->VerticalAdvance(cid) * scale;
     } else {
       extend(pos + glyph.left * scale, pos + glyph.right * scale, glyph.bottom, glyph.top);
-      pos += font->CharWidth(code) * scale;
+      width = font->CharWidth(code) * scale;
     }
-    if (code == 32 && spaceTakesWordSpacing) pos += wordSpace;
+    const bool spaced = code == 32 && spaceTakesWordSpacing;
+    pos += width;
+    if (spaced) pos += wordSpace;
     pos += charSpace;
+    step(width + charSpace + (spaced ? wordSpace : 0));
   }
   CQZ_BoxF across(static_cast<float>(extents.bottom * scale),
                   static_cast<float>(extents.top * scale), 0, 0);

@@ -11,6 +11,19 @@
 // amount moves the next character back).
 inline constexpr uint32_t kKerningMarker = 0xFFFFFFFF;
 
+// A point in user space that each glyph's displacement (tx, ty) moves through the text
+// matrix's linear part, one glyph at a time.
+struct CPDF_TextPoint {
+  CQZ_Affine matrix;
+  double x = 0;
+  double y = 0;
+
+  void Move(double tx, double ty) {
+    x += tx * matrix.a + ty * matrix.c;
+    y += tx * matrix.b + ty * matrix.d;
+  }
+};
+
 class CPDF_TextObject final : public CPDF_PageObject {
  public:
   CPDF_TextObject() : CPDF_PageObject(PageObjectKind::kText) {}
@@ -47,9 +60,10 @@ class CPDF_TextObject final : public CPDF_PageObject {
   // Lays the characters out with the text record's font and rendering matrix, writes their
   // offsets and the object's box, and answers the advance in the text matrix's space:
   // (Th × width, 0) for horizontal writing, (0, height) for vertical. Without a font the box
-  // is the origin and the advance 0.
+  // is the origin and the advance 0. A given `point` is moved glyph by glyph and by each
+  // kerning amount.
   void ComputeBox(double fontSize, double charSpace, double wordSpace, double horzScale,
-                  double* advanceX, double* advanceY);
+                  double* advanceX, double* advanceY, CPDF_TextPoint* point = nullptr);
   // The box again from the current record (after the matrix changed).
   void RecomputeBox();
 

@@ -204,6 +204,46 @@ TEST(ContentInterpreter, ShowingText) {
   EXPECT_NEAR(third->OriginX(), second->OriginX() + 6.67 - 5, 1e-3);
 }
 
+TEST(ContentInterpreter, TextPositionMovesGlyphByGlyphInUserSpace) {
+  // Courier glyphs are 600 wide: 4.8 at size 8. Each glyph and each kerning amount moves the
+  // translation of the text matrix by itself, so the last string starts where a reader adding
+  // step by step starts it, not at the summed advance (55.2 for the first case).
+  const std::string resources =
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>";
+  struct Case {
+    const char* name;
+    const char* content;
+    double x;
+    double y;
+  };
+  const Case cases[] = {
+      {"four glyphs", "BT /F1 8 Tf 1 0 0 1 36 700 Tm (abcd) Tj (e) Tj ET",
+       36 + 4.8 + 4.8 + 4.8 + 4.8, 700},
+      {"a TJ number between strings",
+       "BT /F1 8 Tf 1 0 0 1 36 700 Tm (ab) Tj [-250] TJ (cd) Tj (e) Tj ET",
+       36 + 4.8 + 4.8 + 2 + 4.8 + 4.8, 700},
+      {"a TJ number inside an array",
+       "BT /F1 8 Tf 1 0 0 1 36 700 Tm [(ab) -250 (cd)] TJ (e) Tj ET",
+       36 + 4.8 + 4.8 + 2 + 4.8 + 4.8, 700},
+      {"a scaled Tm scales each step", "BT /F1 8 Tf 2 0 0 2 36 700 Tm (abcd) Tj (e) Tj ET",
+       36 + 9.6 + 9.6 + 9.6 + 9.6, 700},
+      {"a rotated Tm moves along its axis", "BT /F1 8 Tf 0 1 -1 0 300 36 Tm (abcd) Tj (e) Tj ET",
+       300, 36 + 4.8 + 4.8 + 4.8 + 4.8},
+      {"Td starts from the line start through Tm",
+       "BT /F1 8 Tf 2 0 0 2 10 20 Tm (abcd) Tj 3 4 Td (e) Tj ET", 10 + 2 * 3.0, 20 + 2 * 4.0},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({c.content}, resources);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_FALSE(objects.empty()) << c.name;
+    const auto* last = static_cast<const CPDF_TextObject*>(objects.back());
+    EXPECT_EQ(last->UserOriginX(), c.x) << c.name;
+    EXPECT_EQ(last->UserOriginY(), c.y) << c.name;
+    EXPECT_EQ(last->OriginX(), c.x) << c.name;
+    EXPECT_EQ(last->OriginY(), c.y) << c.name;
+  }
+}
+
 TEST(ContentInterpreter, TextKeepsWhatItWasShownWith) {
   // The CTM, the text matrix before it (with the horizontal scale) and the origin before it
   // (with the rise) are kept beside the composed values.
