@@ -136,12 +136,7 @@ void CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
     const double dx = (x - tmX_) - lastTextX_;
     const double dy = (y - tmY_) - lastTextY_;
     if ((lastTextX_ + dx) + tmX_ == x && (lastTextY_ + dy) + tmY_ == y) {
-      AppendNumber(out, dx);
-      out.AppendByte(' ');
-      AppendNumber(out, dy);
-      out.Append(" TD");
-      lastTextX_ += dx;
-      lastTextY_ += dy;
+      WriteTextOffset(out, x - tmX_, y - tmY_);
       return;
     }
   }

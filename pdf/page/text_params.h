@@ -35,26 +35,20 @@ struct CPDF_TextParams {
   CQZ_Affine TextMatrix(double e, double f) const {
     return CQZ_Affine(matrix[0], matrix[2], matrix[1], matrix[3], e, f);
   }
-  void SetLinear(const CQZ_Affine& m) {
-    matrix[0] = m.a;
-    matrix[1] = m.c;
-    matrix[2] = m.b;
-    matrix[3] = m.d;
-  }
+  void SetLinear(const CQZ_Affine& m) { StoreLinear(matrix, m); }
   // The linear part of [Th 0 0 1 0 0] × Tm with the given translation.
   CQZ_Affine UserMatrix(double e, double f) const {
     return CQZ_Affine(userMatrix[0], userMatrix[2], userMatrix[1], userMatrix[3], e, f);
   }
-  void SetUserLinear(const CQZ_Affine& m) {
-    userMatrix[0] = m.a;
-    userMatrix[1] = m.c;
-    userMatrix[2] = m.b;
-    userMatrix[3] = m.d;
-  }
-  void SetStrokeCtm(const CQZ_Affine& m) {
-    strokeCtm[0] = m.a;
-    strokeCtm[1] = m.c;
-    strokeCtm[2] = m.b;
-    strokeCtm[3] = m.d;
+  void SetUserLinear(const CQZ_Affine& m) { StoreLinear(userMatrix, m); }
+  void SetStrokeCtm(const CQZ_Affine& m) { StoreLinear(strokeCtm, m); }
+
+ private:
+  // The linear part in the stored order a, c, b, d.
+  static void StoreLinear(double (&to)[4], const CQZ_Affine& m) {
+    to[0] = m.a;
+    to[1] = m.c;
+    to[2] = m.b;
+    to[3] = m.d;
   }
 };
