@@ -104,6 +104,8 @@ std::unique_ptr<CPDF_ContentLoader> CPDF_ContentLoader::ForForm(
     interp.SetDefaultStates();
   interp.State().ctm = matrix;
   interp.State().baseCtm = matrix;
+  interp.State().ctmSteps.reset();
+  interp.State().ctmStepsKnown = matrix.IsIdentity();
   if (clip.Count() > 0) interp.AppendClipPath(clip);
   if (form->TransparencyFlags() & kGroupTransparency) {
     // The group's content starts from a clean compositing state.

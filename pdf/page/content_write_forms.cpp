@@ -1,5 +1,9 @@
 #include "pdf/page/content_write_forms.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "pdf/parser/lexer/syntax_encoding.h"
 #include "pdf/writer/number_syntax.h"
 
@@ -11,6 +15,49 @@ void AppendNumber(CQZ_GrowBuf& out, float value) {
 void AppendNumber(CQZ_GrowBuf& out, double value) {
   char text[kMaxDoubleSyntax];
   out.AppendBytes(text, PDF_RealSyntax(value, text));
+}
+
+void CPDF_OffsetText::Set(double v) {
+  size = PDF_RealSyntax(v, text);
+  value = v;
+}
+
+int CPDF_OffsetText::FractionDigits() const {
+  const char* end = text + size;
+  const char* point = std::find(text, end, '.');
+  return point == end ? 0 : static_cast<int>(end - point - 1);
+}
+
+bool CPDF_OffsetText::FitsBeside(const CPDF_OffsetText& other) const {
+  const int digits = FractionDigits();
+  return digits <= kShortFractionDigits || digits <= other.FractionDigits();
+}
+
+bool FindOffset(double from, double tm, double to, CPDF_OffsetText& offset) {
+  const double exact = (to - tm) - from;
+  if (!std::isfinite(exact) || (from + exact) + tm != to) return false;
+  offset.Set(exact);
+  const int digits = offset.FractionDigits();
+  char shorter[kMaxDoubleSyntax];
+  for (int fraction = 0; fraction < digits; ++fraction) {
+    const std::to_chars_result written = std::to_chars(
+        shorter, shorter + kMaxDoubleSyntax, exact, std::chars_format::fixed, fraction);
+    if (written.ec != std::errc()) return true;
+    double value = 0;
+    if (std::from_chars(shorter, written.ptr, value).ec != std::errc()) return true;
+    if ((from + value) + tm != to) continue;
+    // A shorter form with the same value would have been found first; only zero can still
+    // carry a sign.
+    if (value == 0) {
+      offset.Set(0.0);
+    } else {
+      offset.size = static_cast<size_t>(written.ptr - shorter);
+      std::copy(shorter, written.ptr, offset.text);
+      offset.value = value;
+    }
+    return true;
+  }
+  return true;
 }
 
 void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m) {

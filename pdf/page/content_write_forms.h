@@ -6,6 +6,7 @@
 #include "base/geometry/affine.h"
 #include "base/geometry/path_points.h"
 #include "base/grow_buf.h"
+#include "pdf/writer/number_syntax.h"
 
 class CPDF_StreamObj;
 
@@ -16,6 +17,28 @@ void AppendNumber(CQZ_GrowBuf& out, float value);
 // The same for a double (matrices, text positions): it reads back as the same double, so a
 // composed value lands where the source's operators put it.
 void AppendNumber(CQZ_GrowBuf& out, double value);
+// Fraction digits of the decimals that producers write; a composed value may need up to 17.
+inline constexpr int kShortFractionDigits = 6;
+
+// A text position offset as written, and the value a reader takes from it.
+struct CPDF_OffsetText {
+  // The shortest decimal of `v`.
+  void Set(double v);
+  int FractionDigits() const;
+  // No more fraction digits than sources write (kShortFractionDigits), or than `other` has.
+  bool FitsBeside(const CPDF_OffsetText& other) const;
+
+  char text[kMaxDoubleSyntax];
+  size_t size = 0;
+  double value = 0;
+};
+
+// The offset that a reader adds to `from`, then adding the translation `tm`, to land exactly
+// on `to`, in the fewest fraction digits that do: the "-11.955" a source wrote rather than
+// "-11.955000000000041", the difference of the two sums. A renderer that reads decimals its
+// own way then adds the same operands as it did for the source. False when even the exact
+// difference misses.
+bool FindOffset(double from, double tm, double to, CPDF_OffsetText& offset);
 // "a b c d e f", reals separated by single spaces.
 void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m);
 // Name bytes in their escaped form, without the "/".

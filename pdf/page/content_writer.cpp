@@ -7,6 +7,7 @@
 #include "pdf/page/content_write_forms.h"
 #include "pdf/page/object_host.h"
 #include "pdf/page/text_object.h"
+#include "pdf/page/text_params.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageO
   const CPDF_TextParams* own = object.textParams ? object.textParams.Get() : &defaults;
   // A block per CTM: the text is written in the user space it was shown in, so that a reader
   // adds up its positions as the source's reader did. A stroking text's pen comes with it.
-  if (lastKind_ == kTextKind &&
-      (!isText || std::memcmp(&own->ctm, &blockCtm_, sizeof(CQZ_Affine)) != 0)) {
+  if (lastKind_ == kTextKind && (!isText || !IsBlockCtm(*own))) {
     out.Append("ET\nQ\n");
     ForgetStates(false);
     lastKind_ = 0;
@@ -137,11 +137,29 @@ void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageO
   if (lastKind_ == kTextKind || !isText) return;
   out.Append("q\n");
   blockCtm_ = own->ctm;
-  if (!blockCtm_.IsIdentity()) {
+  blockSteps_ = own->ctmSteps;
+  blockStepsKnown_ = own->ctmStepsKnown;
+  if (blockStepsKnown_) {
+    WriteCtmSteps(out, blockSteps_.get());
+  } else if (!blockCtm_.IsIdentity()) {
     AppendMatrix(out, blockCtm_);
     out.Append(" cm\n");
   }
   BeginTextBlock(out);
+}
+
+bool CPDF_ContentWriter::IsBlockCtm(const CPDF_TextParams& text) const {
+  if (text.ctmStepsKnown != blockStepsKnown_) return false;
+  if (blockStepsKnown_) return SameCtmSteps(text.ctmSteps.get(), blockSteps_.get());
+  return std::memcmp(&text.ctm, &blockCtm_, sizeof(CQZ_Affine)) == 0;
+}
+
+void CPDF_ContentWriter::WriteCtmSteps(CQZ_GrowBuf& out, const CPDF_CtmStep* step) {
+  // Outermost first, as the source applied them.
+  if (!step) return;
+  WriteCtmSteps(out, step->outer.get());
+  AppendMatrix(out, step->matrix);
+  out.Append(" cm\n");
 }
 
 void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
@@ -150,6 +168,8 @@ void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
   lastTextY_ = 0;
   tmX_ = 0;
   tmY_ = 0;
+  heldLinear_ = {1, 0, 0, 1};
+  endKnown_ = false;
   if (!lastText_) return;
   // The block starts with the text matrix at identity: the next text object must write its
   // font and matrix again.

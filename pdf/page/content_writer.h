@@ -3,11 +3,14 @@
 // the host.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "base/geometry/affine.h"
 #include "base/grow_buf.h"
 #include "pdf/page/cow_ref.h"
+#include "pdf/page/ctm_steps.h"
 #include "pdf/page/graphic_states.h"
 #include "pdf/page/mark_stack.h"
 #include "pdf/page/object_list.h"
@@ -17,6 +20,8 @@ class CPDF_ColorValue;
 class CPDF_ImageObject;
 class CPDF_ObjectHost;
 class CPDF_TextObject;
+struct CPDF_OffsetText;
+struct CPDF_TextFlow;
 struct CPDF_TextParams;
 
 // The output buffer of a rewrite grows by this much at a time.
@@ -48,6 +53,9 @@ class CPDF_ContentWriter {
   void WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_ClipData>& clip, bool largePage);
   void WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageObject& object);
   void BeginTextBlock(CQZ_GrowBuf& out);
+  // Whether text shown under this CTM belongs in the open block.
+  bool IsBlockCtm(const CPDF_TextParams& text) const;
+  void WriteCtmSteps(CQZ_GrowBuf& out, const CPDF_CtmStep* step);
   void WriteClosing(CQZ_GrowBuf& out);
 
   // content_writer_state.cpp: state differences from the last written object. In clip mode
@@ -66,8 +74,12 @@ class CPDF_ContentWriter {
   void WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text, bool clipMode);
   // "dx dy TD" from the position a reader has reached.
   void WriteTextOffset(CQZ_GrowBuf& out, double x, double y);
-  // The user-space origin under the block's CTM, so that a reader reaches it exactly.
-  void WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params, double x, double y);
+  void WriteOffset(CQZ_GrowBuf& out, const CPDF_OffsetText& dx, const CPDF_OffsetText& dy);
+  // The user-space origin under the block's CTM, so that a reader reaches it exactly. True
+  // when the text continues from the last text written: nothing is written, and the array
+  // starts with the text's leading kerning amount.
+  bool WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
+                         const CPDF_TextObject& text, const CPDF_TextFlow* flow);
   void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
 
   CPDF_ObjectHost* host_;
@@ -79,14 +91,22 @@ class CPDF_ContentWriter {
   CPDF_CowRef<CPDF_ExtParams> lastExt_;
   CPDF_CowRef<CPDF_ColorPair> lastColors_;
   CPDF_MarkStack lastMarks_;
-  // The CTM the open text block was written under.
+  // The CTM the open text block was written under, and its steps when known.
   CQZ_Affine blockCtm_;
+  std::shared_ptr<const CPDF_CtmStep> blockSteps_;
+  bool blockStepsKnown_ = false;
   // The text position the written content has reached, as a reader keeps it: the sum of the
   // offsets written since the last "Tm", and that "Tm"'s translation, added last.
   double lastTextX_ = 0;
   double lastTextY_ = 0;
   double tmX_ = 0;
   double tmY_ = 0;
+  // That text matrix's linear part, in the text record's order (a, c, b, d).
+  std::array<double, 4> heldLinear_ = {1, 0, 0, 1};
+  // Where the last text written left a reader's text position, when known.
+  bool endKnown_ = false;
+  double endX_ = 0;
+  double endY_ = 0;
   CPDF_ObjectPos cursor_ = nullptr;
   bool initialised_ = false;
 };

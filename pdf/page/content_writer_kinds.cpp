@@ -80,13 +80,20 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   if (text.CountItems() == 0) return;
   const CPDF_TextParams defaults;
   const CPDF_TextParams& params = text.textParams ? *text.textParams.Get() : defaults;
+  const CPDF_TextFlow* continued = nullptr;
   if (clipMode) {
     double x = text.OriginX();
     double y = text.OriginY();
     params.TextMatrix(0, 0).Inverse().TransformPoint(x, y);
     WriteTextOffset(out, x, y);
   } else {
-    WriteUserPosition(out, params, text.UserOriginX(), text.UserOriginY());
+    const CPDF_TextFlow* flow = text.Flow();
+    if (WriteUserPosition(out, params, text, flow)) continued = flow;
+    endKnown_ = flow != nullptr;
+    if (flow) {
+      endX_ = flow->endX;
+      endY_ = flow->endY;
+    }
   }
 
   const CPDF_Font* font = params.font.Get();
@@ -94,6 +101,11 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   // Two numbers in a row need a space, or they would read as one.
   bool afterNumber = false;
   out.AppendByte('[');
+  // Continued text moves from where the last text ended by its own leading amount.
+  if (continued && continued->leadKerning != 0) {
+    AppendNumber(out, continued->leadKerning);
+    afterNumber = true;
+  }
   for (int32_t i = 0; i < text.CountItems(); ++i) {
     const uint32_t code = text.CodeAt(i);
     if (code != kKerningMarker) {
@@ -114,38 +126,69 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
 }
 
 void CPDF_ContentWriter::WriteTextOffset(CQZ_GrowBuf& out, double x, double y) {
-  // The position moves by the written offsets (each reads back as the same double), so that
-  // the next offset is taken from where a reader is, and rounding does not add up.
-  const double dx = x - lastTextX_;
-  const double dy = y - lastTextY_;
-  AppendNumber(out, dx);
-  out.AppendByte(' ');
-  AppendNumber(out, dy);
-  out.Append(" TD");
-  lastTextX_ += dx;
-  lastTextY_ += dy;
+  CPDF_OffsetText dx;
+  CPDF_OffsetText dy;
+  // Clipping text has nothing to fall back on: the difference, even where its sum misses by
+  // a last bit.
+  if (!FindOffset(lastTextX_, tmX_, x, dx)) dx.Set(x - lastTextX_);
+  if (!FindOffset(lastTextY_, tmY_, y, dy)) dy.Set(y - lastTextY_);
+  WriteOffset(out, dx, dy);
 }
 
-void CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
-                                           double x, double y) {
+void CPDF_ContentWriter::WriteOffset(CQZ_GrowBuf& out, const CPDF_OffsetText& dx,
+                                     const CPDF_OffsetText& dy) {
+  out.AppendBytes(dx.text, dx.size);
+  out.AppendByte(' ');
+  out.AppendBytes(dy.text, dy.size);
+  out.Append(" TD");
+  // The position moves by the values written, so that the next offset is taken from where a
+  // reader is, and rounding does not add up.
+  lastTextX_ += dx.value;
+  lastTextY_ += dy.value;
+}
+
+bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
+                                           const CPDF_TextObject& text,
+                                           const CPDF_TextFlow* flow) {
+  const double* m = params.userMatrix;
+  const std::array<double, 4> linear = {m[0], m[1], m[2], m[3]};
+  // Text that the source showed right after the last glyphs written needs no operator: a
+  // reader moves on glyph by glyph and by the array's leading amount as it did for the
+  // source, whatever its arithmetic.
+  if (flow && endKnown_ && linear == heldLinear_ && flow->startX == endX_ &&
+      flow->startY == endY_)
+    return true;
+  const double x = text.UserOriginX();
+  const double y = text.UserOriginY();
   // A reader adds the offsets since the last "Tm" and then that "Tm"'s translation; an
   // offset is written only when this sum gives back the stored origin exactly (an identity
-  // matrix adds its offsets unchanged). Otherwise the whole matrix, which needs no inverse.
-  const double* m = params.userMatrix;
-  if (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1) {
-    const double dx = (x - tmX_) - lastTextX_;
-    const double dy = (y - tmY_) - lastTextY_;
-    if ((lastTextX_ + dx) + tmX_ == x && (lastTextY_ + dy) + tmY_ == y) {
-      WriteTextOffset(out, x - tmX_, y - tmY_);
-      return;
+  // matrix adds its offsets unchanged). Otherwise the whole matrix, which needs no inverse;
+  // also when an offset needs more fraction digits than any source writes and the position
+  // itself fewer: the source placed that text absolutely, and renderers read long decimals
+  // each their own way.
+  const bool identity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1;
+  if (identity && linear == heldLinear_) {
+    CPDF_OffsetText dx;
+    CPDF_OffsetText dy;
+    if (FindOffset(lastTextX_, tmX_, x, dx) && FindOffset(lastTextY_, tmY_, y, dy)) {
+      CPDF_OffsetText ax;
+      CPDF_OffsetText ay;
+      ax.Set(x);
+      ay.Set(y);
+      if (dx.FitsBeside(ax) && dy.FitsBeside(ay)) {
+        WriteOffset(out, dx, dy);
+        return false;
+      }
     }
   }
   AppendMatrix(out, params.UserMatrix(x, y));
   out.Append(" Tm");
+  heldLinear_ = linear;
   lastTextX_ = 0;
   lastTextY_ = 0;
   tmX_ = x;
   tmY_ = y;
+  return false;
 }
 
 void CPDF_ContentWriter::WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
-
 // Same tag, same kind of parameter, same parameter.
 bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
   if (a.Tag() != b.Tag() || a.Kind() != b.Kind()) return false;
@@ -144,9 +142,11 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     out.Append(" Tw ");
   }
   // Clipping text is written in page space with the composed matrix, every clip group in a
-  // block of its own; other text under its block's CTM with the matrix it was shown with.
-  if (clipMode || lastKind_ == kTextKind) {
-    const double* matrix = clipMode ? text.matrix : text.userMatrix;
+  // block of its own. Other text is written under its block's CTM, its matrix with its
+  // position, and only when a reader's matrix differs from it: a font change must not break
+  // the chain of offsets that the source's positions were added up from.
+  if (clipMode) {
+    const double* matrix = text.matrix;
     AppendNumberSp(out, matrix[0]);
     AppendNumberSp(out, matrix[2]);
     AppendNumberSp(out, matrix[1]);
@@ -156,6 +156,7 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     lastTextY_ = 0;
     tmX_ = 0;
     tmY_ = 0;
+    heldLinear_ = {matrix[0], matrix[1], matrix[2], matrix[3]};
   }
   if (!clipMode && (!last || last->renderMode != text.renderMode)) {
     out.AppendInt(text.renderMode >= 4 ? text.renderMode - 4 : text.renderMode);

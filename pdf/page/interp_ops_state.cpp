@@ -24,6 +24,16 @@ void CPDF_ContentInterpreter::HandleRestore() {
 
 void CPDF_ContentInterpreter::HandleConcat() {
   CQZ_Affine m(Number(5), Number(4), Number(3), Number(2), Number(1), Number(0));
+  if (state_.ctmStepsKnown) {
+    const int32_t depth = state_.ctmSteps ? state_.ctmSteps->depth + 1 : 1;
+    if (depth > kMaxCtmSteps) {
+      state_.ctmSteps.reset();
+      state_.ctmStepsKnown = false;
+    } else {
+      state_.ctmSteps = std::make_shared<const CPDF_CtmStep>(
+          CPDF_CtmStep{state_.ctmSteps, m, depth});
+    }
+  }
   m.Concat(state_.ctm);
   state_.ctm = m;
   UpdateTextMatrix();
@@ -40,6 +50,9 @@ void CPDF_ContentInterpreter::UpdateTextMatrix() {
   text->SetLinear(m);
   text->SetUserLinear(user);
   text->ctm = ObjectMatrix();
+  const bool known = state_.ctmStepsKnown && baseMatrix_.IsIdentity();
+  text->ctmSteps = known ? state_.ctmSteps : nullptr;
+  text->ctmStepsKnown = known;
 }
 
 void CPDF_ContentInterpreter::HandleLineWidth() {

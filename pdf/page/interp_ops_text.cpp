@@ -197,6 +197,7 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   if (!params || !params->font) return;
   CPDF_Font* font = params->font.Get();
   const bool vertical = font->IsVertical();
+  CPDF_TextFlow flow{state_.pointX, state_.pointY, initialKerning, 0, 0};
   if (initialKerning != 0) MoveTextPosition(initialKerning, vertical);
   if (strings.empty()) return;
 
@@ -240,6 +241,11 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
                   &advanceX, &advanceY, &point);
   state_.pointX = point.x;
   state_.pointY = point.y;
+  if (state_.rise == 0) {
+    flow.endX = point.x;
+    flow.endY = point.y;
+    obj->SetFlow(flow);
+  }
 
   if (mode >= 4) {
     std::unique_ptr<CPDF_PageObject> copy = obj->MakeCopy();

@@ -131,6 +131,8 @@ void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
   if (!nested) return;
   nested->State() = state_;
   nested->State().ctm = ctm;
+  nested->State().ctmSteps.reset();
+  nested->State().ctmStepsKnown = false;
   nested->marks_ = marks_;
   if (clip.Count() > 0) nested->AppendClipPath(clip);
 

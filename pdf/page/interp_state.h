@@ -1,7 +1,10 @@
 // The graphics state the content operators work on: saved whole by `q`, restored by `Q`.
 #pragma once
 
+#include <memory>
+
 #include "base/geometry/affine.h"
+#include "pdf/page/ctm_steps.h"
 #include "pdf/page/graphic_states.h"
 
 struct CPDF_InterpState {
@@ -10,6 +13,10 @@ struct CPDF_InterpState {
   CQZ_Affine ctm;
   // The CTM in force when the content began: identity for a page, the form matrix for a form.
   CQZ_Affine baseCtm;
+  // The steps that made `ctm`, while it is their product alone (it began at the identity
+  // with no base matrix, and the list has not outgrown its bound).
+  std::shared_ptr<const CPDF_CtmStep> ctmSteps;
+  bool ctmStepsKnown = true;
   // Positions and what moves them in double, like the matrices they go through.
   double lineX = 0;
   double lineY = 0;

@@ -8,6 +8,7 @@
 void CPDF_TextObject::SetItems(std::vector<uint32_t> codes, const std::vector<float>& kernings) {
   while (!codes.empty() && codes.front() == kKerningMarker) codes.erase(codes.begin());
   codes_ = std::move(codes);
+  hasFlow_ = false;
   positions_.assign(codes_.size() > 1 ? codes_.size() - 1 : 0, 0.0f);
   for (size_t i = 1; i < codes_.size(); ++i) {
     if (codes_[i] == kKerningMarker && i - 1 < kernings.size()) positions_[i - 1] = kernings[i - 1];
@@ -130,6 +131,8 @@ void CPDF_TextObject::ApplyMatrix(const CQZ_Affine& m) {
   if (CPDF_TextParams* writable = textParams.GetWritable()) {
     writable->SetLinear(combined);
     writable->ctm.Concat(m);
+    writable->ctmSteps.reset();
+    writable->ctmStepsKnown = false;
   }
   SetOrigin(combined.e, combined.f);
   RecomputeBox();
@@ -141,6 +144,8 @@ void CPDF_TextObject::CopyKindData(const CPDF_PageObject& other) {
   originY_ = from.originY_;
   userOriginX_ = from.userOriginX_;
   userOriginY_ = from.userOriginY_;
+  flow_ = from.flow_;
+  hasFlow_ = from.hasFlow_;
   codes_ = from.codes_;
   positions_ = from.positions_;
 }

@@ -24,6 +24,14 @@ struct CPDF_TextPoint {
   }
 };
 
+struct CPDF_TextFlow {
+  double startX = 0;
+  double startY = 0;
+  float leadKerning = 0;
+  double endX = 0;
+  double endY = 0;
+};
+
 class CPDF_TextObject final : public CPDF_PageObject {
  public:
   CPDF_TextObject() : CPDF_PageObject(PageObjectKind::kText) {}
@@ -46,6 +54,16 @@ class CPDF_TextObject final : public CPDF_PageObject {
   void SetUserOrigin(double x, double y) {
     userOriginX_ = x;
     userOriginY_ = y;
+  }
+
+  // How a reader moved through the text, in user space, when it was shown without rise: its
+  // position before the array's leading kerning amount, that amount, and its position after
+  // the glyphs. Text that starts where the last text written ended continues without an
+  // offset, as the source showed it. None until set, and again once the items change.
+  const CPDF_TextFlow* Flow() const { return hasFlow_ ? &flow_ : nullptr; }
+  void SetFlow(const CPDF_TextFlow& flow) {
+    flow_ = flow;
+    hasFlow_ = true;
   }
 
   int32_t CountItems() const { return static_cast<int32_t>(codes_.size()); }
@@ -72,6 +90,8 @@ class CPDF_TextObject final : public CPDF_PageObject {
   double originY_ = 0;
   double userOriginX_ = 0;
   double userOriginY_ = 0;
+  CPDF_TextFlow flow_;
+  bool hasFlow_ = false;
   std::vector<uint32_t> codes_;
   std::vector<float> positions_;
 };

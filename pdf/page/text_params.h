@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/geometry/affine.h"
 #include "base/retain_ptr.h"
+#include "pdf/page/ctm_steps.h"
 #include "pdf/fonts/font.h"
 
 // Rendering modes 1, 2, 5 and 6 stroke the glyph outlines.
@@ -30,6 +32,9 @@ struct CPDF_TextParams {
   // part of [Th 0 0 1 0 0] × Tm in the order a, c, b, d.
   CQZ_Affine ctm;
   double userMatrix[4] = {1, 0, 0, 1};
+  // The "cm" steps that made `ctm`, when known (none: no step, the identity).
+  std::shared_ptr<const CPDF_CtmStep> ctmSteps;
+  bool ctmStepsKnown = true;
 
   // The text rendering matrix with the given translation.
   CQZ_Affine TextMatrix(double e, double f) const {

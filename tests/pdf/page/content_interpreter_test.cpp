@@ -244,6 +244,28 @@ TEST(ContentInterpreter, TextPositionMovesGlyphByGlyphInUserSpace) {
   }
 }
 
+TEST(ContentInterpreter, TextKeepsHowAReaderMovedThroughIt) {
+  // The position before a leading kerning amount, the amount, and the position after the
+  // glyphs (Courier 8: 4.8 a glyph); none for raised text, whose glyphs start off the point.
+  const std::string resources =
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>";
+  ContentPage page({"BT /F1 8 Tf 1 0 0 1 36 700 Tm (ab) Tj [-250 (c) 100] TJ 2 Ts (d) Tj ET"},
+                   resources);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 3u);
+  const CPDF_TextFlow* first = static_cast<const CPDF_TextObject*>(objects[0])->Flow();
+  const CPDF_TextFlow* second = static_cast<const CPDF_TextObject*>(objects[1])->Flow();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->startX, 36);
+  EXPECT_EQ(first->leadKerning, 0);
+  EXPECT_EQ(first->endX, 36 + 4.8 + 4.8);
+  EXPECT_EQ(second->startX, first->endX);
+  EXPECT_EQ(second->leadKerning, -250);
+  EXPECT_EQ(second->endX, 36 + 4.8 + 4.8 + 2 + 4.8);
+  EXPECT_EQ(second->endY, 700);
+  EXPECT_EQ(static_cast<const CPDF_TextObject*>(objects[2])->Flow(), nullptr);
+}
+
 TEST(ContentInterpreter, TextKeepsWhatItWasShownWith) {
   // The CTM, the text matrix before it (with the horizontal scale) and the origin before it
   // (with the rise) are kept beside the composed values.

@@ -174,45 +174,61 @@ TEST(ContentWriterTest, TextBlocks) {
     std::string content;
     std::string expected;
   };
-  const std::string open = "q\nBT\n" + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm ";
+  const std::string open = "q\nBT\n" + kGray + "/F1 12 Tf ";
   const Case cases[] = {
-      {"two objects sharing one text record",
+      {"the second of two strings continues where the first ended",
        "BT /F1 12 Tf 100 700 Td (Hello) Tj (W\\(o\\)rld) Tj ET",
-       open + "100 700 TD[(Hello)]TJ\n27.336 0 TD[(W\\(o\\)rld)]TJ\nET\nQ\n"},
+       open + "100 700 TD[(Hello)]TJ\n[(W\\(o\\)rld)]TJ\nET\nQ\n"},
       {"kerning between strings", "BT /F1 12 Tf 10 20 Td [(A) -250 (B) 0 (C)] TJ ET",
        open + "10 20 TD[(A)-250(B)0(C)]TJ\nET\nQ\n"},
       {"text after a path and a path after text",
        "0 0 10 10 re f BT /F1 12 Tf 100 700 Td (A) Tj ET 0 0 10 10 re f",
-       kGray + "0 0 10 10 re\nf\nq\nBT\n/F1 12 Tf 1 0 0 1 0 0 Tm 100 700 TD[(A)]TJ\n"
+       kGray + "0 0 10 10 re\nf\nq\nBT\n/F1 12 Tf 100 700 TD[(A)]TJ\n"
                             "ET\nQ\n" + kFullState + "0 0 10 10 re\nf\n"},
       {"scaled text matrix and spacing: the whole matrix, no inverse",
        "BT /F1 10 Tf 2 Tc 3 Tw 2 0 0 2 50 60 Tm (A) Tj ET",
        "q\nBT\n" + kGray +
-           "/F1 10 Tf 2 Tc 3 Tw 2 0 0 2 0 0 Tm 2 0 0 2 50 60 Tm[(A)]TJ\nET\nQ\n"},
+           "/F1 10 Tf 2 Tc 3 Tw 2 0 0 2 50 60 Tm[(A)]TJ\nET\nQ\n"},
       {"horizontally scaled text matrix",
        "BT /F1 12 Tf 1.02 0 0 1 10.5 20.25 Tm (A) Tj ET",
        "q\nBT\n" + kGray +
-           "/F1 12 Tf 1.02 0 0 1 0 0 Tm 1.02 0 0 1 10.5 20.25 Tm[(A)]TJ\nET\nQ\n"},
+           "/F1 12 Tf 1.02 0 0 1 10.5 20.25 Tm[(A)]TJ\nET\nQ\n"},
       {"translated paragraph under its own cm, offsets from 0",
        "q 1 0 0 1 78 664.8898 cm BT 1 0 0 1 0 26 Tm /F1 10 Tf 12 TL (A) Tj T* (B) Tj ET Q",
        "q\n1 0 0 1 78 664.8898 cm\nBT\n" + kGray +
-           "/F1 10 Tf 1 0 0 1 0 0 Tm 0 26 TD[(A)]TJ\n0 -12 TD[(B)]TJ\nET\nQ\n"},
+           "/F1 10 Tf 0 26 TD[(A)]TJ\n0 -12 TD[(B)]TJ\nET\nQ\n"},
       {"an offset whose sum misses the origin: the whole matrix",
        "BT /F1 12 Tf 1 0 0 1 0.1 0 Tm 0.1 0 Td (A) Tj 0.6 0 Td (B) Tj ET",
        open + "0.2 0 TD[(A)]TJ\n1 0 0 1 0.7999999999999999 0 Tm[(B)]TJ\nET\nQ\n"},
       {"two CTMs, two blocks",
        "q 2 0 0 2 0 0 cm BT /F1 12 Tf 5 5 Td (A) Tj ET Q BT /F1 12 Tf 5 5 Td (B) Tj ET",
-       "q\n2 0 0 2 0 0 cm\nBT\n" + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 5 5 TD[(A)]TJ\nET\nQ\n" +
-           "q\nBT\n" + kGray + "0 J [] 0 d 0 j 1 w 10 M /F1 12 Tf 0 Tc 0 Tw 1 0 0 1 0 0 Tm 0 Tr "
+       "q\n2 0 0 2 0 0 cm\nBT\n" + kGray + "/F1 12 Tf 5 5 TD[(A)]TJ\nET\nQ\n" +
+           "q\nBT\n" + kGray + "0 J [] 0 d 0 j 1 w 10 M /F1 12 Tf 0 Tc 0 Tw 0 Tr "
            "/RelativeColorimetric ri 1 i /QZE1 gs 5 5 TD[(B)]TJ\nET\nQ\n"},
       {"stroking text under a rotated CTM",
        "q 0 1 -1 0 100 100 cm BT /F1 12 Tf 1 Tr (A) Tj ET Q",
        "q\n0 1 -1 0 100 100 cm\nBT\n" + kGray +
-           "/F1 12 Tf 1 0 0 1 0 0 Tm 1 Tr 0 0 TD[(A)]TJ\nET\nQ\n"},
+           "/F1 12 Tf 1 Tr 0 0 TD[(A)]TJ\nET\nQ\n"},
       {"stroking text under a shear keeps its pen",
        "q 1 0 0.5 1 30 40 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
        "q\n1 0 0.5 1 30 40 cm\nBT\n" + kGray +
-           "/F1 12 Tf 1 0 0 1 0 0 Tm 2 Tr 10 20 TD[(A)]TJ\nET\nQ\n"},
+           "/F1 12 Tf 2 Tr 10 20 TD[(A)]TJ\nET\nQ\n"},
+      {"a size change keeps the chain of offsets, in the source's digits",
+       "BT /F1 12 Tf 483.262 647.691 Td (A) Tj -411.262 -11.955 Td (B) Tj /F1 10 Tf "
+       "0 -11.955 Td (C) Tj ET",
+       open + "483.262 647.691 TD[(A)]TJ\n-411.262 -11.955 TD[(B)]TJ\n/F1 10 Tf "
+              "0 -11.955 TD[(C)]TJ\nET\nQ\n"},
+      {"an offset longer than any source writes: the absolute position",
+       "BT /F1 12 Tf -6.546 -223.77 Td (A) Tj 0 -11.955 Td (B) Tj ET "
+       "BT 272.408 -235.725 Td (C) Tj ET",
+       open + "-6.546 -223.77 TD[(A)]TJ\n0 -11.955 TD[(B)]TJ\n"
+              "1 0 0 1 272.408 -235.725 Tm[(C)]TJ\nET\nQ\n"},
+      {"continued text keeps its leading amount; a line move stays from the line start",
+       "BT /F1 12 Tf 10 20 Td (A) Tj 0 0 1 rg [-333 (B)] TJ 0 g 0 -12 Td (C) Tj ET",
+       open + "10 20 TD[(A)]TJ\n/DeviceRGB cs 0 0 1 scn [-333(B)]TJ\n/DeviceGray cs 0 scn "
+              "0 -12 TD[(C)]TJ\nET\nQ\n"},
+      {"raised text is placed by an offset", "BT /F1 12 Tf 10 20 Td 3 Ts (A) Tj (B) Tj ET",
+       open + "10 23 TD[(A)]TJ\n8.004 0 TD[(B)]TJ\nET\nQ\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
        "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},
@@ -405,5 +421,5 @@ TEST(ContentWriterTest, KerningAmountsInARowStayApart) {
   // Two markers in a row, the second amount positive.
   text->SetItems({'A', kKerningMarker, kKerningMarker, 'B'}, {-250, 100, 0});
   EXPECT_EQ(Written(host), "q\nBT\n" + kGray +
-                               "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)-250 100(B)]TJ\nET\nQ\n");
+                               "/F1 12 Tf 10 20 TD[(A)-250 100(B)]TJ\nET\nQ\n");
 }
