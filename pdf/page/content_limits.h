@@ -13,6 +13,10 @@ inline constexpr uint32_t kContentChunkBytes = 20480;
 inline constexpr int kMaxTokenBytes = 256;
 inline constexpr int kMaxKeywordBytes = 255;
 inline constexpr int kMaxDictKeyBytes = 255;
+// Names (and dictionary keys) count decoded bytes against these bounds ("#xy" is one), so that
+// a name keeps the same bytes whether written as it is or escaped; as written, it may take up
+// to three bytes for each.
+inline constexpr int kMaxNameTokenBytes = 3 * kMaxTokenBytes;
 
 // The operand ring: a seventeenth operand pushes out the oldest. Names this short are kept in
 // place in their slot instead of as objects.

@@ -45,6 +45,8 @@ bool CPDF_ContentSyntax::Step(uint8_t b, bool& again) {
     case State::kNumber:
     case State::kName:
     case State::kKeyword:
+      if (state_ == State::kName && PDF_IsWordByte(b))
+        return AppendToken(b, nameLimit_.Keep(b) ? kMaxNameTokenBytes : 0);
       if (PDF_IsWordByte(b) && (state_ != State::kNumber || PDF_IsNumeric(b)))
         return AppendToken(b, state_ == State::kKeyword ? kMaxKeywordBytes : kMaxTokenBytes);
       again = true;
@@ -184,6 +186,7 @@ bool CPDF_ContentSyntax::StepBetween(uint8_t b) {
     case '/':
       state_ = State::kName;
       tokenLength_ = 0;
+      nameLimit_ = CPDF_NameWordLimit(kMaxTokenBytes);
       break;
     case '<':
       state_ = State::kAfterLess;
@@ -233,6 +236,7 @@ bool CPDF_ContentSyntax::EndToken() {
 }
 
 void CPDF_ContentSyntax::EndName() {
+  tokenLength_ -= nameLimit_.Overrun();
   const CQZ_ByteView raw(token_, tokenLength_);
   if (open_.empty()) {
     operands_.PushName(DecodeName(raw));
@@ -289,7 +293,7 @@ void CPDF_ContentSyntax::Store(CPDF_Owned<CPDF_Obj> obj) {
 
 void CPDF_ContentSyntax::StoreContainerName(CQZ_ByteView raw) {
   if (InDictionary() && expectKey_) {
-    pendingKey_ = CQZ_ByteStr(raw.Left(kMaxDictKeyBytes));
+    pendingKey_ = CQZ_ByteStr(raw.Left(CPDF_NameWordLimit::KeptLength(raw, kMaxDictKeyBytes)));
     expectKey_ = false;
     return;
   }

@@ -12,6 +12,7 @@
 #include "pdf/objects/pdf_object.h"
 #include "pdf/page/content_limits.h"
 #include "pdf/page/operand_stack.h"
+#include "pdf/parser/lexer/name_word_limit.h"
 
 class IPDF_ContentSink;
 class CPDF_DictObj;
@@ -94,8 +95,9 @@ class CPDF_ContentSyntax {
   CQZ_ByteStr pendingKey_;
   bool expectKey_ = false;
 
-  uint8_t token_[kMaxTokenBytes] = {};
+  uint8_t token_[kMaxNameTokenBytes] = {};
   int tokenLength_ = 0;
+  CPDF_NameWordLimit nameLimit_{kMaxTokenBytes};
   CQZ_GrowBuf string_;
   int stringDepth_ = 0;
   // Literal-string escape: 0 none, 1 after "\", 2..4 octal digits so far + 1, 5 after "\" CR.

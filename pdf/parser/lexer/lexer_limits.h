@@ -9,6 +9,11 @@ inline constexpr int64_t kSyntaxWindowSize = 512;
 
 // Longest word kept; longer tokens are consumed but truncated.
 inline constexpr int kMaxWordLength = 256;
+// A name word is bounded by its decoded bytes ("#xy" is one) instead, so that a name comes out
+// the same whether written as it is or escaped: as many bytes after the "/" as other words
+// keep, each up to three bytes as written.
+inline constexpr int kMaxNameLength = kMaxWordLength - 1;
+inline constexpr int kMaxNameWordLength = 1 + 3 * kMaxNameLength;
 
 // Objects nested deeper than this are not read.
 inline constexpr int kMaxObjectNesting = 64;

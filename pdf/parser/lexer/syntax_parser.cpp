@@ -9,6 +9,7 @@
 #include "base/stream_interfaces.h"
 #include "pdf/parser/lexer/char_class.h"
 #include "pdf/parser/lexer/decimal_int.h"
+#include "pdf/parser/lexer/name_word_limit.h"
 
 CPDF_SyntaxParser::CPDF_SyntaxParser() = default;
 CPDF_SyntaxParser::~CPDF_SyntaxParser() = default;
@@ -97,8 +98,8 @@ void CPDF_SyntaxParser::SkipComment() {
 void CPDF_SyntaxParser::ReadWord() {
   wordLength_ = 0;
   wordIsNumber_ = true;
-  auto store = [this](uint8_t b) {
-    if (wordLength_ < kMaxWordLength) word_[wordLength_++] = b;
+  auto store = [this](uint8_t b, int limit = kMaxWordLength) {
+    if (wordLength_ < limit) word_[wordLength_++] = b;
   };
   uint8_t ch = 0;
   for (;;) {
@@ -115,13 +116,15 @@ void CPDF_SyntaxParser::ReadWord() {
     wordIsNumber_ = false;
     store(ch);
     if (ch == '/') {
+      CPDF_NameWordLimit limit(kMaxNameLength);
       while (NextChar(ch)) {
         if (!PDF_IsWordByte(ch)) {
           --pos_;
           break;
         }
-        store(ch);
+        if (limit.Keep(ch)) store(ch, kMaxNameWordLength);
       }
+      wordLength_ -= limit.Overrun();
     } else if (ch == '<' || ch == '>') {
       uint8_t next = 0;
       if (NextChar(next)) {

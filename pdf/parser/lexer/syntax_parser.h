@@ -63,8 +63,9 @@ class CPDF_SyntaxParser : public CQZ_Object {
   bool ReadBytes(uint8_t* buffer, size_t count);
 
   // --- Words ---
-  // The next word (at most kMaxWordLength bytes are kept). The view stays valid until the
-  // next call into the lexer; empty at the end of the file.
+  // The next word (at most kMaxWordLength bytes are kept; a name word keeps kMaxNameLength
+  // decoded bytes). The view stays valid until the next call into the lexer; empty at the end
+  // of the file.
   CQZ_ByteView NextWord(bool* isNumber = nullptr);
   CQZ_ByteStr NextWordText(bool* isNumber = nullptr);
   // The next word's value by the decimal-integer rule, 0 when it is not numeric.
@@ -158,7 +159,7 @@ class CPDF_SyntaxParser : public CQZ_Object {
   CQZ_UniqueBlock<uint8_t> window_;
   int64_t windowStart_ = 0;
   int64_t windowSize_ = 0;
-  uint8_t word_[kMaxWordLength] = {};
+  uint8_t word_[kMaxNameWordLength] = {};
   int wordLength_ = 0;
   bool wordIsNumber_ = false;
   int64_t wordStart_ = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_sink.h"
+#include "pdf/parser/lexer/syntax_encoding.h"
 
 namespace {
 
@@ -167,6 +169,59 @@ TEST(ContentSyntax, OverlongTokensAreCut) {
   sink.Run("/" + longName + " " + std::string(300, 'k'));
   ASSERT_EQ(sink.ops.size(), 1u);
   EXPECT_EQ(sink.ops[0], std::string(255, 'k') + "(/" + std::string(256, 'n') + ")");
+}
+
+// A name is bounded by its decoded bytes: written as it is or escaped, an operand reads back
+// the same, cut at the same length, and a name in a container keeps as written just the bytes
+// of that many decoded ones.
+TEST(ContentSyntax, LongNamesKeepTheirDecodedBytes) {
+  struct Case {
+    const char* label;
+    std::string name;
+    int kept;
+  };
+  const std::string high(300, '\xE9');
+  const Case cases[] = {
+      {"fits only when counted decoded", high.substr(0, 190), 190},
+      {"exactly the bound", high.substr(0, kMaxTokenBytes), kMaxTokenBytes},
+      {"over the bound", high, kMaxTokenBytes},
+      {"an escape is the last byte kept", std::string(kMaxTokenBytes - 1, 'a') + "\xE9xyz",
+       kMaxTokenBytes},
+  };
+  for (const Case& c : cases) {
+    const std::string kept = c.name.substr(0, c.kept);
+    const std::string key = c.name.substr(0, std::min(c.kept, kMaxDictKeyBytes));
+    for (bool raw : {true, false}) {
+      SCOPED_TRACE(std::string(c.label) + (raw ? ", raw" : ", escaped"));
+      auto asWritten = [raw](const std::string& bytes) {
+        return raw ? bytes : std::string(EncodeName(CQZ_ByteView(bytes)).AsView().AsStringView());
+      };
+      const std::string written = asWritten(c.name);
+      EXPECT_EQ(Tokenize("/" + written + " x"), "x(/" + kept + ")");
+      EXPECT_EQ(Tokenize("[/" + written + "] x"), "x([/" + asWritten(kept) + "])");
+      EXPECT_EQ(Tokenize("<</" + written + " 1>> x"), "x(<</" + asWritten(key) + " 1 >>)");
+    }
+  }
+
+  // Escapes and a "#" among the last bytes of the name, at the bound; also with the bytes
+  // arriving one block at a time and the name ending with its stream.
+  const std::string before(kMaxTokenBytes - 1, 'a');
+  const std::pair<std::string, std::string> boundary[] = {
+      {before + "#41b", before + "A"},
+      {before + "a#41", before + "a"},
+      {before + "#4G", before + "@"},
+      {before.substr(1) + "#4", before.substr(1) + "#4"},
+      {before + "#4", before + "#"},
+      {before + "#", before + "#"},
+  };
+  for (const auto& [written, expected] : boundary) {
+    EXPECT_EQ(Tokenize("/" + written + " x"), "x(/" + expected + ")") << written;
+    RecordingSink sink;
+    for (char b : "/" + written) sink.syntax.Feed(reinterpret_cast<const uint8_t*>(&b), 1);
+    sink.syntax.FinishToken();
+    sink.Run("x");
+    EXPECT_EQ(sink.Joined(), "x(/" + expected + ")") << written;
+  }
 }
 
 TEST(ContentSyntax, OpenContainersAreBounded) {

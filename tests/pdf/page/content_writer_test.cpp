@@ -362,6 +362,25 @@ TEST(ContentWriterTest, ComposedTextPositionsComeBackExactly) {
   EXPECT_EQ(first[0].matrix[0], 0.23999999 * 3.125);
 }
 
+// A tag of high bytes written raw comes back from its escaped form, three times as long, with
+// all its bytes (from a regeneration fuzz case).
+TEST(ContentWriterTest, LongEscapedTagsComeBackWhole) {
+  const std::string tag = "No" + std::string(190, '\xA5') + "nStruct";
+  ContentPage page({"/" + tag + " <</MCID 7>> BDC 0 0 9 9 re f EMC"}, "");
+  CPDF_ObjectHost& host = page.Parse();
+  ASSERT_EQ(host.CountObjects(), 1);
+  ASSERT_EQ(Objects(host)[0]->Marks().Count(), 1);
+  ASSERT_EQ(Objects(host)[0]->Marks().EntryAt(0).Tag(), CQZ_ByteView(tag));
+  CPDF_ContentWriter(&page.page).RewriteContent();
+  CPDF_ParsedPage again;
+  again.BindPage(page.parser.Document(), page.page.Dict());
+  again.ParseAll(nullptr, false);
+  const std::vector<CPDF_PageObject*> objects = Objects(again);
+  ASSERT_EQ(objects.size(), 1u);
+  ASSERT_EQ(objects[0]->Marks().Count(), 1);
+  EXPECT_EQ(objects[0]->Marks().EntryAt(0).Tag(), CQZ_ByteView(tag));
+}
+
 TEST(ContentWriterTest, RewriteReplacesTheContentStream) {
   ContentPage page({"0 0 100 50 re", " f"}, "");
   page.Parse();

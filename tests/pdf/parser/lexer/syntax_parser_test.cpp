@@ -144,6 +144,62 @@ TEST(SyntaxParserTest, ScalarsAndNames) {
   }
 }
 
+// A name is bounded by its decoded bytes: written as it is or escaped, it reads back the same,
+// cut at the same length, as a value and as a key; the rest of the word is consumed.
+TEST(SyntaxParserTest, LongNamesKeepTheirDecodedBytes) {
+  struct Case {
+    const char* label;
+    std::string name;
+    int kept;
+  };
+  const std::string high(300, '\xE9');
+  const Case cases[] = {
+      {"fits only when counted decoded", high.substr(0, 190), 190},
+      {"exactly the bound", high.substr(0, kMaxNameLength), kMaxNameLength},
+      {"over the bound", high, kMaxNameLength},
+      {"an escape is the last byte kept", std::string(kMaxNameLength - 1, 'a') + "\xE9xyz",
+       kMaxNameLength},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = c.name.substr(0, c.kept);
+    for (const std::string& written : {c.name, Str(EncodeName(View(c.name)))}) {
+      SCOPED_TRACE(std::string(c.label) + (written == c.name ? ", raw" : ", escaped"));
+      Lexer value("/" + written + " next");
+      CPDF_Owned<CPDF_Obj> name = value.Read();
+      ASSERT_EQ(KindOf(name.get()), kPdfName);
+      EXPECT_EQ(Str(ToText(name.get())), expected);
+      EXPECT_EQ(Str(value->NextWord()), "next");
+      Lexer key("<< /" + written + " 7 >>");
+      CPDF_Owned<CPDF_Obj> dict = key.Read();
+      ASSERT_TRUE(AsDict(dict.get()));
+      EXPECT_EQ(IntAt(AsDict(dict.get()), View(expected)), 7);
+    }
+  }
+
+  // Escapes and a "#" among the last bytes of the word, at the bound.
+  const std::string before(kMaxNameLength - 1, 'a');
+  const std::pair<std::string, std::string> boundary[] = {
+      {before + "#41b", before + "A"},
+      {before + "a#41", before + "a"},
+      {before + "#4G", before + "@"},
+      {before.substr(1) + "#4", before.substr(1) + "#4"},
+      {before + "#4", before + "#"},
+      {before + "#", before + "#"},
+  };
+  for (const auto& [written, expected] : boundary) {
+    Lexer lexer("/" + written + " next");
+    CPDF_Owned<CPDF_Obj> name = lexer.Read();
+    EXPECT_EQ(Str(ToText(name.get())), expected) << written;
+    EXPECT_EQ(Str(lexer->NextWord()), "next") << written;
+  }
+
+  // The word itself stays bounded: three bytes per decoded byte at most.
+  std::string escaped = "/";
+  for (int i = 0; i < 300; ++i) escaped += "#E9";
+  EXPECT_EQ(Lexer(escaped)->NextWord().GetLength(), kMaxNameWordLength);
+  EXPECT_EQ(Lexer("/" + high)->NextWord().GetLength(), kMaxWordLength);
+}
+
 TEST(SyntaxParserTest, LiteralStrings) {
   struct Case {
     std::string_view input;  // after the "("

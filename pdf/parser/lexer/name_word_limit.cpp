@@ -1,0 +1,30 @@
+#include "pdf/parser/lexer/name_word_limit.h"
+
+#include <algorithm>
+
+bool CPDF_NameWordLimit::Keep(uint8_t b) {
+  if (escapeBytes_ > 0) {
+    if (++escapeBytes_ == 3) {
+      escapeBytes_ = 0;
+      ++decoded_;
+    }
+    return true;
+  }
+  if (decoded_ >= maxDecoded_) return false;
+  if (b == '#')
+    escapeBytes_ = 1;
+  else
+    ++decoded_;
+  return true;
+}
+
+int CPDF_NameWordLimit::Overrun() const {
+  return std::max(0, decoded_ + escapeBytes_ - maxDecoded_);
+}
+
+int CPDF_NameWordLimit::KeptLength(CQZ_ByteView word, int maxDecoded) {
+  CPDF_NameWordLimit limit(maxDecoded);
+  int kept = 0;
+  while (kept < word.GetLength() && limit.Keep(word[kept])) ++kept;
+  return kept - limit.Overrun();
+}
