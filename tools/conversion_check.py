@@ -24,10 +24,11 @@ SKIPPED = 77
 # Case file -> why it fails; each is left out of the run and printed with its reason.
 KNOWN_FAILURES = {
     "cases/microtype--full.pdf":
-        "page 1 renders equal, but the extractor places the replacement text 'Xe' of the "
-        "XeTeX logo differently: the source closes that span under a CTM its own text no longer "
-        "uses, so the extractor puts 'Xe' at the top of the page; the rewritten page, which "
-        "keeps no such stray CTM, reads 'Xe TeX' in its line",
+        "page 1 renders equal, but the extractor places the replacement text 'Xe' of the two "
+        "XeTeX logos differently: it places a span's text by the CTM in force at the span's "
+        "end, and the source ends both spans under cm steps that its next text undoes, so "
+        "'Xe' goes to the top of the page and into the title; the rewritten page ends them "
+        "under the CTM of the next text block, and 'Xe' lands lower on the page",
     "cases/microtype--enc-aes128-clearmeta.pdf": "as microtype--full",
 }
 

@@ -200,6 +200,10 @@ TEST(ContentWriterTest, TextBlocks) {
       {"an offset whose sum misses the origin: the whole matrix",
        "BT /F1 12 Tf 1 0 0 1 0.1 0 Tm 0.1 0 Td (A) Tj 0.6 0 Td (B) Tj ET",
        open + "0.2 0 TD[(A)]TJ\n1 0 0 1 0.7999999999999999 0 Tm[(B)]TJ\nET\nQ\n"},
+      {"nested cm written one step at a time, as a reader applies them",
+       "q 1 0 0 1 121.2756 255.0898 cm q 1 0 0 1 0 -20.4 cm BT /F1 10 Tf (A) Tj ET Q Q",
+       "q\n1 0 0 1 121.2756 255.0898 cm\n1 0 0 1 0 -20.4 cm\nBT\n" + kGray +
+           "/F1 10 Tf 0 0 TD[(A)]TJ\nET\nQ\n"},
       {"two CTMs, two blocks",
        "q 2 0 0 2 0 0 cm BT /F1 12 Tf 5 5 Td (A) Tj ET Q BT /F1 12 Tf 5 5 Td (B) Tj ET",
        "q\n2 0 0 2 0 0 cm\nBT\n" + kGray + "/F1 12 Tf 5 5 TD[(A)]TJ\nET\nQ\n" +
