@@ -16,10 +16,10 @@ more.
 Text that differs only in its replacement texts also passes, listed with the place where the
 texts part: pdftotext places the replacement text (ActualText) of a marked-content span by the
 text position current at the span's start, which moves when the span began in another text
-block than its glyphs, and drops it when that position is off the page. So the texts may hold
-the same characters in another order, or differ by no more characters than the page's
-replacement texts hold (read with pikepdf when it is there). The rendering still shows whether
-the glyphs themselves moved.
+block than its glyphs, and drops it when that position is off the page. So on a page with
+replacement texts (read with pikepdf; without it no page has any) the texts may hold the same
+characters in another order, or differ by no more characters than those replacement texts
+hold. The rendering still shows whether the glyphs themselves moved.
 
 A document passes when the regenerated file opened, saved and checked, and at least 99 % of its
 checked pages passed. Every failing page is listed with the reason; the last line counts
@@ -301,9 +301,10 @@ def check_page(task):
         reasons.append("pdftotext failed")
     elif text_before != text_after:
         where = first_difference(text_before, text_after)
-        if same_characters(text_before, text_after):
+        replacement = actual_texts(src, page)
+        if replacement and same_characters(text_before, text_after):
             note = "text in another order " + where
-        elif only_replacement_texts(text_before, text_after, actual_texts(src, page)):
+        elif only_replacement_texts(text_before, text_after, replacement):
             note = "replacement texts placed elsewhere " + where
         else:
             reasons.append("text differs " + where)

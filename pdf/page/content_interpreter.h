@@ -24,6 +24,7 @@ class CPDF_DocPageData;
 class CPDF_ObjectHost;
 class CPDF_PageObject;
 class CPDF_TextObject;
+enum class TextLineSource : int32_t;
 class CPDF_Font;
 class CPDF_ColorSpace;
 class CPDF_ColorValue;
@@ -119,6 +120,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void SelectColorSpace(bool fill);
   void SetNumberColor(bool fill, int first, int count);
   void MoveTextPosition(float kerning, bool vertical);
+  // Whether the text position is a line start that the source wrote as its own numbers.
+  TextLineSource LineSource() const;
   void ShowText(const std::vector<CQZ_ByteStr>& strings, float initialKerning,
                 const std::vector<float>& kernings);
   void ShowOneString(const CQZ_ByteStr& text);

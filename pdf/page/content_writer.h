@@ -76,10 +76,14 @@ class CPDF_ContentWriter {
   void WriteTextOffset(CQZ_GrowBuf& out, double x, double y);
   void WriteOffset(CQZ_GrowBuf& out, const CPDF_OffsetText& dx, const CPDF_OffsetText& dy);
   // The user-space origin under the block's CTM, so that a reader reaches it exactly. True
-  // when the text continues from the last text written: nothing is written, and the array
-  // starts with the text's leading kerning amount.
+  // when the text is placed at its flow's start (where it continues from the last text
+  // written, or a line the source placed itself): the array starts with its leading amount.
   bool WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
                          const CPDF_TextObject& text, const CPDF_TextFlow* flow);
+  // (x, y) as a reader's position with the text's own matrix, not added to earlier offsets:
+  // as a move from a line matrix at 0 (`asMove`, identity matrix only) or a whole "Tm".
+  void WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params, double x, double y,
+                     bool asMove);
   void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
 
   CPDF_ObjectHost* host_;

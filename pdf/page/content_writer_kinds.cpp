@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::array<double, 4> kIdentityLinear = {1, 0, 0, 1};
+
 void WritePath(CQZ_GrowBuf& out, const CPDF_PathObject& path) {
   const CQZ_Affine& matrix = path.Matrix();
   const bool moved = !matrix.IsIdentity();
@@ -152,20 +154,27 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
                                            const CPDF_TextFlow* flow) {
   const double* m = params.userMatrix;
   const std::array<double, 4> linear = {m[0], m[1], m[2], m[3]};
-  // Text that the source showed right after the last glyphs written needs no operator: a
-  // reader moves on glyph by glyph and by the array's leading amount as it did for the
-  // source, whatever its arithmetic.
-  if (flow && endKnown_ && linear == heldLinear_ && flow->startX == endX_ &&
-      flow->startY == endY_)
-    return true;
+  if (flow) {
+    // Text that the source showed right after the last glyphs written needs no operator: a
+    // reader moves on glyph by glyph and by the array's leading amount as it did for the
+    // source, whatever its arithmetic.
+    if (endKnown_ && linear == heldLinear_ && flow->startX == endX_ && flow->startY == endY_)
+      return true;
+    // A line the source placed with its own numbers gets those numbers again, not a sum of
+    // offsets that another reader might round differently.
+    if (flow->lineSource != TextLineSource::kSum) {
+      WriteAbsolute(out, params, flow->startX, flow->startY,
+                    flow->lineSource == TextLineSource::kMove);
+      return true;
+    }
+  }
   const double x = text.UserOriginX();
   const double y = text.UserOriginY();
   // A reader adds the offsets since the last "Tm" and then that "Tm"'s translation; an
   // offset is written only when this sum gives back the stored origin exactly (an identity
   // matrix adds its offsets unchanged). Otherwise the whole matrix, which needs no inverse;
   // also when an offset needs more fraction digits than any source writes and the position
-  // itself fewer: the source placed that text absolutely, and renderers read long decimals
-  // each their own way.
+  // itself fewer: renderers read long decimals each their own way.
   const bool identity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1;
   if (identity && linear == heldLinear_) {
     CPDF_OffsetText dx;
@@ -181,6 +190,34 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
       }
     }
   }
+  WriteAbsolute(out, params, x, y, false);
+  return false;
+}
+
+void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params,
+                                       double x, double y, bool asMove) {
+  const double* m = params.userMatrix;
+  const std::array<double, 4> linear = {m[0], m[1], m[2], m[3]};
+  // A reader there already (at a block's start, for text at 0) needs nothing.
+  if (linear == heldLinear_ && tmX_ + lastTextX_ == x && tmY_ + lastTextY_ == y &&
+      (asMove ? tmX_ == 0 && tmY_ == 0 : lastTextX_ == 0 && lastTextY_ == 0))
+    return;
+  if (asMove && linear == kIdentityLinear) {
+    // A move from a line matrix at 0, as after BT, so that later moves add to it in the
+    // source's order.
+    if (heldLinear_ != kIdentityLinear || lastTextX_ != 0 || lastTextY_ != 0 || tmX_ != 0 ||
+        tmY_ != 0) {
+      out.Append("1 0 0 1 0 0 Tm ");
+      heldLinear_ = kIdentityLinear;
+      tmX_ = tmY_ = lastTextX_ = lastTextY_ = 0;
+    }
+    CPDF_OffsetText dx;
+    CPDF_OffsetText dy;
+    dx.Set(x);
+    dy.Set(y);
+    WriteOffset(out, dx, dy);
+    return;
+  }
   AppendMatrix(out, params.UserMatrix(x, y));
   out.Append(" Tm");
   heldLinear_ = linear;
@@ -188,7 +225,6 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
   lastTextY_ = 0;
   tmX_ = x;
   tmY_ = y;
-  return false;
 }
 
 void CPDF_ContentWriter::WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage) {

@@ -16,6 +16,7 @@ namespace {
 
 // The text position goes to the line start, through Tm into user space.
 void MoveToLineStart(CPDF_InterpState& state) {
+  if (state.lineMoves < 2) ++state.lineMoves;
   state.pointX = state.lineX;
   state.pointY = state.lineY;
   state.textMatrix.TransformPoint(state.pointX, state.pointY);
@@ -31,6 +32,7 @@ void CPDF_ContentInterpreter::HandleBeginText() {
   UpdateTextMatrix();
   state_.lineX = state_.lineY = 0;
   MoveToLineStart(state_);
+  state_.lineMoves = 0;
 }
 
 void CPDF_ContentInterpreter::HandleEndText() { SettleTextClips(); }
@@ -116,6 +118,7 @@ void CPDF_ContentInterpreter::HandleTextMatrix() {
   UpdateTextMatrix();
   state_.lineX = state_.lineY = 0;
   MoveToLineStart(state_);
+  state_.lineMoves = 0;
 }
 
 void CPDF_ContentInterpreter::HandleNextLine() {
@@ -142,6 +145,23 @@ void CPDF_ContentInterpreter::HandleNextLineShowTextSpacing() {
   }
   HandleNextLine();
   ShowOneString(Text(0));
+}
+
+TextLineSource CPDF_ContentInterpreter::LineSource() const {
+  const CQZ_Affine& tm = state_.textMatrix;
+  // After Tm the line start is its translation; after one move from BT the move itself,
+  // provided no matrix scales or shifts it.
+  TextLineSource source = TextLineSource::kSum;
+  if (state_.lineMoves == 0) {
+    source = TextLineSource::kMatrix;
+  } else if (state_.lineMoves == 1 && tm.a == 1 && tm.b == 0 && tm.c == 0 && tm.d == 1 &&
+             tm.e == 0 && tm.f == 0) {
+    source = TextLineSource::kMove;
+  }
+  double x = state_.lineX;
+  double y = state_.lineY;
+  tm.TransformPoint(x, y);
+  return x == state_.pointX && y == state_.pointY ? source : TextLineSource::kSum;
 }
 
 void CPDF_ContentInterpreter::MoveTextPosition(float kerning, bool vertical) {
@@ -197,7 +217,7 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   if (!params || !params->font) return;
   CPDF_Font* font = params->font.Get();
   const bool vertical = font->IsVertical();
-  CPDF_TextFlow flow{state_.pointX, state_.pointY, initialKerning, 0, 0};
+  CPDF_TextFlow flow{state_.pointX, state_.pointY, initialKerning, 0, 0, LineSource()};
   if (initialKerning != 0) MoveTextPosition(initialKerning, vertical);
   if (strings.empty()) return;
 

@@ -25,6 +25,9 @@ struct CPDF_InterpState {
   // start it only if it is moved the same way rather than by one summed advance.
   double pointX = 0;
   double pointY = 0;
+  // Line moves (Td, TD, T*) since the line matrix was last set by BT or Tm, up to 2: with none,
+  // or one from BT, the line start is a number pair of the source itself, not a sum.
+  int lineMoves = 0;
   double leading = 0;
   double rise = 0;
   double horzScale = 1;

@@ -24,12 +24,21 @@ struct CPDF_TextPoint {
   }
 };
 
+enum class TextLineSource : int32_t {
+  kSum = 0,     // moves added up, or glyphs shown since the line start
+  kMatrix = 1,  // a Tm's translation
+  kMove = 2,    // one move from BT (or from a Tm without translation and scale)
+};
+
 struct CPDF_TextFlow {
   double startX = 0;
   double startY = 0;
   float leadKerning = 0;
   double endX = 0;
   double endY = 0;
+  // Whether the start is a line the source placed with its own numbers rather than a sum of
+  // moves, and how: a reader adds later moves to them, and `Tm`'s translation after them.
+  TextLineSource lineSource = TextLineSource::kSum;
 };
 
 class CPDF_TextObject final : public CPDF_PageObject {

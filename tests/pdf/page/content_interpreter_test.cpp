@@ -266,6 +266,32 @@ TEST(ContentInterpreter, TextKeepsHowAReaderMovedThroughIt) {
   EXPECT_EQ(static_cast<const CPDF_TextObject*>(objects[2])->Flow(), nullptr);
 }
 
+TEST(ContentInterpreter, TextKnowsWhetherTheSourcePlacedItsLine) {
+  // A line start is the source's own numbers after Tm, or after one move from BT; a sum of
+  // moves, a move from a translated or scaled Tm, or text after glyphs on the line are not.
+  struct Case {
+    const char* content;
+    TextLineSource source;
+  };
+  const Case cases[] = {
+      {"BT /F1 10 Tf 1 0 0 1 30 40 Tm (A) Tj ET", TextLineSource::kMatrix},
+      {"BT /F1 10 Tf 30 40 Td (A) Tj ET", TextLineSource::kMove},
+      {"BT /F1 10 Tf 12 TL T* (A) Tj ET", TextLineSource::kMove},
+      {"BT /F1 10 Tf 30 40 Td 0 -12 Td (A) Tj ET", TextLineSource::kSum},
+      {"BT /F1 10 Tf 1 0 0 1 30 40 Tm 0 -12 Td (A) Tj ET", TextLineSource::kSum},
+      {"BT /F1 10 Tf 2 0 0 2 0 0 Tm 0 -12 Td (A) Tj ET", TextLineSource::kSum},
+      {"BT /F1 10 Tf 30 40 Td (A) Tj (B) Tj ET", TextLineSource::kSum},
+  };
+  for (const Case& c : cases) {
+    ContentPage page({c.content}, kFontResources);
+    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+    ASSERT_FALSE(objects.empty()) << c.content;
+    const CPDF_TextFlow* flow = static_cast<const CPDF_TextObject*>(objects.back())->Flow();
+    ASSERT_TRUE(flow) << c.content;
+    EXPECT_EQ(flow->lineSource, c.source) << c.content;
+  }
+}
+
 TEST(ContentInterpreter, TextKeepsWhatItWasShownWith) {
   // The CTM, the text matrix before it (with the horizontal scale) and the origin before it
   // (with the rise) are kept beside the composed values.

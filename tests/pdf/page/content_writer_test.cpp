@@ -193,17 +193,17 @@ TEST(ContentWriterTest, TextBlocks) {
        "BT /F1 12 Tf 1.02 0 0 1 10.5 20.25 Tm (A) Tj ET",
        "q\nBT\n" + kGray +
            "/F1 12 Tf 1.02 0 0 1 10.5 20.25 Tm[(A)]TJ\nET\nQ\n"},
-      {"translated paragraph under its own cm, offsets from 0",
+      {"translated paragraph under its own cm, with its own Tm",
        "q 1 0 0 1 78 664.8898 cm BT 1 0 0 1 0 26 Tm /F1 10 Tf 12 TL (A) Tj T* (B) Tj ET Q",
        "q\n1 0 0 1 78 664.8898 cm\nBT\n" + kGray +
-           "/F1 10 Tf 0 26 TD[(A)]TJ\n0 -12 TD[(B)]TJ\nET\nQ\n"},
+           "/F1 10 Tf 1 0 0 1 0 26 Tm[(A)]TJ\n0 -12 TD[(B)]TJ\nET\nQ\n"},
       {"an offset whose sum misses the origin: the whole matrix",
        "BT /F1 12 Tf 1 0 0 1 0.1 0 Tm 0.1 0 Td (A) Tj 0.6 0 Td (B) Tj ET",
        open + "0.2 0 TD[(A)]TJ\n1 0 0 1 0.7999999999999999 0 Tm[(B)]TJ\nET\nQ\n"},
       {"nested cm written one step at a time, as a reader applies them",
        "q 1 0 0 1 121.2756 255.0898 cm q 1 0 0 1 0 -20.4 cm BT /F1 10 Tf (A) Tj ET Q Q",
        "q\n1 0 0 1 121.2756 255.0898 cm\n1 0 0 1 0 -20.4 cm\nBT\n" + kGray +
-           "/F1 10 Tf 0 0 TD[(A)]TJ\nET\nQ\n"},
+           "/F1 10 Tf [(A)]TJ\nET\nQ\n"},
       {"two CTMs, two blocks",
        "q 2 0 0 2 0 0 cm BT /F1 12 Tf 5 5 Td (A) Tj ET Q BT /F1 12 Tf 5 5 Td (B) Tj ET",
        "q\n2 0 0 2 0 0 cm\nBT\n" + kGray + "/F1 12 Tf 5 5 TD[(A)]TJ\nET\nQ\n" +
@@ -212,7 +212,7 @@ TEST(ContentWriterTest, TextBlocks) {
       {"stroking text under a rotated CTM",
        "q 0 1 -1 0 100 100 cm BT /F1 12 Tf 1 Tr (A) Tj ET Q",
        "q\n0 1 -1 0 100 100 cm\nBT\n" + kGray +
-           "/F1 12 Tf 1 Tr 0 0 TD[(A)]TJ\nET\nQ\n"},
+           "/F1 12 Tf 1 Tr [(A)]TJ\nET\nQ\n"},
       {"stroking text under a shear keeps its pen",
        "q 1 0 0.5 1 30 40 cm BT /F1 12 Tf 2 Tr 10 20 Td (A) Tj ET Q",
        "q\n1 0 0.5 1 30 40 cm\nBT\n" + kGray +
@@ -222,11 +222,19 @@ TEST(ContentWriterTest, TextBlocks) {
        "0 -11.955 Td (C) Tj ET",
        open + "483.262 647.691 TD[(A)]TJ\n-411.262 -11.955 TD[(B)]TJ\n/F1 10 Tf "
               "0 -11.955 TD[(C)]TJ\nET\nQ\n"},
-      {"an offset longer than any source writes: the absolute position",
+      {"a line placed from BT after a chain: from a line matrix at 0 again",
        "BT /F1 12 Tf -6.546 -223.77 Td (A) Tj 0 -11.955 Td (B) Tj ET "
        "BT 272.408 -235.725 Td (C) Tj ET",
        open + "-6.546 -223.77 TD[(A)]TJ\n0 -11.955 TD[(B)]TJ\n"
+              "1 0 0 1 0 0 Tm 272.408 -235.725 TD[(C)]TJ\nET\nQ\n"},
+      {"an offset with more fraction digits than producers write: the shorter position",
+       "BT /F1 12 Tf -6.546 -223.77 Td (A) Tj 0 -11.955 Td (B) Tj 278.954 0.00000000000003 Td "
+       "(C) Tj ET",
+       open + "-6.546 -223.77 TD[(A)]TJ\n0 -11.955 TD[(B)]TJ\n"
               "1 0 0 1 272.408 -235.725 Tm[(C)]TJ\nET\nQ\n"},
+      {"a line the source placed itself gets its own numbers, with its leading amount",
+       "BT /F1 12 Tf 10 20 Td (A) Tj 0 -12 Td (B) Tj ET BT 5 -0.5 Td [-250 (C)] TJ ET",
+       open + "10 20 TD[(A)]TJ\n0 -12 TD[(B)]TJ\n1 0 0 1 0 0 Tm 5 -0.5 TD[-250(C)]TJ\nET\nQ\n"},
       {"continued text keeps its leading amount; a line move stays from the line start",
        "BT /F1 12 Tf 10 20 Td (A) Tj 0 0 1 rg [-333 (B)] TJ 0 g 0 -12 Td (C) Tj ET",
        open + "10 20 TD[(A)]TJ\n/DeviceRGB cs 0 0 1 scn [-333(B)]TJ\n/DeviceGray cs 0 scn "
