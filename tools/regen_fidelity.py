@@ -14,9 +14,9 @@ by a few levels; a missing, added, recoloured or misplaced glyph, stroke or fill
 more.
 
 Text that differs only in its replacement texts also passes, listed with the place where the
-texts part: pdftotext places the replacement text (ActualText) of a marked-content span by the
-text position current at the span's start, which moves when the span began in another text
-block than its glyphs, and drops it when that position is off the page. So on a page with
+texts part: pdftotext places the replacement text (ActualText) of a marked-content span by its
+first glyph's position taken through the CTM in force at the span's end, which moves when the
+span ends under another CTM than its glyphs, and drops it when that position is off the page. So on a page with
 replacement texts (read with pikepdf; without it no page has any) the texts may hold the same
 characters in another order, or differ by no more characters than those replacement texts
 hold. The rendering still shows whether the glyphs themselves moved.
