@@ -169,6 +169,7 @@ void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
   tmX_ = 0;
   tmY_ = 0;
   heldLinear_ = {1, 0, 0, 1};
+  atLineStart_ = true;
   endKnown_ = false;
   if (!lastText_) return;
   // The block starts with the text matrix at identity: the next text object must write its

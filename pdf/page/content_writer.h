@@ -107,6 +107,8 @@ class CPDF_ContentWriter {
   double tmY_ = 0;
   // That text matrix's linear part, in the text record's order (a, c, b, d).
   std::array<double, 4> heldLinear_ = {1, 0, 0, 1};
+  // Whether a reader's text position is still at its line start: no text shown since.
+  bool atLineStart_ = true;
   // Where the last text written left a reader's text position, when known.
   bool endKnown_ = false;
   double endX_ = 0;

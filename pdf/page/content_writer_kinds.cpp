@@ -125,6 +125,7 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   }
   if (!pending.IsEmpty()) out.Append(EncodeString(pending.AsView(), false));
   out.Append("]TJ\n");
+  atLineStart_ = false;
 }
 
 void CPDF_ContentWriter::WriteTextOffset(CQZ_GrowBuf& out, double x, double y) {
@@ -147,6 +148,7 @@ void CPDF_ContentWriter::WriteOffset(CQZ_GrowBuf& out, const CPDF_OffsetText& dx
   // reader is, and rounding does not add up.
   lastTextX_ += dx.value;
   lastTextY_ += dy.value;
+  atLineStart_ = true;
 }
 
 bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
@@ -198,11 +200,13 @@ void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& 
                                        double x, double y, bool asMove) {
   const double* m = params.userMatrix;
   const std::array<double, 4> linear = {m[0], m[1], m[2], m[3]};
+  // Moves add unchanged only under an identity matrix (a horizontal scale changes them).
+  asMove = asMove && linear == kIdentityLinear;
   // A reader there already (at a block's start, for text at 0) needs nothing.
-  if (linear == heldLinear_ && tmX_ + lastTextX_ == x && tmY_ + lastTextY_ == y &&
+  if (atLineStart_ && linear == heldLinear_ && tmX_ + lastTextX_ == x && tmY_ + lastTextY_ == y &&
       (asMove ? tmX_ == 0 && tmY_ == 0 : lastTextX_ == 0 && lastTextY_ == 0))
     return;
-  if (asMove && linear == kIdentityLinear) {
+  if (asMove) {
     // A move from a line matrix at 0, as after BT, so that later moves add to it in the
     // source's order.
     if (heldLinear_ != kIdentityLinear || lastTextX_ != 0 || lastTextY_ != 0 || tmX_ != 0 ||
@@ -225,6 +229,7 @@ void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& 
   lastTextY_ = 0;
   tmX_ = x;
   tmY_ = y;
+  atLineStart_ = true;
 }
 
 void CPDF_ContentWriter::WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage) {

@@ -157,6 +157,7 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     tmX_ = 0;
     tmY_ = 0;
     heldLinear_ = {matrix[0], matrix[1], matrix[2], matrix[3]};
+    atLineStart_ = true;
   }
   if (!clipMode && (!last || last->renderMode != text.renderMode)) {
     out.AppendInt(text.renderMode >= 4 ? text.renderMode - 4 : text.renderMode);

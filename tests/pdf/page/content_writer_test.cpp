@@ -235,6 +235,12 @@ TEST(ContentWriterTest, TextBlocks) {
       {"a line the source placed itself gets its own numbers, with its leading amount",
        "BT /F1 12 Tf 10 20 Td (A) Tj 0 -12 Td (B) Tj ET BT 5 -0.5 Td [-250 (C)] TJ ET",
        open + "10 20 TD[(A)]TJ\n0 -12 TD[(B)]TJ\n1 0 0 1 0 0 Tm 5 -0.5 TD[-250(C)]TJ\nET\nQ\n"},
+      {"a horizontally scaled line placed from BT: the whole matrix",
+       "BT /F1 12 Tf 50 Tz 30 40 Td (A) Tj ET BT 30 40 Td (B) Tj ET",
+       open + "0.5 0 0 1 30 40 Tm[(A)]TJ\n0.5 0 0 1 30 40 Tm[(B)]TJ\nET\nQ\n"},
+      {"text at 0 twice in one block: the second is placed again",
+       "BT /F1 12 Tf (A) Tj ET BT (B) Tj ET",
+       open + "[(A)]TJ\n1 0 0 1 0 0 Tm[(B)]TJ\nET\nQ\n"},
       {"continued text keeps its leading amount; a line move stays from the line start",
        "BT /F1 12 Tf 10 20 Td (A) Tj 0 0 1 rg [-333 (B)] TJ 0 g 0 -12 Td (C) Tj ET",
        open + "10 20 TD[(A)]TJ\n/DeviceRGB cs 0 0 1 scn [-333(B)]TJ\n/DeviceGray cs 0 scn "
