@@ -237,12 +237,14 @@ bool CPDF_ContentSyntax::EndToken() {
 
 void CPDF_ContentSyntax::EndName() {
   tokenLength_ -= nameLimit_.Overrun();
-  const CQZ_ByteView raw(token_, tokenLength_);
+  // Names in containers are decoded too: kept as written, a "#" in them would be escaped
+  // again by every writer, and the name would change with each rewrite.
+  const CQZ_ByteStr name = DecodeName(CQZ_ByteView(token_, tokenLength_));
   if (open_.empty()) {
-    operands_.PushName(DecodeName(raw));
+    operands_.PushName(name);
     return;
   }
-  StoreContainerName(raw);
+  StoreContainerName(name.AsView());
 }
 
 void CPDF_ContentSyntax::EndHexString() {
@@ -291,13 +293,13 @@ void CPDF_ContentSyntax::Store(CPDF_Owned<CPDF_Obj> obj) {
   expectKey_ = true;
 }
 
-void CPDF_ContentSyntax::StoreContainerName(CQZ_ByteView raw) {
+void CPDF_ContentSyntax::StoreContainerName(CQZ_ByteView name) {
   if (InDictionary() && expectKey_) {
-    pendingKey_ = CQZ_ByteStr(raw.Left(CPDF_NameWordLimit::KeptLength(raw, kMaxDictKeyBytes)));
+    pendingKey_ = CQZ_ByteStr(name.Left(std::min<int>(name.GetLength(), kMaxDictKeyBytes)));
     expectKey_ = false;
     return;
   }
-  Store(CPDF_NameObj::New(raw));
+  Store(CPDF_NameObj::New(name));
 }
 
 void CPDF_ContentSyntax::OpenContainer(bool dict) {

@@ -117,9 +117,8 @@ TEST(ContentSyntax, OperandsAndTokens) {
   const Case cases[] = {
       {"numbers and names", "1 -2.5 /F1 12 Tf", "Tf(1,-2.5,/F1,12)"},
       {"a name escape is decoded in an operand", "/A#42 cs", "cs(/AB)"},
-      {"a name escape stays as written in an array", "[/A#42] cs", "cs([/A#42])"},
-      {"a name escape stays as written in a dictionary", "<</K#41 /V#41>> cs",
-       "cs(<</K#41 /V#41 >>)"},
+      {"a name escape is decoded in an array", "[/A#42] cs", "cs([/AB])"},
+      {"a name escape is decoded in a dictionary", "<</K#41 /V#41>> cs", "cs(<</KA /VA >>)"},
       {"hex string with a lone final digit", "<414> Tj", "Tj((A@))"},
       {"hex string ignores other bytes", "<4 1x4 2> Tj", "Tj((AB))"},
       {"literal escapes, octal and line continuation", "(a\\\nb\\101\\(\\)) Tj", "Tj((abA()))"},
@@ -171,9 +170,8 @@ TEST(ContentSyntax, OverlongTokensAreCut) {
   EXPECT_EQ(sink.ops[0], std::string(255, 'k') + "(/" + std::string(256, 'n') + ")");
 }
 
-// A name is bounded by its decoded bytes: written as it is or escaped, an operand reads back
-// the same, cut at the same length, and a name in a container keeps as written just the bytes
-// of that many decoded ones.
+// A name is bounded by its decoded bytes: written as it is or escaped, an operand or a name in
+// a container reads back the same, cut at the same length.
 TEST(ContentSyntax, LongNamesKeepTheirDecodedBytes) {
   struct Case {
     const char* label;
@@ -198,8 +196,8 @@ TEST(ContentSyntax, LongNamesKeepTheirDecodedBytes) {
       };
       const std::string written = asWritten(c.name);
       EXPECT_EQ(Tokenize("/" + written + " x"), "x(/" + kept + ")");
-      EXPECT_EQ(Tokenize("[/" + written + "] x"), "x([/" + asWritten(kept) + "])");
-      EXPECT_EQ(Tokenize("<</" + written + " 1>> x"), "x(<</" + asWritten(key) + " 1 >>)");
+      EXPECT_EQ(Tokenize("[/" + written + "] x"), "x([/" + kept + "])");
+      EXPECT_EQ(Tokenize("<</" + written + " 1>> x"), "x(<</" + key + " 1 >>)");
     }
   }
 
