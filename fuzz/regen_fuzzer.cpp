@@ -160,7 +160,10 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
       s.visible.right = std::fmin(s.visible.right, box->right);
       s.visible.bottom = std::fmax(s.visible.bottom, box->bottom);
       s.visible.top = std::fmin(s.visible.top, box->top);
-      if (s.visible.left > s.visible.right || s.visible.bottom > s.visible.top)
+      // A clip without area shows nothing, whether it is kept as a line or as the empty box
+      // that intersecting two such lines leaves (the parser merges nested rectangles).
+      const bool arealess = !(box->left < box->right && box->bottom < box->top);
+      if (arealess || s.visible.left > s.visible.right || s.visible.bottom > s.visible.top)
         s.visible = CQZ_BoxF();
     }
   }
