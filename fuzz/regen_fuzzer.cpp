@@ -183,9 +183,9 @@ bool Near(float a, float b, float scale) {
   return std::fabs(a - b) <= slack;
 }
 
-// Numbers are written from their value rounded to a 32-bit integer, clamped beyond it: boxes
-// that reach past this bound cannot come back.
-constexpr float kWritableBound = 1e9f;
+// Numbers are written in full and read back as reals cut to the float range: boxes that reach
+// past this bound, where composing with a matrix may overflow, cannot come back.
+constexpr float kWritableBound = 1e30f;
 
 bool SameBox(const CQZ_BoxF& a, const CQZ_BoxF& b) {
   const float scale = std::fmax(std::fmax(std::fabs(a.left), std::fabs(a.right)),
