@@ -236,6 +236,10 @@ TEST(ContentWriterTest, TextBlocks) {
       {"a whole offset past the 32-bit range keeps its point",
        "BT /F1 12 Tf 4294967296.0 100 Td (A) Tj ET",
        open + "4294967296. 100 TD[(A)]TJ\nET\nQ\n"},
+      {"horizontally scaled text is placed: its scale is written into the matrix",
+       "BT /F1 12 Tf 70 Tz 0.7 0 0 1 10 20 Tm (a) Tj (a) Tj ET",
+       open + "0.48999999999999994 0 0 1 10 20 Tm[(a)]TJ\n"
+              "0.48999999999999994 0 0 1 13.26928 20 Tm[(a)]TJ\nET\nQ\n"},
       {"raised text is placed by an offset", "BT /F1 12 Tf 10 20 Td 3 Ts (A) Tj (B) Tj ET",
        open + "10 23 TD[(A)]TJ\n8.004 0 TD[(B)]TJ\nET\nQ\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
