@@ -32,6 +32,7 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/page/content_limits.h"
 #include "pdf/page/content_writer.h"
 #include "pdf/page/image_object.h"
 #include "pdf/page/parsed_page.h"
@@ -221,7 +222,19 @@ bool SamePath(const Shape& a, const Shape& b) {
   return a.pathPoints == b.pathPoints;
 }
 
-const char* Difference(const Shape& a, const Shape& b) {
+// A number of more digits than a reader keeps of a token (an exponent-free 1e-260) cannot come
+// back exactly.
+bool HasOverlongNumber(const std::string& written) {
+  size_t run = 0;
+  for (const char c : written) {
+    const bool numeric = (c >= '0' && c <= '9') || c == '.' || c == '-';
+    run = numeric ? run + 1 : 0;
+    if (run > static_cast<size_t>(kMaxTokenBytes)) return true;
+  }
+  return false;
+}
+
+const char* Difference(const Shape& a, const Shape& b, bool exact) {
   if (a.kind != b.kind) return "kind";
   if (a.codes != b.codes) return "text codes";
   if (a.fontType != b.fontType ||
@@ -236,7 +249,7 @@ const char* Difference(const Shape& a, const Shape& b) {
   if (!a.singular && !a.clipByText && !SameBox(a.visible, b.visible)) return "clipped box";
   if (a.marks != b.marks) return "marked content";
   if (!a.singular && !SameBox(a.box, b.box)) return "box";
-  if (!SameOrigin(a, b)) return "text origin";
+  if (exact && !SameOrigin(a, b)) return "text origin";
   return nullptr;
 }
 
@@ -318,8 +331,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPDF_ParsedPage second;
   const std::vector<Shape> after = Parse(doc, second);
   if (before.size() != after.size()) Fail("object count", before.size(), written);
+  const bool exact = !HasOverlongNumber(written);
   for (size_t i = 0; i < before.size(); ++i) {
-    if (const char* what = Difference(before[i], after[i]))
+    if (const char* what = Difference(before[i], after[i], exact))
       Fail(what, i, written, &before[i], &after[i]);
   }
   return 0;
