@@ -169,10 +169,7 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
       s.visible.right = std::fmin(s.visible.right, box->right);
       s.visible.bottom = std::fmax(s.visible.bottom, box->bottom);
       s.visible.top = std::fmin(s.visible.top, box->top);
-      // A clip without area shows nothing, whether it is kept as a line or as the empty box
-      // that intersecting two such lines leaves (the parser merges nested rectangles).
-      const bool arealess = !(box->left < box->right && box->bottom < box->top);
-      if (arealess || s.visible.left > s.visible.right || s.visible.bottom > s.visible.top)
+      if (s.visible.left > s.visible.right || s.visible.bottom > s.visible.top)
         s.visible = CQZ_BoxF();
     }
   }
@@ -215,6 +212,16 @@ bool SameOrigin(const Shape& a, const Shape& b) {
          same(a.pageY, b.pageY);
 }
 
+// What the clip leaves shows nothing when it has no area, whichever line or point it is kept
+// as: nested rectangle clips are merged on the second parse, and a rectangle that holds the
+// whole object is dropped when the content is read to its end.
+bool SameVisible(const CQZ_BoxF& a, const CQZ_BoxF& b) {
+  const auto arealess = [](const CQZ_BoxF& box) {
+    return !(box.left < box.right && box.bottom < box.top);
+  };
+  return (arealess(a) && arealess(b)) || SameBox(a, b);
+}
+
 // A path that is a rectangle is written as "re", which parses to the rectangle's own point
 // count whatever the original drawing used.
 bool SamePath(const Shape& a, const Shape& b) {
@@ -246,7 +253,7 @@ const char* Difference(const Shape& a, const Shape& b, bool exact) {
   if (a.fillFamily != b.fillFamily || a.fillValues != b.fillValues) return "fill colour";
   if (a.strokeFamily != b.strokeFamily || a.strokeValues != b.strokeValues)
     return "stroke colour";
-  if (!a.singular && !a.clipByText && !SameBox(a.visible, b.visible)) return "clipped box";
+  if (!a.singular && !a.clipByText && !SameVisible(a.visible, b.visible)) return "clipped box";
   if (a.marks != b.marks) return "marked content";
   if (!a.singular && !SameBox(a.box, b.box)) return "box";
   if (exact && !SameOrigin(a, b)) return "text origin";
