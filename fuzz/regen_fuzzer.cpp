@@ -2,9 +2,9 @@
 // the page objects back as content and parses that again: the second parse must give the
 // objects of the first. Compared: the kind of every object in order; text codes, kerning
 // markers, font and rendering mode; path point counts, fill rule and stroke; colour families
-// and component counts; mark-stack depth and tags; and the page-space box, alone and cut by
-// the clip's box, within a tolerance, since boxes are floats and a clipping text's position
-// comes back through its matrix's inverse.
+// and component counts; mark-stack depth and tags; the page-space box, alone and cut by the
+// clip's box, within a tolerance, since boxes are floats and a clipping text's position comes
+// back through its matrix's inverse; and a text's origin, exactly.
 // A mismatch aborts with both objects described.
 //
 // The same objects are also written a second time with a pause after every object: the
@@ -32,6 +32,7 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/page/content_limits.h"
 #include "pdf/page/content_writer.h"
 #include "pdf/page/image_object.h"
 #include "pdf/page/parsed_page.h"
@@ -87,6 +88,8 @@ struct Shape {
   int kind = 0;
   CQZ_BoxF box;
   std::vector<uint32_t> codes;  // kerning markers included
+  // A text's origin in user space and in page space.
+  double userX = 0, userY = 0, pageX = 0, pageY = 0;
   // The font by type and base name ("*" for a stock font, which has no dictionary): the
   // parser's default font is written under the name of an equivalent resource and comes back
   // as that resource's font.
@@ -126,6 +129,10 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
   if (obj.Kind() == PageObjectKind::kText) {
     const auto& text = static_cast<const CPDF_TextObject&>(obj);
     for (int32_t i = 0; i < text.CountItems(); ++i) s.codes.push_back(text.CodeAt(i));
+    s.userX = text.UserOriginX();
+    s.userY = text.UserOriginY();
+    s.pageX = text.OriginX();
+    s.pageY = text.OriginY();
     if (const CPDF_TextParams* params = obj.textParams.Get()) {
       if (const CPDF_Font* font = params->font.Get()) {
         s.fontType = static_cast<int>(font->Type());
@@ -136,6 +143,8 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
       }
       const double* m = params->matrix;
       s.singular = Singular(m[0], m[1], m[2], m[3]);
+      // Modes that clip are written as their painting mode and a clip.
+      s.renderMode = params->renderMode & 3;
     }
   } else if (obj.Kind() == PageObjectKind::kPath) {
     const auto& path = static_cast<const CPDF_PathObject&>(obj);
@@ -180,9 +189,9 @@ bool Near(float a, float b, float scale) {
   return std::fabs(a - b) <= slack;
 }
 
-// Numbers are written from their value rounded to a 32-bit integer, clamped beyond it: boxes
-// that reach past this bound cannot come back.
-constexpr float kWritableBound = 1e9f;
+// Numbers are written in full and read back as reals cut to the float range: boxes that reach
+// past this bound, where composing with a matrix may overflow, cannot come back.
+constexpr float kWritableBound = 1e30f;
 
 bool SameBox(const CQZ_BoxF& a, const CQZ_BoxF& b) {
   const float scale = std::fmax(std::fmax(std::fabs(a.left), std::fabs(a.right)),
@@ -192,6 +201,27 @@ bool SameBox(const CQZ_BoxF& a, const CQZ_BoxF& b) {
          Near(a.bottom, b.bottom, scale) && Near(a.top, b.top, scale);
 }
 
+// Text positions come back as the same doubles: each is written in digits that a reader adds up
+// to it exactly, or reached by the same glyph steps as in the source; the CTM is written as the
+// steps that made it. A last-bit drift flips a glyph on a pixel boundary.
+bool SameOrigin(const Shape& a, const Shape& b) {
+  const auto same = [](double before, double after) {
+    return !(std::fabs(before) < kWritableBound) || before == after;
+  };
+  return same(a.userX, b.userX) && same(a.userY, b.userY) && same(a.pageX, b.pageX) &&
+         same(a.pageY, b.pageY);
+}
+
+// What the clip leaves shows nothing when it has no area, whichever line or point it is kept
+// as: nested rectangle clips are merged on the second parse, and a rectangle that holds the
+// whole object is dropped when the content is read to its end.
+bool SameVisible(const CQZ_BoxF& a, const CQZ_BoxF& b) {
+  const auto arealess = [](const CQZ_BoxF& box) {
+    return !(box.left < box.right && box.bottom < box.top);
+  };
+  return (arealess(a) && arealess(b)) || SameBox(a, b);
+}
+
 // A path that is a rectangle is written as "re", which parses to the rectangle's own point
 // count whatever the original drawing used.
 bool SamePath(const Shape& a, const Shape& b) {
@@ -199,7 +229,19 @@ bool SamePath(const Shape& a, const Shape& b) {
   return a.pathPoints == b.pathPoints;
 }
 
-const char* Difference(const Shape& a, const Shape& b) {
+// A number of more digits than a reader keeps of a token (an exponent-free 1e-260) cannot come
+// back exactly.
+bool HasOverlongNumber(const std::string& written) {
+  size_t run = 0;
+  for (const char c : written) {
+    const bool numeric = (c >= '0' && c <= '9') || c == '.' || c == '-';
+    run = numeric ? run + 1 : 0;
+    if (run > static_cast<size_t>(kMaxTokenBytes)) return true;
+  }
+  return false;
+}
+
+const char* Difference(const Shape& a, const Shape& b, bool exact) {
   if (a.kind != b.kind) return "kind";
   if (a.codes != b.codes) return "text codes";
   if (a.fontType != b.fontType ||
@@ -211,9 +253,10 @@ const char* Difference(const Shape& a, const Shape& b) {
   if (a.fillFamily != b.fillFamily || a.fillValues != b.fillValues) return "fill colour";
   if (a.strokeFamily != b.strokeFamily || a.strokeValues != b.strokeValues)
     return "stroke colour";
-  if (!a.singular && !a.clipByText && !SameBox(a.visible, b.visible)) return "clipped box";
+  if (!a.singular && !a.clipByText && !SameVisible(a.visible, b.visible)) return "clipped box";
   if (a.marks != b.marks) return "marked content";
   if (!a.singular && !SameBox(a.box, b.box)) return "box";
+  if (exact && !SameOrigin(a, b)) return "text origin";
   return nullptr;
 }
 
@@ -258,6 +301,10 @@ std::string Write(CPDF_Doc* doc, bool pause) {
   std::fprintf(stderr, "object %zu: %s differs after writing\n--- written:\n%s\n---\n", index,
                what, written.c_str());
   if (before && after) {
+    std::fprintf(stderr,
+                 "origin %.17g %.17g / %.17g %.17g, on the page %.17g %.17g / %.17g %.17g\n",
+                 before->userX, before->userY, after->userX, after->userY, before->pageX,
+                 before->pageY, after->pageX, after->pageY);
     std::fprintf(stderr, "kind %d/%d font '%s'/'%s' box %g %g %g %g / %g %g %g %g\n",
                  before->kind, after->kind, before->font.c_str(), after->font.c_str(),
                  before->box.left, before->box.right, before->box.bottom, before->box.top,
@@ -291,8 +338,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPDF_ParsedPage second;
   const std::vector<Shape> after = Parse(doc, second);
   if (before.size() != after.size()) Fail("object count", before.size(), written);
+  const bool exact = !HasOverlongNumber(written);
   for (size_t i = 0; i < before.size(); ++i) {
-    if (const char* what = Difference(before[i], after[i]))
+    if (const char* what = Difference(before[i], after[i], exact))
       Fail(what, i, written, &before[i], &after[i]);
   }
   return 0;

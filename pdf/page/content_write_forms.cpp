@@ -7,18 +7,36 @@
 #include "pdf/parser/lexer/syntax_encoding.h"
 #include "pdf/writer/number_syntax.h"
 
+namespace {
+
+// A reader takes content integers in 32 bits, wrapping around: a whole number past that range
+// keeps a point, so that it reads back as the real it is rather than near 0.
+constexpr double kWrappingIntegerBound = 0x1p31;
+
+template <typename Real, size_t kRoom>
+size_t OperandSyntax(Real value, char (&text)[kRoom]) {
+  size_t size = PDF_RealSyntax(value, text);
+  const char* begin = text;
+  const char* end = begin + size;
+  const bool noPoint = std::find(begin, end, '.') == end;
+  if (noPoint && std::fabs(value) >= kWrappingIntegerBound && size < kRoom) text[size++] = '.';
+  return size;
+}
+
+}  // namespace
+
 void AppendNumber(CQZ_GrowBuf& out, float value) {
   char text[kMaxNumberSyntax];
-  out.AppendBytes(text, PDF_RealSyntax(value, text));
+  out.AppendBytes(text, OperandSyntax(value, text));
 }
 
 void AppendNumber(CQZ_GrowBuf& out, double value) {
   char text[kMaxDoubleSyntax];
-  out.AppendBytes(text, PDF_RealSyntax(value, text));
+  out.AppendBytes(text, OperandSyntax(value, text));
 }
 
 void CPDF_OffsetText::Set(double v) {
-  size = PDF_RealSyntax(v, text);
+  size = OperandSyntax(v, text);
   value = v;
 }
 
@@ -46,15 +64,9 @@ bool FindOffset(double from, double tm, double to, CPDF_OffsetText& offset) {
     double value = 0;
     if (std::from_chars(shorter, written.ptr, value).ec != std::errc()) return true;
     if ((from + value) + tm != to) continue;
-    // A shorter form with the same value would have been found first; only zero can still
-    // carry a sign.
-    if (value == 0) {
-      offset.Set(0.0);
-    } else {
-      offset.size = static_cast<size_t>(written.ptr - shorter);
-      std::copy(shorter, written.ptr, offset.text);
-      offset.value = value;
-    }
+    // Its shortest form is no longer, drops the sign of a zero and keeps the point of a
+    // large whole number.
+    offset.Set(value);
     return true;
   }
   return true;

@@ -261,7 +261,9 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
                   &advanceX, &advanceY, &point);
   state_.pointX = point.x;
   state_.pointY = point.y;
-  if (state_.rise == 0) {
+  // Written text carries the horizontal scaling in its matrix, where a reader multiplies it in
+  // another order: scaled text is placed, not continued.
+  if (state_.rise == 0 && state_.horzScale == 1) {
     flow.endX = point.x;
     flow.endY = point.y;
     obj->SetFlow(flow);

@@ -65,10 +65,11 @@ class CPDF_TextObject final : public CPDF_PageObject {
     userOriginY_ = y;
   }
 
-  // How a reader moved through the text, in user space, when it was shown without rise: its
-  // position before the array's leading kerning amount, that amount, and its position after
-  // the glyphs. Text that starts where the last text written ended continues without an
-  // offset, as the source showed it. None until set, and again once the items change.
+  // How a reader moved through the text, in user space, when it was shown without rise or
+  // horizontal scaling: its position before the array's leading kerning amount, that amount,
+  // and its position after the glyphs. Text that starts where the last text written ended
+  // continues without an offset, as the source showed it. None until set, and again once the
+  // items change.
   const CPDF_TextFlow* Flow() const { return hasFlow_ ? &flow_ : nullptr; }
   void SetFlow(const CPDF_TextFlow& flow) {
     flow_ = flow;

@@ -102,6 +102,8 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
        kGray + "0 0 100 50 re\nf\n"},
       {"translated rectangle", "1 0 0 1 10 10 cm 0 0 100 50 re f", "",
        kGray + "q 1 0 0 1 10 10 cm 0 0 100 50 re\nf\nQ "},
+      {"whole numbers past the 32-bit range keep their point", "0 0 m 4294967296.0 -3000000000.5 l S",
+       "", kGray + "0 0 m\n4294967296. -3000000000. l\nS\n"},
       {"path data and painting operators",
        "0 0 m 10 0 l 10 10 l h S 5 5 m 1 2 3 4 5 6 c h B* 0 0 m 1 1 l f* 0 0 m 2 2 l B",
        "",
@@ -248,6 +250,13 @@ TEST(ContentWriterTest, TextBlocks) {
        "BT /F1 12 Tf 10 20 Td (A) Tj 0 0 1 rg [-333 (B)] TJ 0 g 0 -12 Td (C) Tj ET",
        open + "10 20 TD[(A)]TJ\n/DeviceRGB cs 0 0 1 scn [-333(B)]TJ\n/DeviceGray cs 0 scn "
               "0 -12 TD[(C)]TJ\nET\nQ\n"},
+      {"a whole offset past the 32-bit range keeps its point",
+       "BT /F1 12 Tf 4294967296.0 100 Td (A) Tj ET",
+       open + "4294967296. 100 TD[(A)]TJ\nET\nQ\n"},
+      {"horizontally scaled text is placed: its scale is written into the matrix",
+       "BT /F1 12 Tf 70 Tz 0.7 0 0 1 10 20 Tm (a) Tj (a) Tj ET",
+       open + "0.48999999999999994 0 0 1 10 20 Tm[(a)]TJ\n"
+              "0.48999999999999994 0 0 1 13.26928 20 Tm[(a)]TJ\nET\nQ\n"},
       {"raised text is placed by an offset", "BT /F1 12 Tf 10 20 Td 3 Ts (A) Tj (B) Tj ET",
        open + "10 23 TD[(A)]TJ\n8.004 0 TD[(B)]TJ\nET\nQ\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
