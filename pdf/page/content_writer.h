@@ -82,8 +82,9 @@ class CPDF_ContentWriter {
                          const CPDF_TextObject& text, const CPDF_TextFlow* flow);
   // (x, y) as a reader's position with the text's own matrix, not added to earlier offsets:
   // as a move from a line matrix at 0 (`asMove`, identity matrix only) or a whole "Tm".
-  void WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params, double x, double y,
-                     bool asMove);
+  // `linear` is the text's matrix in the record's order.
+  void WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params,
+                     const std::array<double, 4>& linear, double x, double y, bool asMove);
   void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
 
   CPDF_ObjectHost* host_;

@@ -165,7 +165,7 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
     // A line the source placed with its own numbers gets those numbers again, not a sum of
     // offsets that another reader might round differently.
     if (flow->lineSource != TextLineSource::kSum) {
-      WriteAbsolute(out, params, flow->startX, flow->startY,
+      WriteAbsolute(out, params, linear, flow->startX, flow->startY,
                     flow->lineSource == TextLineSource::kMove);
       return true;
     }
@@ -177,8 +177,7 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
   // matrix adds its offsets unchanged). Otherwise the whole matrix, which needs no inverse;
   // also when an offset needs more fraction digits than any source writes and the position
   // itself fewer: renderers read long decimals each their own way.
-  const bool identity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1;
-  if (identity && linear == heldLinear_) {
+  if (linear == kIdentityLinear && linear == heldLinear_) {
     CPDF_OffsetText dx;
     CPDF_OffsetText dy;
     if (FindOffset(lastTextX_, tmX_, x, dx) && FindOffset(lastTextY_, tmY_, y, dy)) {
@@ -192,14 +191,13 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
       }
     }
   }
-  WriteAbsolute(out, params, x, y, false);
+  WriteAbsolute(out, params, linear, x, y, false);
   return false;
 }
 
 void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params,
-                                       double x, double y, bool asMove) {
-  const double* m = params.userMatrix;
-  const std::array<double, 4> linear = {m[0], m[1], m[2], m[3]};
+                                       const std::array<double, 4>& linear, double x, double y,
+                                       bool asMove) {
   // Moves add unchanged only under an identity matrix (a horizontal scale changes them).
   asMove = asMove && linear == kIdentityLinear;
   // A reader there already (at a block's start, for text at 0) needs nothing.
