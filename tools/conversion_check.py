@@ -22,15 +22,7 @@ import sys
 SKIPPED = 77
 
 # Case file -> why it fails; each is left out of the run and printed with its reason.
-KNOWN_FAILURES = {
-    "cases/microtype--full.pdf":
-        "page 1 renders equal, but the extractor places the replacement text 'Xe' of the two "
-        "XeTeX logos differently: it places a span's text by the CTM in force at the span's "
-        "end, and the source ends both spans under cm steps that its next text undoes, so "
-        "'Xe' goes to the top of the page and into the title; the rewritten page ends them "
-        "under the CTM of the next text block, and 'Xe' lands lower on the page",
-    "cases/microtype--enc-aes128-clearmeta.pdf": "as microtype--full",
-}
+KNOWN_FAILURES = {}
 
 
 def main():

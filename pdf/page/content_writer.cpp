@@ -9,12 +9,6 @@
 #include "pdf/page/text_object.h"
 #include "pdf/page/text_params.h"
 
-namespace {
-
-constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
-
-}  // namespace
-
 CPDF_ContentWriter::CPDF_ContentWriter(CPDF_ObjectHost* host) : host_(host) {}
 
 CPDF_ContentWriter::~CPDF_ContentWriter() = default;
@@ -42,6 +36,7 @@ void CPDF_ContentWriter::Initialise() {
   lastColors_.GetWritable();
   lastClip_.Reset();
   lastMarks_ = CPDF_MarkStack();
+  openMarks_ = 0;
   lastKind_ = 0;
   cursor_ = host_ ? host_->FirstPosition() : nullptr;
 }
@@ -54,6 +49,9 @@ bool CPDF_ContentWriter::WriteObjects(CQZ_GrowBuf& out, IPDF_ParsePause* pause, 
     cursor_ = host_->NextPosition(pos);
     CPDF_PageObject* object = host_->ObjectAt(pos);
     if (!object) continue;
+    // Sequences close right after their last object, as in the source, before the next
+    // object's state changes what a reader has in force there.
+    CloseMarks(out, object->Marks());
     WriteClip(out, object->clipData, largePage);
     WriteTextBlockChange(out, *object);
     lastKind_ = static_cast<int32_t>(object->Kind());
@@ -183,11 +181,12 @@ void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
 }
 
 void CPDF_ContentWriter::WriteClosing(CQZ_GrowBuf& out) {
-  for (int i = 0; i < lastMarks_.Count(); ++i) out.Append("EMC ");
+  CloseMarks(out, CPDF_MarkStack());
   if (lastKind_ == kTextKind) out.Append("ET\nQ\n");
   if (lastClip_) out.Append("Q ");
   // Everything is closed now; a further call must not close it again.
   lastMarks_ = CPDF_MarkStack();
+  openMarks_ = 0;
   lastKind_ = 0;
   ForgetStates(true);
 }

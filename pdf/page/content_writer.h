@@ -14,6 +14,7 @@
 #include "pdf/page/graphic_states.h"
 #include "pdf/page/mark_stack.h"
 #include "pdf/page/object_list.h"
+#include "pdf/page/page_object.h"
 #include "pdf/page/parse_options.h"
 
 class CPDF_ColorValue;
@@ -67,7 +68,15 @@ class CPDF_ContentWriter {
   void WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& object);
   void WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool clipMode);
   void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+  // Opens the sequences of the object that are not open yet.
   void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+  // Leading entries of `marks` that the written content has open already.
+  int CommonMarkCount(const CPDF_MarkStack& marks) const;
+  // Closes the open sequences that `marks` is outside of, innermost first, each under the
+  // state it ended with in the source where that was recorded.
+  void CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& marks);
+  // Whether the written content has that state in force: the CTM, and the font if it has one.
+  bool InEndState(const CPDF_MarkEnd& end) const;
 
   // content_writer_kinds.cpp: what each kind of object draws.
   void WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bool largePage);
@@ -87,6 +96,8 @@ class CPDF_ContentWriter {
                      const std::array<double, 4>& linear, double x, double y, bool asMove);
   void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
 
+  static constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
+
   CPDF_ObjectHost* host_;
   // The kind code of the last written object; kText means a text block is open.
   int32_t lastKind_ = 0;
@@ -95,7 +106,9 @@ class CPDF_ContentWriter {
   CPDF_CowRef<CPDF_TextParams> lastText_;
   CPDF_CowRef<CPDF_ExtParams> lastExt_;
   CPDF_CowRef<CPDF_ColorPair> lastColors_;
+  // The marks of the last written object, of which the first `openMarks_` are open.
   CPDF_MarkStack lastMarks_;
+  int openMarks_ = 0;
   // The CTM the open text block was written under, and its steps when known.
   CQZ_Affine blockCtm_;
   std::shared_ptr<const CPDF_CtmStep> blockSteps_;

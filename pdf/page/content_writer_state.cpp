@@ -203,15 +203,65 @@ void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& 
   lastExt_ = object.extParams;
 }
 
-void CPDF_ContentWriter::WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object,
-                                    bool largePage) {
-  const CPDF_MarkStack& marks = object.Marks();
-  if (marks == lastMarks_) return;
-  const int shorter = std::min(marks.Count(), lastMarks_.Count());
+int CPDF_ContentWriter::CommonMarkCount(const CPDF_MarkStack& marks) const {
+  const int shorter = std::min(marks.Count(), openMarks_);
   int common = 0;
   while (common < shorter && SameMark(marks.EntryAt(common), lastMarks_.EntryAt(common)))
     ++common;
-  for (int i = common; i < lastMarks_.Count(); ++i) out.Append("EMC ");
+  return common;
+}
+
+bool CPDF_ContentWriter::InEndState(const CPDF_MarkEnd& end) const {
+  // Outside a text block the written content is at the page's own CTM.
+  const bool inBlock = lastKind_ == kTextKind;
+  if (inBlock && !blockStepsKnown_) return false;
+  if (!SameCtmSteps(inBlock ? blockSteps_.get() : nullptr, end.ctmSteps.get())) return false;
+  if (!end.font) return true;
+  const CPDF_TextParams* text = lastText_.Get();
+  return text && text->font.Get() == end.font.Get() && text->fontSize == end.fontSize;
+}
+
+void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& marks) {
+  const int common = CommonMarkCount(marks);
+  for (int i = openMarks_ - 1; i >= common; --i) {
+    const CPDF_MarkEnd* end = lastMarks_.EntryAt(i).End();
+    if (!end || InEndState(*end)) {
+      out.Append("EMC ");
+      continue;
+    }
+    if (lastKind_ == kTextKind) {
+      out.Append("ET\nQ\n");
+      ForgetStates(false);
+      lastKind_ = 0;
+      if (InEndState(*end)) {
+        out.Append("EMC ");
+        continue;
+      }
+    }
+    // A group that draws nothing and only sets up the end's state for the "EMC".
+    out.Append("q\n");
+    WriteCtmSteps(out, end->ctmSteps.get());
+    const CQZ_ByteStr font = end->font ? host_->NameFont(*end->font) : CQZ_ByteStr();
+    if (!font.IsEmpty()) {
+      out.AppendByte('/');
+      AppendEncodedName(out, font);
+      out.AppendByte(' ');
+      AppendNumber(out, end->fontSize);
+      // A reader may take up a font change only when it next shows text or restores a
+      // state; the empty pair puts the font in force before the sequence ends.
+      out.Append(" Tf q Q ");
+    }
+    out.Append("EMC Q\n");
+  }
+  openMarks_ = common;
+}
+
+void CPDF_ContentWriter::WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                    bool largePage) {
+  const CPDF_MarkStack& marks = object.Marks();
+  if (marks == lastMarks_ && openMarks_ == marks.Count()) return;
+  CloseMarks(out, marks);
+  const int common = openMarks_;
   for (int i = common; i < marks.Count(); ++i) {
     const CPDF_MarkEntry& entry = marks.EntryAt(i);
     out.AppendByte('/');
@@ -248,4 +298,5 @@ void CPDF_ContentWriter::WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& obj
     out.Append("BMC ");
   }
   lastMarks_ = marks;
+  openMarks_ = marks.Count();
 }

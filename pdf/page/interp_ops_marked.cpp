@@ -3,6 +3,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/page/content_interpreter.h"
 #include "pdf/page/content_limits.h"
+#include "pdf/page/text_params.h"
 
 void CPDF_ContentInterpreter::HandleBeginMarked() {
   if (!options_.markedContent) return;
@@ -40,6 +41,16 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
   if (markOverflow_ > 0) {
     --markOverflow_;
     return;
+  }
+  if (!marks_.IsEmpty() && marks_.EntryAt(marks_.Count() - 1).WantsEnd()) {
+    CPDF_MarkEnd end;
+    end.known = state_.ctmStepsKnown && baseMatrix_.IsIdentity();
+    end.ctmSteps = state_.ctmSteps;
+    if (const CPDF_TextParams* text = state_.states.textParams.Get()) {
+      end.font = text->font;
+      end.fontSize = text->fontSize;
+    }
+    marks_.RecordInnermostEnd(std::move(end));
   }
   marks_.PopEntry();
 }

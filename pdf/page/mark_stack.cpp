@@ -14,11 +14,13 @@ CPDF_MarkEntry::CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj
   } else if (kind_ == MarkParamKind::kPropertyRef) {
     propertyDict_ = dict;
   }
+  const CPDF_DictObj* properties = Dict();
+  if (HasKey(properties, "ActualText")) end_ = std::make_shared<CPDF_MarkEnd>();
 }
 
 CPDF_MarkEntry::CPDF_MarkEntry(const CPDF_MarkEntry& other)
     : tag_(other.tag_), kind_(other.kind_), propertyDict_(other.propertyDict_),
-      mcid_(other.mcid_) {
+      mcid_(other.mcid_), end_(other.end_) {
   if (other.ownedDict_) {
     CPDF_Owned<CPDF_Obj> copy = Duplicate(other.ownedDict_.get());
     if (AsDict(copy.get())) ownedDict_.reset(AsDict(copy.release()));
@@ -72,4 +74,9 @@ void CPDF_MarkStack::PopEntry() {
     return;
   }
   if (std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable()) entries->pop_back();
+}
+
+void CPDF_MarkStack::RecordInnermostEnd(CPDF_MarkEnd end) const {
+  if (IsEmpty()) return;
+  EntryAt(Count() - 1).RecordEnd(std::move(end));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -10,6 +11,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/pdf_object.h"
 #include "pdf/page/cow_ref.h"
+#include "pdf/page/mark_end.h"
 
 enum class MarkParamKind : int32_t {
   kNoParam = 0,      // BMC
@@ -34,12 +36,24 @@ class CPDF_MarkEntry {
   CPDF_DictObj* Dict() const;
   int32_t Mcid() const { return mcid_; }
 
+  // The state at the sequence's end, for a sequence with a replacement text once it has
+  // ended; none otherwise.
+  const CPDF_MarkEnd* End() const { return end_ && end_->known ? end_.get() : nullptr; }
+  // Whether the sequence's end state is worth recording: it has a replacement text.
+  bool WantsEnd() const { return end_ != nullptr; }
+  // The end is learnt after the objects inside already share this entry, and every copy of
+  // the entry shares one record: so a const entry still fills it in.
+  void RecordEnd(CPDF_MarkEnd end) const {
+    if (end_) *end_ = std::move(end);
+  }
+
  private:
   CQZ_ByteStr tag_;
   MarkParamKind kind_;
   CPDF_DictObj* propertyDict_ = nullptr;
   CPDF_Owned<CPDF_DictObj> ownedDict_;
   int32_t mcid_ = 0;
+  std::shared_ptr<CPDF_MarkEnd> end_;
 };
 
 class CPDF_MarkStack {
@@ -58,6 +72,8 @@ class CPDF_MarkStack {
   bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct);
   // Removes the innermost entry; the last one releases the stack.
   void PopEntry();
+  // Records the innermost sequence's end state, when it wants one, before it is popped.
+  void RecordInnermostEnd(CPDF_MarkEnd end) const;
 
   // Same stack (or both none).
   bool operator==(const CPDF_MarkStack& other) const { return entries_ == other.entries_; }

@@ -392,6 +392,31 @@ TEST(ContentInterpreter, MarkedContent) {
   }
 }
 
+TEST(ContentInterpreter, ReplacementTextKeepsTheStateAtItsEnd) {
+  // The span ends after a restore, under a later cm and the font of the outer text state; the
+  // object inside a nested sequence holds a copy of the span's entry that must learn it too.
+  const std::string content =
+      "BT /F1 9 Tf ET /Span <</ActualText (Xe)>> BDC /X BMC q 2 0 0 2 0 0 cm BT /F1 12 Tf (X) "
+      "Tj ET Q EMC 0 0 m 1 1 l S 1 0 0 1 3 4 cm EMC /P <</MCID 1>> BDC 0 0 m 1 1 l S EMC";
+  ContentPage page({content}, kFontResources);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const CPDF_MarkEnd* end = objects[i]->Marks().EntryAt(0).End();
+    ASSERT_TRUE(end);
+    ASSERT_TRUE(end->ctmSteps);
+    EXPECT_EQ(end->ctmSteps->depth, 1);
+    EXPECT_EQ(end->ctmSteps->matrix.e, 3);
+    EXPECT_EQ(end->ctmSteps->matrix.f, 4);
+    EXPECT_TRUE(end->font);
+    EXPECT_EQ(end->fontSize, 9);
+  }
+  // A sequence without a replacement text keeps no end.
+  EXPECT_FALSE(objects[0]->Marks().EntryAt(1).End());
+  EXPECT_FALSE(objects[2]->Marks().EntryAt(0).End());
+}
+
 TEST(ContentInterpreter, DeepNestingIsBounded) {
   std::string content;
   for (int i = 0; i < 20000; ++i) content += "q /T BMC ";

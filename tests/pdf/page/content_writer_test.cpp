@@ -259,6 +259,15 @@ TEST(ContentWriterTest, TextBlocks) {
               "0.48999999999999994 0 0 1 13.26928 20 Tm[(a)]TJ\nET\nQ\n"},
       {"raised text is placed by an offset", "BT /F1 12 Tf 10 20 Td 3 Ts (A) Tj (B) Tj ET",
        open + "10 23 TD[(A)]TJ\n8.004 0 TD[(B)]TJ\nET\nQ\n"},
+      {"a replacement text closes where it ended, before the next text's font",
+       "BT /F1 12 Tf /Span <</ActualText (x)>> BDC 10 20 Td (A) Tj EMC /F1 10 Tf (B) Tj ET",
+       open + "/Span <</ActualText(x)>> BDC 10 20 TD[(A)]TJ\nEMC /F1 10 Tf [(B)]TJ\nET\nQ\n"},
+      {"a replacement text ending under another CTM and font closes under them",
+       "BT /F1 9 Tf ET /Span <</ActualText (Xe)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
+       "1 0 0 1 3 0 cm EMC",
+       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf /Span <</ActualText(Xe)>> BDC [(X)]TJ\nET\nQ\n"
+           "q\n1 0 0 1 3 0 cm\n/F1 9 Tf q Q EMC Q\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
        "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},

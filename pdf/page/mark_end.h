@@ -1,0 +1,18 @@
+// The state a reader has in force where a marked-content sequence ends. An extractor places a
+// sequence's replacement text there, with that CTM and font, not where its glyphs were shown;
+// a rewrite that closes the sequence under another state moves the text.
+#pragma once
+
+#include <memory>
+
+#include "base/retain_ptr.h"
+#include "pdf/fonts/font.h"
+#include "pdf/page/ctm_steps.h"
+
+struct CPDF_MarkEnd {
+  // False until the sequence has ended, and for an end whose CTM steps are not known.
+  bool known = false;
+  std::shared_ptr<const CPDF_CtmStep> ctmSteps;
+  CQZ_RetainPtr<CPDF_Font> font;
+  double fontSize = 0;
+};
