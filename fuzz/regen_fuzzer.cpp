@@ -2,7 +2,8 @@
 // the page objects back as content and parses that again: the second parse must give the
 // objects of the first. Compared: the kind of every object in order; text codes, kerning
 // markers, font and rendering mode; path point counts, fill rule and stroke; colour families
-// and component counts; mark-stack depth and tags; the page-space box, alone and cut by the
+// and component counts; mark-stack depth and tags, and the CTM and font in force where a
+// sequence with a replacement text ended; the page-space box, alone and cut by the
 // clip's box, within a tolerance, since boxes are floats and a clipping text's position comes
 // back through its matrix's inverse; and a text's origin, exactly.
 // A mismatch aborts with both objects described.
@@ -83,6 +84,15 @@ std::string BuildFile() {
   return FuzzPdfFile(objects);
 }
 
+// Where a sequence with a replacement text ended: an extractor places the text with this CTM
+// and font.
+struct End {
+  bool known = false;
+  CQZ_Affine ctm;
+  std::string font;  // empty for none
+  double fontSize = 0;
+};
+
 // What of an object survives being written with six fraction digits and parsed again.
 struct Shape {
   int kind = 0;
@@ -90,9 +100,7 @@ struct Shape {
   std::vector<uint32_t> codes;  // kerning markers included
   // A text's origin in user space and in page space.
   double userX = 0, userY = 0, pageX = 0, pageY = 0;
-  // The font by type and base name ("*" for a stock font, which has no dictionary): the
-  // parser's default font is written under the name of an equivalent resource and comes back
-  // as that resource's font.
+  // The font by type and name.
   int fontType = 0;
   std::string font;
   int renderMode = -1;
@@ -110,7 +118,16 @@ struct Shape {
   CQZ_BoxF visible;
   bool clipByText = false;  // clip text boxes follow text matrices: the cut box is not compared
   std::vector<std::string> marks;
+  std::vector<End> ends;
 };
+
+// By base name, "*" for a stock font, which has no dictionary: the parser's default font is
+// written under the name of an equivalent resource and comes back as that resource's font.
+std::string FontName(const CPDF_Font& font) {
+  const CQZ_ByteStr base = TextAt(font.FontDict(), "BaseFont");
+  return font.FontDict() ? std::string(base.Data(), static_cast<size_t>(base.GetLength()))
+                         : std::string("*");
+}
 
 int Family(const CPDF_ColorValue& color) {
   return color.Space() ? static_cast<int>(color.Space()->Family()) : -1;
@@ -136,10 +153,7 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
     if (const CPDF_TextParams* params = obj.textParams.Get()) {
       if (const CPDF_Font* font = params->font.Get()) {
         s.fontType = static_cast<int>(font->Type());
-        const CQZ_ByteStr base = TextAt(font->FontDict(), "BaseFont");
-        s.font = font->FontDict()
-                     ? std::string(base.Data(), static_cast<size_t>(base.GetLength()))
-                     : std::string("*");
+        s.font = FontName(*font);
       }
       const double* m = params->matrix;
       s.singular = Singular(m[0], m[1], m[2], m[3]);
@@ -174,8 +188,17 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
     }
   }
   for (int i = 0; i < obj.Marks().Count(); ++i) {
-    const CQZ_ByteStr& tag = obj.Marks().EntryAt(i).Tag();
+    const CPDF_MarkEntry& entry = obj.Marks().EntryAt(i);
+    const CQZ_ByteStr& tag = entry.Tag();
     s.marks.emplace_back(tag.Data(), static_cast<size_t>(tag.GetLength()));
+    End end;
+    if (const CPDF_MarkEnd* recorded = entry.End()) {
+      end.known = true;
+      end.ctm = recorded->ctm;
+      if (recorded->font) end.font = FontName(*recorded->font);
+      end.fontSize = recorded->fontSize;
+    }
+    s.ends.push_back(end);
   }
   return s;
 }
@@ -222,6 +245,29 @@ bool SameVisible(const CQZ_BoxF& a, const CQZ_BoxF& b) {
   return (arealess(a) && arealess(b)) || SameBox(a, b);
 }
 
+// The CTM comes back exactly when its steps were kept and within the written digits when it was
+// written composed. A sequence that ended without a font is closed without one, whatever font
+// the written content has in force there; a sequence never closed is closed at the end.
+bool SameEnds(const std::vector<End>& a, const std::vector<End>& b) {
+  const auto near = [](double before, double after) {
+    return !(std::fabs(before) < kWritableBound) ||
+           std::fabs(before - after) <= 1e-6 * std::fmax(1.0, std::fabs(before));
+  };
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (!a[i].known) continue;
+    if (!b[i].known) return false;
+    const CQZ_Affine& m = a[i].ctm;
+    const CQZ_Affine& n = b[i].ctm;
+    if (!near(m.a, n.a) || !near(m.b, n.b) || !near(m.c, n.c) || !near(m.d, n.d) ||
+        !near(m.e, n.e) || !near(m.f, n.f))
+      return false;
+    if (a[i].font.empty()) continue;
+    if (a[i].font != b[i].font && b[i].font != "*" && a[i].font != "*") return false;
+    if (!near(a[i].fontSize, b[i].fontSize)) return false;
+  }
+  return true;
+}
+
 // A path that is a rectangle is written as "re", which parses to the rectangle's own point
 // count whatever the original drawing used.
 bool SamePath(const Shape& a, const Shape& b) {
@@ -255,6 +301,7 @@ const char* Difference(const Shape& a, const Shape& b, bool exact) {
     return "stroke colour";
   if (!a.singular && !a.clipByText && !SameVisible(a.visible, b.visible)) return "clipped box";
   if (a.marks != b.marks) return "marked content";
+  if (!SameEnds(a.ends, b.ends)) return "replacement text end";
   if (!a.singular && !SameBox(a.box, b.box)) return "box";
   if (exact && !SameOrigin(a, b)) return "text origin";
   return nullptr;

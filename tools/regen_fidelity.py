@@ -13,14 +13,6 @@ digit moves an edge that lies on a pixel boundary by one pixel, and smooth shade
 by a few levels; a missing, added, recoloured or misplaced glyph, stroke or fill differs by far
 more.
 
-Text that differs only in its replacement texts also passes, listed with the place where the
-texts part: pdftotext places the replacement text (ActualText) of a marked-content span by its
-first glyph's position taken through the CTM in force at the span's end, which moves when the
-span ends under another CTM than its glyphs, and drops it when that position is off the page. So on a page with
-replacement texts (read with pikepdf; without it no page has any) the texts may hold the same
-characters in another order, or differ by no more characters than those replacement texts
-hold. The rendering still shows whether the glyphs themselves moved.
-
 A document passes when the regenerated file opened, saved and checked, and at least 99 % of its
 checked pages passed. Every failing page is listed with the reason; the last line counts
 documents: "documents: N passed, M failed". Exit status 0 when every document passed, 1
@@ -37,7 +29,6 @@ Usage: regen_fidelity.py FOLDER [--sample N] [--jobs J] [--tool PATH] [--keep DI
   --keep DIR  keep the regenerated files in DIR (they go to a temporary folder otherwise)
 """
 import argparse
-import collections
 import multiprocessing
 import os
 import shutil
@@ -225,58 +216,8 @@ def first_difference(a, b):
     return "at byte %d: %r vs %r" % (i, show(a), show(b))
 
 
-def actual_texts(path, page):
-    """Characters of the replacement texts (ActualText) of marked-content spans on a page and
-    in the forms it draws, counted; empty when pikepdf is not there."""
-    try:
-        import pikepdf
-    except ImportError:
-        return collections.Counter()
-    chars, seen = collections.Counter(), set()
-
-    def visit(pdf, holder):
-        for operands, op in pikepdf.parse_content_stream(holder):
-            if str(op) == "BDC" and len(operands) == 2 and isinstance(operands[1],
-                                                                      pikepdf.Dictionary):
-                text = operands[1].get("/ActualText")
-                if text is not None:
-                    chars.update("".join(str(text).split()))
-        resources = holder.get("/Resources") if hasattr(holder, "get") else None
-        xobjects = resources.get("/XObject") if resources is not None else None
-        for _, xobject in (xobjects.items() if xobjects is not None else []):
-            if xobject.get("/Subtype") == "/Form" and xobject.objgen not in seen:
-                seen.add(xobject.objgen)
-                visit(pdf, xobject)
-
-    try:
-        with pikepdf.open(path) as pdf:
-            visit(pdf, pdf.pages[page - 1])
-    except Exception:  # a page pikepdf cannot read gives no exception to the rule
-        return collections.Counter()
-    return chars
-
-
-def same_characters(a, b):
-    """The same characters, white space aside, in any order."""
-    return sorted(a.decode("utf-8", "replace").split()) == sorted(
-        b.decode("utf-8", "replace").split()) or sorted(
-        "".join(a.decode("utf-8", "replace").split())) == sorted(
-        "".join(b.decode("utf-8", "replace").split()))
-
-
-def only_replacement_texts(a, b, replacement):
-    """Whether the characters that one text has and the other lacks are, each way, no more than
-    the page's replacement texts hold: pdftotext drops a replacement text that it places off
-    the page."""
-    if not replacement:
-        return False
-    ca = collections.Counter("".join(a.decode("utf-8", "replace").split()))
-    cb = collections.Counter("".join(b.decode("utf-8", "replace").split()))
-    return not (ca - cb) - replacement and not (cb - ca) - replacement
-
-
 def check_page(task):
-    """(reason of failure or None, differing fraction, note or None) for one page."""
+    """(reason of failure or None, differing fraction) for one page."""
     name, src, out, page, texts, scratch, strict = task
     prefix = os.path.join(scratch, "%s-%d" % (name, page))
     reasons = []
@@ -296,19 +237,11 @@ def check_page(task):
             reasons.append("%.3f %% of pixels differ (largest channel difference %d)" %
                            (100 * fraction, largest))
     text_before, text_after = texts
-    note = None
     if text_before is None or text_after is None:
         reasons.append("pdftotext failed")
     elif text_before != text_after:
-        where = first_difference(text_before, text_after)
-        replacement = actual_texts(src, page)
-        if replacement and same_characters(text_before, text_after):
-            note = "text in another order " + where
-        elif only_replacement_texts(text_before, text_after, replacement):
-            note = "replacement texts placed elsewhere " + where
-        else:
-            reasons.append("text differs " + where)
-    return "; ".join(reasons) or None, fraction, note
+        reasons.append("text differs " + first_difference(text_before, text_after))
+    return "; ".join(reasons) or None, fraction
 
 
 def main():
@@ -345,7 +278,7 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
 
     by_page = {(t[0], t[3]): v for t, v in zip(tasks, verdicts)}
-    passed = failed = pages_passed = pages_failed = reordered = 0
+    passed = failed = pages_passed = pages_failed = 0
     for d in docs:
         if d["error"]:
             print("%s: FAIL %s" % (d["name"], d["error"]))
@@ -357,11 +290,6 @@ def main():
         pages_failed += len(bad)
         for page, reason in bad:
             print("%s page %d: %s" % (d["name"], page, reason))
-        for page in d["pages"]:
-            note = by_page[(d["name"], page)][2]
-            if note and not by_page[(d["name"], page)][0]:
-                reordered += 1
-                print("%s page %d: passes, %s" % (d["name"], page, note))
         ok = good >= MIN_PASSING * len(d["pages"])
         worst = max(by_page[(d["name"], p)][1] for p in d["pages"])
         print("%s: %s %d of %d pages pass (largest differing share %.3f %%)" % (
@@ -372,9 +300,8 @@ def main():
             failed += 1
     rule = ("anti-aliased, any difference" if args.strict
             else "channel tolerance %d" % TOLERANCE)
-    print("pages: %d passed (%d of them with replacement texts moved), %d failed "
-          "(%d dpi, %s, under %.1f %% differing)"
-          % (pages_passed, reordered, pages_failed, DPI, rule, 100 * MAX_DIFFERING))
+    print("pages: %d passed, %d failed (%d dpi, %s, under %.1f %% differing)"
+          % (pages_passed, pages_failed, DPI, rule, 100 * MAX_DIFFERING))
     print("documents: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 

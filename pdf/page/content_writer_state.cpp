@@ -214,8 +214,12 @@ int CPDF_ContentWriter::CommonMarkCount(const CPDF_MarkStack& marks) const {
 bool CPDF_ContentWriter::InEndState(const CPDF_MarkEnd& end) const {
   // Outside a text block the written content is at the page's own CTM.
   const bool inBlock = lastKind_ == kTextKind;
-  if (inBlock && !blockStepsKnown_) return false;
-  if (!SameCtmSteps(inBlock ? blockSteps_.get() : nullptr, end.ctmSteps.get())) return false;
+  if (end.stepsKnown && (!inBlock || blockStepsKnown_)) {
+    if (!SameCtmSteps(inBlock ? blockSteps_.get() : nullptr, end.ctmSteps.get())) return false;
+  } else {
+    const CQZ_Affine current = inBlock ? blockCtm_ : CQZ_Affine();
+    if (std::memcmp(&current, &end.ctm, sizeof(CQZ_Affine)) != 0) return false;
+  }
   if (!end.font) return true;
   const CPDF_TextParams* text = lastText_.Get();
   return text && text->font.Get() == end.font.Get() && text->fontSize == end.fontSize;
@@ -240,7 +244,12 @@ void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& mark
     }
     // A group that draws nothing and only sets up the end's state for the "EMC".
     out.Append("q\n");
-    WriteCtmSteps(out, end->ctmSteps.get());
+    if (end->stepsKnown) {
+      WriteCtmSteps(out, end->ctmSteps.get());
+    } else if (!end->ctm.IsIdentity()) {
+      AppendMatrix(out, end->ctm);
+      out.Append(" cm\n");
+    }
     const CQZ_ByteStr font = end->font ? host_->NameFont(*end->font) : CQZ_ByteStr();
     if (!font.IsEmpty()) {
       out.AppendByte('/');

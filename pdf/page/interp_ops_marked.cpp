@@ -44,8 +44,10 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
   }
   if (!marks_.IsEmpty() && marks_.EntryAt(marks_.Count() - 1).WantsEnd()) {
     CPDF_MarkEnd end;
-    end.known = state_.ctmStepsKnown && baseMatrix_.IsIdentity();
-    end.ctmSteps = state_.ctmSteps;
+    end.known = true;
+    end.ctm = state_.ctm;
+    end.stepsKnown = state_.ctmStepsKnown && baseMatrix_.IsIdentity();
+    if (end.stepsKnown) end.ctmSteps = state_.ctmSteps;
     if (const CPDF_TextParams* text = state_.states.textParams.Get()) {
       end.font = text->font;
       end.fontSize = text->fontSize;

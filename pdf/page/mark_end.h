@@ -5,14 +5,18 @@
 
 #include <memory>
 
+#include "base/geometry/affine.h"
 #include "base/retain_ptr.h"
 #include "pdf/fonts/font.h"
 #include "pdf/page/ctm_steps.h"
 
 struct CPDF_MarkEnd {
-  // False until the sequence has ended, and for an end whose CTM steps are not known.
+  // False until the sequence has ended.
   bool known = false;
+  // The CTM (× the base matrix), and the "cm" steps that made it when they are known.
+  CQZ_Affine ctm;
   std::shared_ptr<const CPDF_CtmStep> ctmSteps;
+  bool stepsKnown = false;
   CQZ_RetainPtr<CPDF_Font> font;
   double fontSize = 0;
 };

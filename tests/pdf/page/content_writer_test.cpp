@@ -268,6 +268,13 @@ TEST(ContentWriterTest, TextBlocks) {
        "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
            "/F1 12 Tf /Span <</ActualText(Xe)>> BDC [(X)]TJ\nET\nQ\n"
            "q\n1 0 0 1 3 0 cm\n/F1 9 Tf q Q EMC Q\n"},
+      {"a replacement text ending past the kept steps closes under the composed CTM",
+       "1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm "
+       "1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm "
+       "/Span <</ActualText (x)>> BDC BT /F1 12 Tf (A) Tj ET 1 0 0 1 0 5 cm EMC",
+       "q\n1 0 0 1 9 0 cm\nBT\n" + kGray +
+           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(A)]TJ\nET\nQ\n"
+           "q\n1 0 0 1 9 5 cm\n/F1 12 Tf q Q EMC Q\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
        "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},
