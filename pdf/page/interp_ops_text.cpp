@@ -271,7 +271,16 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
 
   if (mode >= 4) {
     std::unique_ptr<CPDF_PageObject> copy = obj->MakeCopy();
-    if (copy) pendingTextClips_.emplace_back(static_cast<CPDF_TextObject*>(copy.release()));
+    if (copy) {
+      auto* clip = static_cast<CPDF_TextObject*>(copy.release());
+      pendingTextClips_.emplace_back(clip);
+      // The clip is the glyph outlines alone: it does not reach out by half the line width.
+      CPDF_TextParams* params = clip->textParams.GetWritable();
+      if (params && IsStrokingTextMode(params->renderMode)) {
+        params->renderMode = 7;
+        clip->RecomputeBox();
+      }
+    }
   }
   const CPDF_ExtParams* ext = state_.states.extParams.Get();
   const bool knockout = ext && ext->textKnockout && host_;

@@ -2,6 +2,7 @@
 // stream makes, with what state, and how hostile content is bounded.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "pdf/objects/dict_object.h"
@@ -329,6 +330,23 @@ TEST(ContentInterpreter, TextClipping) {
     const CPDF_ClipData* clip = objects.back()->clipData.Get();
     EXPECT_EQ(clip ? clip->TextCount() : 0, c.textClipEntries) << c.name;
   }
+}
+
+TEST(ContentInterpreter, StrokedClippingTextClipsToItsOutlines) {
+  // The shown text reaches out by half its 10-unit line width; its clip does not.
+  ContentPage page({"BT /F1 12 Tf 10 w 6 Tr 50 50 Td (A) Tj ET 0 0 m 300 300 l S"},
+                   kFontResources);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(objects.size(), 2u);
+  const CPDF_ClipData* clip = objects[1]->clipData.Get();
+  ASSERT_TRUE(clip && clip->TextCount() == 2);
+  const CQZ_BoxF shown = objects[0]->Box();
+  const CQZ_BoxF outline = clip->TextAt(0)->Box();
+  EXPECT_FLOAT_EQ(outline.left, shown.left + 5);
+  EXPECT_FLOAT_EQ(outline.top, shown.top - 5);
+  const std::optional<CQZ_BoxF> box = clip->ClipBox();
+  ASSERT_TRUE(box);
+  EXPECT_FLOAT_EQ(box->right, outline.right);
 }
 
 TEST(ContentInterpreter, TextClipsAreBounded) {
