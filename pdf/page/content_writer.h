@@ -18,6 +18,7 @@
 #include "pdf/page/parse_options.h"
 
 class CPDF_ColorValue;
+class CPDF_Font;
 class CPDF_ImageObject;
 class CPDF_ObjectHost;
 class CPDF_TextObject;
@@ -67,6 +68,8 @@ class CPDF_ContentWriter {
   void WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& color, bool fill, bool largePage);
   void WriteStroke(CQZ_GrowBuf& out, const CPDF_PageObject& object);
   void WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool clipMode);
+  // "/name size Tf"; false, with nothing written, when the font cannot be named.
+  bool WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size);
   void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
   // Opens the sequences of the object that are not open yet.
   void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);

@@ -123,16 +123,8 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
   const CPDF_TextParams& text = *object.textParams.Get();
   const CPDF_TextParams* last = lastText_.Get();
   if (text.font &&
-      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize)) {
-    const CQZ_ByteStr name = host_->NameFont(*text.font);
-    if (!name.IsEmpty()) {
-      out.AppendByte('/');
-      AppendEncodedName(out, name);
-      out.AppendByte(' ');
-      AppendNumber(out, text.fontSize);
-      out.Append(" Tf ");
-    }
-  }
+      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize))
+    WriteFont(out, *text.font, text.fontSize);
   if (!last || last->charSpace != text.charSpace) {
     AppendNumber(out, text.charSpace);
     out.Append(" Tc ");
@@ -164,6 +156,17 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     out.Append(" Tr ");
   }
   lastText_ = object.textParams;
+}
+
+bool CPDF_ContentWriter::WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size) {
+  const CQZ_ByteStr name = host_->NameFont(font);
+  if (name.IsEmpty()) return false;
+  out.AppendByte('/');
+  AppendEncodedName(out, name);
+  out.AppendByte(' ');
+  AppendNumber(out, size);
+  out.Append(" Tf ");
+  return true;
 }
 
 void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object,
@@ -250,16 +253,9 @@ void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& mark
       AppendMatrix(out, end->ctm);
       out.Append(" cm\n");
     }
-    const CQZ_ByteStr font = end->font ? host_->NameFont(*end->font) : CQZ_ByteStr();
-    if (!font.IsEmpty()) {
-      out.AppendByte('/');
-      AppendEncodedName(out, font);
-      out.AppendByte(' ');
-      AppendNumber(out, end->fontSize);
-      // A reader may take up a font change only when it next shows text or restores a
-      // state; the empty pair puts the font in force before the sequence ends.
-      out.Append(" Tf q Q ");
-    }
+    // A reader may take up a font change only when it next shows text or restores a state;
+    // the empty pair puts the font in force before the sequence ends.
+    if (end->font && WriteFont(out, *end->font, end->fontSize)) out.Append("q Q ");
     out.Append("EMC Q\n");
   }
   openMarks_ = common;

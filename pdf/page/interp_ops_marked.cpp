@@ -42,7 +42,9 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
     --markOverflow_;
     return;
   }
-  if (!marks_.IsEmpty() && marks_.EntryAt(marks_.Count() - 1).WantsEnd()) {
+  const CPDF_MarkEntry* innermost =
+      marks_.IsEmpty() ? nullptr : &marks_.EntryAt(marks_.Count() - 1);
+  if (innermost && innermost->WantsEnd()) {
     CPDF_MarkEnd end;
     end.known = true;
     end.ctm = state_.ctm;
@@ -52,7 +54,7 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
       end.font = text->font;
       end.fontSize = text->fontSize;
     }
-    marks_.RecordInnermostEnd(std::move(end));
+    innermost->RecordEnd(std::move(end));
   }
   marks_.PopEntry();
 }

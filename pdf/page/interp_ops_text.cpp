@@ -154,8 +154,7 @@ TextLineSource CPDF_ContentInterpreter::LineSource() const {
   TextLineSource source = TextLineSource::kSum;
   if (state_.lineMoves == 0) {
     source = TextLineSource::kMatrix;
-  } else if (state_.lineMoves == 1 && tm.a == 1 && tm.b == 0 && tm.c == 0 && tm.d == 1 &&
-             tm.e == 0 && tm.f == 0) {
+  } else if (state_.lineMoves == 1 && tm.IsIdentity()) {
     source = TextLineSource::kMove;
   }
   double x = state_.lineX;
@@ -275,10 +274,11 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
       auto* clip = static_cast<CPDF_TextObject*>(copy.release());
       pendingTextClips_.emplace_back(clip);
       // The clip is the glyph outlines alone: it does not reach out by half the line width.
-      CPDF_TextParams* params = clip->textParams.GetWritable();
-      if (params && IsStrokingTextMode(params->renderMode)) {
-        params->renderMode = 7;
-        clip->RecomputeBox();
+      if (IsStrokingTextMode(mode)) {
+        if (CPDF_TextParams* params = clip->textParams.GetWritable()) {
+          params->renderMode = 7;
+          clip->RecomputeBox();
+        }
       }
     }
   }

@@ -75,8 +75,3 @@ void CPDF_MarkStack::PopEntry() {
   }
   if (std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable()) entries->pop_back();
 }
-
-void CPDF_MarkStack::RecordInnermostEnd(CPDF_MarkEnd end) const {
-  if (IsEmpty()) return;
-  EntryAt(Count() - 1).RecordEnd(std::move(end));
-}

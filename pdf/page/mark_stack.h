@@ -72,8 +72,6 @@ class CPDF_MarkStack {
   bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct);
   // Removes the innermost entry; the last one releases the stack.
   void PopEntry();
-  // Records the innermost sequence's end state, when it wants one, before it is popped.
-  void RecordInnermostEnd(CPDF_MarkEnd end) const;
 
   // Same stack (or both none).
   bool operator==(const CPDF_MarkStack& other) const { return entries_ == other.entries_; }
