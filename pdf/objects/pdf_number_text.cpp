@@ -38,14 +38,6 @@ double AccumulateReal(CQZ_ByteView text, int dot) {
   return value;
 }
 
-CPDF_NumberText ParseReal(CQZ_ByteView text, int dot) {
-  const double value = ClampToFloatRange(AccumulateReal(text, dot));
-  CPDF_NumberText result;
-  result.isInteger = false;
-  result.real = static_cast<float>(StartsNegative(text) ? -value : value);
-  return result;
-}
-
 bool AllDigits(CQZ_ByteView text, int from, int to) {
   for (int i = from; i < to; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
@@ -77,7 +69,11 @@ CPDF_NumberText ParseInteger(CQZ_ByteView text) {
 
 CPDF_NumberText CPDF_NumberText::Parse(CQZ_ByteView text) {
   const int dot = text.Find('.');
-  return dot >= 0 ? ParseReal(text, dot) : ParseInteger(text);
+  if (dot < 0) return ParseInteger(text);
+  CPDF_NumberText result;
+  result.isInteger = false;
+  result.real = ParseRealInDouble(text);
+  return result;
 }
 
 double CPDF_NumberText::ParseRealInDouble(CQZ_ByteView text) {

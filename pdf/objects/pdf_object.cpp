@@ -102,7 +102,7 @@ CQZ_ByteStr ToText(const CPDF_Obj* obj) {
     case kPdfNumber: {
       const CPDF_NumberObj* number = AsNumber(obj);
       if (number->IsInteger()) return QZ_IntToStr(static_cast<int32_t>(number->IntValue()));
-      return QZ_RealToStr(number->RealValue());
+      return QZ_RealToStr(static_cast<float>(number->RealValue()));
     }
     case kPdfString:
     case kPdfName:
@@ -123,7 +123,7 @@ float ToReal(const CPDF_Obj* obj) {
   const CPDF_NumberObj* number = AsNumber(Follow(obj));
   if (!number) return 0;
   if (number->IsInteger()) return static_cast<float>(static_cast<int32_t>(number->IntValue()));
-  return number->RealValue();
+  return static_cast<float>(number->RealValue());
 }
 
 namespace {
@@ -131,9 +131,9 @@ namespace {
 // A real truncated toward zero; values outside the target range are cut to it rather than
 // left undefined.
 template <typename Int>
-Int TruncateReal(float value) {
-  constexpr float kMin = static_cast<float>(std::numeric_limits<Int>::min());
-  constexpr float kMax = static_cast<float>(std::numeric_limits<Int>::max());
+Int TruncateReal(double value) {
+  constexpr double kMin = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kMax = static_cast<double>(std::numeric_limits<Int>::max());
   if (std::isnan(value)) return 0;
   if (value <= kMin) return std::numeric_limits<Int>::min();
   if (value >= kMax) return std::numeric_limits<Int>::max();

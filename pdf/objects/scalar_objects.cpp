@@ -12,10 +12,14 @@ CPDF_Owned<CPDF_NumberObj> CPDF_NumberObj::NewInt(int64_t value) {
   return CPDF_Owned<CPDF_NumberObj>(new CPDF_NumberObj(true, static_cast<uint64_t>(value)));
 }
 
+CPDF_Owned<CPDF_NumberObj> CPDF_NumberObj::NewReal(double value) {
+  // Negative zero is stored as zero so that equal reals compare equal byte for byte.
+  if (value == 0) value = 0;
+  return CPDF_Owned<CPDF_NumberObj>(new CPDF_NumberObj(false, std::bit_cast<uint64_t>(value)));
+}
+
 CPDF_Owned<CPDF_NumberObj> CPDF_NumberObj::NewReal(float value) {
-  // The float sits in the low half; the high half stays zero so that equal reals compare
-  // equal byte for byte.
-  return CPDF_Owned<CPDF_NumberObj>(new CPDF_NumberObj(false, std::bit_cast<uint32_t>(value)));
+  return NewReal(CPDF_NumberText::WidenReal(value));
 }
 
 CPDF_Owned<CPDF_NumberObj> CPDF_NumberObj::NewFromText(CQZ_ByteView text) {
@@ -23,8 +27,8 @@ CPDF_Owned<CPDF_NumberObj> CPDF_NumberObj::NewFromText(CQZ_ByteView text) {
   return number.isInteger ? NewInt(number.integer) : NewReal(number.real);
 }
 
-float CPDF_NumberObj::RealValue() const {
-  return IsInteger() ? 0.0f : std::bit_cast<float>(static_cast<uint32_t>(bits_));
+double CPDF_NumberObj::RealValue() const {
+  return IsInteger() ? 0.0 : std::bit_cast<double>(bits_);
 }
 
 CPDF_Owned<CPDF_StringObj> CPDF_StringObj::New(CQZ_ByteView bytes, bool hex) {

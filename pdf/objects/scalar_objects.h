@@ -26,6 +26,10 @@ class CPDF_BoolObj final : public CPDF_Obj {
 class CPDF_NumberObj final : public CPDF_Obj {
  public:
   static CPDF_Owned<CPDF_NumberObj> NewInt(int64_t value);
+  // A real the engine read or computed in double, kept as it is.
+  static CPDF_Owned<CPDF_NumberObj> NewReal(double value);
+  // A real the engine computed as a float: held as the double its shortest decimal form reads
+  // back as, so that it is written with the digits a float would be.
   static CPDF_Owned<CPDF_NumberObj> NewReal(float value);
   // A numeric word of PDF syntax, by the number text rule (CPDF_NumberText).
   static CPDF_Owned<CPDF_NumberObj> NewFromText(CQZ_ByteView text);
@@ -33,9 +37,9 @@ class CPDF_NumberObj final : public CPDF_Obj {
   bool IsInteger() const { return isInteger_ != 0; }
   // The stored integer; 0 for a real.
   int64_t IntValue() const { return IsInteger() ? static_cast<int64_t>(bits_) : 0; }
-  // The stored float; 0 for an integer.
-  float RealValue() const;
-  // The 8 stored bytes: the integer, or the float's bits in the low half.
+  // The stored real; 0 for an integer.
+  double RealValue() const;
+  // The 8 stored bytes: the integer, or the double's bits.
   uint64_t StoredBits() const { return bits_; }
 
  private:

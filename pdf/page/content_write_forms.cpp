@@ -31,7 +31,7 @@ void AppendNumber(CQZ_GrowBuf& out, float value) {
 }
 
 void AppendNumber(CQZ_GrowBuf& out, double value) {
-  char text[kMaxDoubleSyntax];
+  char text[kMaxNumberSyntax];
   out.AppendBytes(text, OperandSyntax(value, text));
 }
 
@@ -56,10 +56,10 @@ bool FindOffset(double from, double tm, double to, CPDF_OffsetText& offset) {
   if (!std::isfinite(exact) || (from + exact) + tm != to) return false;
   offset.Set(exact);
   const int digits = offset.FractionDigits();
-  char shorter[kMaxDoubleSyntax];
+  char shorter[kMaxNumberSyntax];
   for (int fraction = 0; fraction < digits; ++fraction) {
     const std::to_chars_result written = std::to_chars(
-        shorter, shorter + kMaxDoubleSyntax, exact, std::chars_format::fixed, fraction);
+        shorter, shorter + kMaxNumberSyntax, exact, std::chars_format::fixed, fraction);
     if (written.ec != std::errc()) return true;
     double value = 0;
     if (std::from_chars(shorter, written.ptr, value).ec != std::errc()) return true;

@@ -28,7 +28,7 @@ struct CPDF_OffsetText {
   // No more fraction digits than sources write (kShortFractionDigits), or than `other` has.
   bool FitsBeside(const CPDF_OffsetText& other) const;
 
-  char text[kMaxDoubleSyntax];
+  char text[kMaxNumberSyntax];
   size_t size = 0;
   double value = 0;
 };

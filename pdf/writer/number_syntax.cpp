@@ -30,7 +30,7 @@ size_t PDF_RealSyntax(float value, char (&out)[kMaxNumberSyntax]) {
   return RealSyntax(value, out);
 }
 
-size_t PDF_RealSyntax(double value, char (&out)[kMaxDoubleSyntax]) {
+size_t PDF_RealSyntax(double value, char (&out)[kMaxNumberSyntax]) {
   return RealSyntax(value, out);
 }
 

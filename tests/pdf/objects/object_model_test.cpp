@@ -290,22 +290,25 @@ TEST(ObjectModel, NumberTextRule) {
     const char* text;
     bool isInteger;
     int64_t integer;
-    float real;
+    double real;
   };
   const Case cases[] = {
       {"12e3", true, 12, 0},
-      {"-.5", false, 0, -0.5f},
+      {"-.5", false, 0, -0.5},
       {"9223372036854775808", true, 0, 0},
       {"9223372036854775807", true, INT64_MAX, 0},
       {"-9223372036854775808", true, 0, 0},
       {"123", true, 123, 0},
       {"+7", true, 7, 0},
       {"-7", true, -7, 0},
-      {"--5.5", false, 0, -5.5f},
-      {"+-5.5", false, 0, 5.5f},
-      {"4.", false, 0, 4.0f},
-      {"1.25", false, 0, 1.25f},
-      {"0.00000000001", false, 0, 0.0f},
+      {"--5.5", false, 0, -5.5},
+      {"+-5.5", false, 0, 5.5},
+      {"4.", false, 0, 4.0},
+      {"1.25", false, 0, 1.25},
+      // Every fraction digit of well-formed text counts, as in a double.
+      {"0.00000000001", false, 0, 1e-11},
+      {"595.200012207", false, 0, 595.200012207},
+      {"31.800000000000047", false, 0, 31.800000000000047},
       {"abc", true, 0, 0},
       {"", true, 0, 0},
   };
@@ -315,7 +318,7 @@ TEST(ObjectModel, NumberTextRule) {
     if (c.isInteger) {
       EXPECT_EQ(number.integer, c.integer) << c.text;
     } else {
-      EXPECT_FLOAT_EQ(number.real, c.real) << c.text;
+      EXPECT_EQ(number.real, c.real) << c.text;
     }
   }
   const CPDF_Owned<CPDF_NumberObj> number = CPDF_NumberObj::NewFromText("-2.25");

@@ -48,9 +48,16 @@ TEST(ObjectSyntax, ScalarsStringsAndNames) {
       {"true", CPDF_Owned<CPDF_Obj>(CPDF_BoolObj::New(true).release()), " true"},
       {"integer", CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewInt(-42).release()), " -42"},
       {"real", CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewReal(0.5f).release()), " 0.5"},
-      // Saving changes no value: a real reads back as the same float, an integer in full.
+      // Saving changes no value: a real read from a file comes back as the decimal it was, an
+      // integer in full.
       {"real with seven digits",
        CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewFromText("716.0898").release()), " 716.0898"},
+      {"real with more digits than a float holds",
+       CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewFromText("595.200012207").release()),
+       " 595.200012207"},
+      {"real with the digits of a double",
+       CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewFromText("31.800000000000047").release()),
+       " 31.800000000000047"},
       {"real with a half", CPDF_Owned<CPDF_Obj>(CPDF_NumberObj::NewReal(100000.5f).release()),
        " 100000.5"},
       {"small real without exponent",
@@ -97,13 +104,13 @@ TEST(ObjectSyntax, RealsHeldInDouble) {
       {"not finite", std::numeric_limits<double>::quiet_NaN(), "0"},
   };
   for (const Case& c : cases) {
-    char text[kMaxDoubleSyntax];
+    char text[kMaxNumberSyntax];
     EXPECT_EQ(std::string(text, PDF_RealSyntax(c.value, text)), c.expected) << c.name;
   }
   // The extremes fit and read back.
   for (const double value : {std::numeric_limits<double>::max(),
                              -std::numeric_limits<double>::denorm_min()}) {
-    char text[kMaxDoubleSyntax];
+    char text[kMaxNumberSyntax];
     const size_t length = PDF_RealSyntax(value, text);
     ASSERT_GT(length, 300u);
     EXPECT_EQ(std::strtod(std::string(text, length).c_str(), nullptr), value);
