@@ -57,12 +57,10 @@ bool CPDF_Creator::Begin(uint32_t flags) {
   stage_ = kStart;
   resumeIndex_ = 0;
   offset_ = 0;
-  maxOffset_ = 0;
   xrefOffset_ = 0;
   encryptDictNum_ = 0;
   lastObjNum_ = doc_->Table().LastObjNum();
-  // Every source object and most new ones get an entry: sized once, not grown per object.
-  offsets_.assign(static_cast<size_t>(lastObjNum_) + 1, 0);
+  written_.Clear();
   newObjects_.clear();
   BuildFileIdentifiers();
   RecordConnectedEntries();
@@ -142,9 +140,7 @@ void CPDF_Creator::End() {
 }
 
 void CPDF_Creator::RecordOffset(uint32_t objnum, int64_t offset) {
-  if (objnum >= offsets_.size()) offsets_.resize(static_cast<size_t>(objnum) + 1, 0);
-  offsets_[objnum] = offset;
-  if (offset > maxOffset_) maxOffset_ = offset;
+  written_.RecordOffset(objnum, offset);
 }
 
 CPDF_StreamWriteContext CPDF_Creator::StreamContext() const {

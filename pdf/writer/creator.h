@@ -16,6 +16,7 @@
 #include "pdf/writer/object_serializer.h"
 #include "pdf/writer/output_sink.h"
 #include "pdf/writer/stream_writer.h"
+#include "pdf/writer/written_objects.h"
 
 class CPDF_ArrayObj;
 class CPDF_CryptoHandler;
@@ -130,6 +131,8 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   StageResult ClassicTableStage(CPDF_PauseHook* pause);
   bool WriteXRefStream();
   bool WriteTrailerEntries(bool xrefStream);
+  // One more than the highest number the section lists.
+  int64_t TrailerSize();
 
   CPDF_Doc* doc_;
   CPDF_Parser* parser_;
@@ -154,13 +157,16 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   IQZ_BufferArchive* archive_ = nullptr;
   std::unique_ptr<CPDF_TargetFileArchive> targetFile_;
   int64_t offset_ = 0;
-  int64_t maxOffset_ = 0;
 
   Stage stage_ = kIdle;
   uint64_t resumeIndex_ = 0;
   int64_t xrefOffset_ = 0;
-  // Object number -> file offset; 0: not written.
-  std::vector<int64_t> offsets_;
+  CPDF_WrittenObjects written_;
+  // The subsections of the classic table being written, the one being written and its next
+  // line.
+  std::vector<CPDF_XRefRun> xrefRuns_;
+  size_t xrefRun_ = 0;
+  uint32_t xrefRunLine_ = 0;
   // Numbers written by this save besides the source objects (ascending).
   std::vector<uint32_t> newObjects_;
   const CPDF_StreamObj* metadata_ = nullptr;

@@ -128,5 +128,5 @@ bool CPDF_Creator::FlushObjectStream() {
   const uint32_t streamNum = ++lastObjNum_;
   RecordOffset(streamNum, offset_);
   CPDF_ArchiveSink sink = Sink();
-  return objectStreams_->Flush(sink, streamNum, crypto_, compress_);
+  return objectStreams_->Flush(sink, streamNum, crypto_, compress_, written_);
 }

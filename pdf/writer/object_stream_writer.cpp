@@ -25,16 +25,9 @@ bool CPDF_ObjectStreamWriter::IsFull() const {
   return members_.size() >= kMaxObjectStreamMembers || data_.GetSize() >= kMaxObjectStreamData;
 }
 
-bool CPDF_ObjectStreamWriter::PlaceOf(uint32_t objnum, uint32_t& streamNum,
-                                      uint32_t& index) const {
-  if (objnum >= places_.size() || places_[objnum].streamNum == 0) return false;
-  streamNum = places_[objnum].streamNum;
-  index = places_[objnum].index;
-  return true;
-}
-
 bool CPDF_ObjectStreamWriter::Flush(IPDF_OutputSink& sink, uint32_t streamNum,
-                                    CPDF_CryptoHandler* crypto, bool compress) {
+                                    CPDF_CryptoHandler* crypto, bool compress,
+                                    CPDF_WrittenObjects& places) {
   if (members_.empty()) return true;
   CQZ_GrowBuf body;
   CPDF_GrowBufSink header(body);
@@ -79,9 +72,7 @@ bool CPDF_ObjectStreamWriter::Flush(IPDF_OutputSink& sink, uint32_t streamNum,
   if (!written) return false;
 
   for (uint32_t i = 0; i < members_.size(); ++i) {
-    const uint32_t objnum = members_[i].objnum;
-    if (objnum >= places_.size()) places_.resize(objnum + 1);
-    places_[objnum] = {streamNum, i};
+    places.RecordMember(members_[i].objnum, streamNum, i);
   }
   members_.clear();
   data_.Clear();

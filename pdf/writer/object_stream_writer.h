@@ -9,6 +9,7 @@
 #include "base/grow_buf.h"
 #include "pdf/writer/object_serializer.h"
 #include "pdf/writer/output_sink.h"
+#include "pdf/writer/written_objects.h"
 
 class CPDF_CryptoHandler;
 class CPDF_Obj;
@@ -24,27 +25,19 @@ class CPDF_ObjectStreamWriter {
   bool IsFull() const;
 
   // Writes the open stream as object `streamNum` ("N 0 obj" .. "endobj"), Flate-compressed
-  // when `compress` is set and encrypted through `crypto` when given, and empties it. False
-  // when the sink refused bytes or memory ran out.
+  // when `compress` is set and encrypted through `crypto` when given, records where its
+  // members went in `places`, and empties it. False when the sink refused bytes or memory
+  // ran out.
   bool Flush(IPDF_OutputSink& sink, uint32_t streamNum, CPDF_CryptoHandler* crypto,
-             bool compress);
-
-  // The object stream and index of a written member; false for other numbers.
-  bool PlaceOf(uint32_t objnum, uint32_t& streamNum, uint32_t& index) const;
+             bool compress, CPDF_WrittenObjects& places);
 
  private:
   struct Member {
     uint32_t objnum;
     uint32_t offset;
   };
-  struct Place {
-    uint32_t streamNum = 0;
-    uint32_t index = 0;
-  };
   bool StartMember(uint32_t objnum);
 
   std::vector<Member> members_;
   CQZ_GrowBuf data_;
-  // Indexed by object number; stream number 0 means not in a stream.
-  std::vector<Place> places_;
 };

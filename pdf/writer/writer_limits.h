@@ -32,5 +32,7 @@ inline constexpr int64_t kMaxClassicOffset = 9999999999;
 // Fresh identifier bytes.
 inline constexpr int kFileIdBytes = 16;
 
-// Classic incremental tables: a pause point after this many entries.
-inline constexpr uint32_t kXRefEntriesPerPause = 100;
+// A full save lists a gap of at most this many unused numbers as free entries inside one
+// subsection; a longer gap starts a new subsection, so the section grows with the objects
+// written rather than with the largest object number.
+inline constexpr uint32_t kMaxListedFreeGap = 64;

@@ -8,6 +8,7 @@
 #include "pdf/parser/crypto/crypto_handler.h"
 #include "pdf/writer/creator.h"
 #include "pdf/writer/object_stream_writer.h"
+#include "pdf/writer/writer_limits.h"
 #include "pdf/writer/xref_stream_entries.h"
 
 bool CPDF_Creator::WriteXRefStream() {
@@ -16,35 +17,29 @@ bool CPDF_Creator::WriteXRefStream() {
   const int64_t streamOffset = offset_;
   RecordOffset(streamNum, streamOffset);
   xrefOffset_ = streamOffset;
-  const uint32_t size = lastObjNum_ + 1;
 
   const bool append = flags_ & WRITE_APPEND;
+  written_.Sorted();
+  // An incremental section describes only what it wrote, in runs of consecutive numbers.
+  const std::vector<CPDF_XRefRun> sections =
+      written_.Runs(!append, append ? 0 : kMaxListedFreeGap);
   std::vector<CPDF_XRefStreamEntry> entries;
-  std::vector<std::pair<uint32_t, uint32_t>> sections;
-  for (uint32_t objnum = 0; objnum < size; ++objnum) {
-    CPDF_XRefStreamEntry entry;
-    uint32_t inStream = 0;
-    uint32_t index = 0;
-    if (objnum == 0) {
-      entry = {0, 0, 0xFFFF};
-    } else if (objnum < offsets_.size() && offsets_[objnum] != 0) {
-      entry = {1, static_cast<uint64_t>(offsets_[objnum]),
-               objnum == streamNum ? 0 : GenerationOf(objnum)};
-    } else if (objectStreams_->PlaceOf(objnum, inStream, index)) {
-      entry = {2, inStream, index};
-    } else if (append) {
-      continue;
+  for (const CPDF_XRefRun& run : sections) {
+    for (uint32_t i = 0; i < run.count; ++i) {
+      const uint32_t objnum = run.first + i;
+      const CPDF_WrittenEntry* written = objnum == 0 ? nullptr : written_.Find(objnum);
+      if (objnum == 0) {
+        entries.push_back({0, 0, 0xFFFF});
+      } else if (!written) {
+        entries.push_back({0, 0, 0});
+      } else if (written->type == 2) {
+        entries.push_back({2, written->second, written->index});
+      } else {
+        entries.push_back({1, written->second, objnum == streamNum ? 0 : GenerationOf(objnum)});
+      }
     }
-    // An incremental section describes only what it wrote, in runs of consecutive numbers.
-    if (append && objnum == 0) continue;
-    if (!sections.empty() && sections.back().first + sections.back().second == objnum) {
-      ++sections.back().second;
-    } else {
-      sections.emplace_back(objnum, 1);
-    }
-    entries.push_back(entry);
   }
-  const int width = PDF_XRefOffsetWidth(maxOffset_);
+  const int width = PDF_XRefOffsetWidth(written_.LargestOffset());
   CQZ_GrowBuf encoded;
   if (!PDF_EncodeXRefEntries(entries, width, encoded)) return false;
   CQZ_UniqueBlock<uint8_t> compressed;
@@ -70,9 +65,9 @@ bool CPDF_Creator::WriteXRefStream() {
             sink.Decimal(width) && sink.Text(" 2]/Index[");
   for (size_t i = 0; ok && i < sections.size(); ++i) {
     ok = (i == 0 || sink.Text(" ")) && sink.Decimal(sections[i].first) && sink.Text(" ") &&
-         sink.Decimal(sections[i].second);
+         sink.Decimal(sections[i].count);
   }
-  ok = ok && sink.Text("]/Size ") && sink.Decimal(size);
+  ok = ok && sink.Text("]/Size ") && sink.Decimal(TrailerSize());
   if (ok && compress_) {
     ok = sink.Text("/Filter /FlateDecode/DecodeParms<</Columns ") && sink.Decimal(rowSize) &&
          sink.Text("/Predictor 12>>");

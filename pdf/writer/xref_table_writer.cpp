@@ -2,6 +2,7 @@
 // stream.
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
@@ -35,51 +36,48 @@ bool IsExcluded(const CQZ_ByteStr& key, bool xrefStream, bool compress) {
 
 CPDF_Creator::StageResult CPDF_Creator::ClassicTableStage(CPDF_PauseHook* pause) {
   CPDF_ArchiveSink sink = Sink();
-  const auto offsetOf = [this](uint32_t objnum) {
-    return objnum < offsets_.size() ? offsets_[objnum] : 0;
-  };
-  if (flags_ & WRITE_APPEND) {
-    xrefOffset_ = offset_;
-    if (!sink.Text("xref\r\n")) return StageResult::kFail;
-    bool any = false;
-    for (uint32_t first = 1; first <= lastObjNum_; ++first) {
-      if (offsetOf(first) == 0) continue;
-      uint32_t end = first;
-      while (end + 1 <= lastObjNum_ && offsetOf(end + 1) != 0) ++end;
-      const uint32_t count = end - first + 1;
-      const bool header = first == 1 ? sink.Text("0 ") && sink.Decimal(count + 1) &&
-                                           sink.Text("\r\n0000000000 65535 f\r\n")
-                                     : sink.Decimal(first) && sink.Text(" ") &&
-                                           sink.Decimal(count) && sink.Text("\r\n");
-      if (!header) return StageResult::kFail;
-      for (uint32_t objnum = first; objnum <= end; ++objnum) {
-        if (!WriteEntryLine(sink, offsetOf(objnum), GenerationOf(objnum))) {
-          return StageResult::kFail;
-        }
-      }
-      any = true;
-      first = end;
-    }
-    return any || sink.Text("0 0\r\n") ? StageResult::kNext : StageResult::kFail;
-  }
+  const bool append = flags_ & WRITE_APPEND;
   if (resumeIndex_ == 0) {
     xrefOffset_ = offset_;
-    if (!sink.Text("xref\r\n0 ") || !sink.Decimal(static_cast<int64_t>(lastObjNum_) + 1) ||
-        !sink.Text("\r\n0000000000 65535 f\r\n")) {
+    const std::vector<CPDF_WrittenEntry>& entries = written_.Sorted();
+    // An incremental section lists only what it wrote; it carries the head of the free list
+    // only where its first run starts at object 1.
+    const bool withZero = !append || (!entries.empty() && entries.front().objnum == 1);
+    xrefRuns_ = written_.Runs(withZero, append ? 0 : kMaxListedFreeGap);
+    xrefRun_ = 0;
+    xrefRunLine_ = 0;
+    resumeIndex_ = 1;
+    if (!sink.Text("xref\r\n")) return StageResult::kFail;
+    if (xrefRuns_.empty()) return sink.Text("0 0\r\n") ? StageResult::kNext : StageResult::kFail;
+  }
+  for (; xrefRun_ < xrefRuns_.size(); ++xrefRun_, xrefRunLine_ = 0) {
+    const CPDF_XRefRun run = xrefRuns_[xrefRun_];
+    if (xrefRunLine_ == 0 && (!sink.Decimal(run.first) || !sink.Text(" ") ||
+                              !sink.Decimal(run.count) || !sink.Text("\r\n"))) {
       return StageResult::kFail;
     }
-    resumeIndex_ = 1;
-  }
-  while (resumeIndex_ <= lastObjNum_) {
-    const uint32_t objnum = static_cast<uint32_t>(resumeIndex_++);
-    const int64_t offset = offsetOf(objnum);
-    // Free entries form no list: every next-free field and generation is 0.
-    const bool written = offset != 0 ? WriteEntryLine(sink, offset, GenerationOf(objnum))
-                                     : sink.Text("0000000000 00000 f\r\n");
-    if (!written) return StageResult::kFail;
-    if (resumeIndex_ <= lastObjNum_ && Paused(pause)) return StageResult::kPause;
+    while (xrefRunLine_ < run.count) {
+      const uint32_t objnum = run.first + xrefRunLine_++;
+      const CPDF_WrittenEntry* entry = objnum == 0 ? nullptr : written_.Find(objnum);
+      // Free entries form no list: every next-free field and generation is 0.
+      const bool written =
+          objnum == 0 ? sink.Text("0000000000 65535 f\r\n")
+          : entry     ? WriteEntryLine(sink, static_cast<int64_t>(entry->second),
+                                       GenerationOf(objnum))
+                      : sink.Text("0000000000 00000 f\r\n");
+      if (!written) return StageResult::kFail;
+      const bool last = xrefRun_ + 1 == xrefRuns_.size() && xrefRunLine_ == run.count;
+      if (!last && Paused(pause)) return StageResult::kPause;
+    }
   }
   return StageResult::kNext;
+}
+
+int64_t CPDF_Creator::TrailerSize() {
+  // An incremental section keeps the source's numbers in force beside its own.
+  if (flags_ & WRITE_APPEND) return static_cast<int64_t>(lastObjNum_) + 1;
+  const std::vector<CPDF_WrittenEntry>& entries = written_.Sorted();
+  return entries.empty() ? 1 : static_cast<int64_t>(entries.back().objnum) + 1;
 }
 
 bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
@@ -120,7 +118,7 @@ bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
     }
   }
   if (!xrefStream &&
-      (!sink.Text("/Size ") || !sink.Decimal(static_cast<int64_t>(lastObjNum_) + 1))) {
+      (!sink.Text("/Size ") || !sink.Decimal(TrailerSize()))) {
     return false;
   }
   return !idArray_ || (sink.Text("/ID") && PDF_WritePlain(sink, idArray_.get(), this));
