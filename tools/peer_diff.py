@@ -39,9 +39,14 @@ OPEN_OK = 0
 OPEN_PASSWORD = 3
 
 
-def qpdf_view(path, password):
-    cmd = ["qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages",
-           "--json-stream-data=inline", "--decode-level=generalized"]
+def qpdf_view(path, password, structure=False):
+    """qpdf's reading of a file: its pages, objects and trailer, stream data decoded inline;
+    with `structure`, stream dictionaries as stored and no data."""
+    cmd = ["qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages"]
+    if structure:
+        cmd += ["--json-stream-data=none", "--decode-level=none"]
+    else:
+        cmd += ["--json-stream-data=inline", "--decode-level=generalized"]
     if password is not None:
         cmd.append("--password=" + password)
     cmd.append(path)
@@ -54,7 +59,8 @@ def qpdf_view(path, password):
     except ValueError:
         # qpdf writes invalid JSON for some broken objects; such a file has no usable peer view.
         return None, "qpdf wrote no valid JSON"
-    view = {"warnings": proc.returncode == 3, "pages": [], "objects": {}}
+    view = {"warnings": proc.returncode == 3, "pages": [], "objects": {},
+            "trailer": data["qpdf"][1].get("trailer", {})}
     for page in data.get("pages", []):
         ref = page.get("object") or ""
         view["pages"].append(int(ref.split()[0]) if ref[:1].isdigit() else 0)
@@ -63,6 +69,37 @@ def qpdf_view(path, password):
         if number.isdigit():
             view["objects"][int(number)] = entry
     return view, ""
+
+
+def references(value):
+    """The object numbers that the references inside a qpdf JSON value name."""
+    found = []
+    pending = [value]
+    while pending:
+        item = pending.pop()
+        if isinstance(item, dict):
+            pending.extend(item.values())
+        elif isinstance(item, list):
+            pending.extend(item)
+        elif isinstance(item, str) and item.endswith(" R"):
+            parts = item.split()
+            if len(parts) == 3 and parts[0].isdigit():
+                found.append(int(parts[0]))
+    return found
+
+
+def reachable(view):
+    """The numbers of the objects that a qpdf view's trailer reaches through references (a
+    structure view, whose stream dictionaries keep their `Length` and `Filter`)."""
+    seen = set()
+    pending = references(view["trailer"])
+    while pending:
+        num = pending.pop()
+        if num in seen or num not in view["objects"]:
+            continue
+        seen.add(num)
+        pending.extend(references(view["objects"][num]))
+    return seen
 
 
 def qpdf_kind(entry):

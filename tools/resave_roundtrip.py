@@ -7,9 +7,10 @@ Checked for each file the engine opens:
   for the source too);
 - the saved file has the pages of the source (same object numbers), as qpdf reads them, or
   as the engine reads them where qpdf refuses the source;
-- where qpdf reads the source without warnings: every object qpdf lists in the source (but
-  cross-reference and object streams, which the writer replaces) has the same kind in the
-  saved file, and every stream the same decoded bytes (stored bytes where qpdf cannot decode).
+- where qpdf reads the source without warnings: every object of the source that its trailer
+  reaches (but cross-reference and object streams, which the writer replaces) has the same
+  kind in the saved file, and every stream the same decoded bytes (stored bytes where qpdf
+  cannot decode); objects that nothing reaches are not written.
 
 Usage: resave_roundtrip.py --inspect PATH --resave PATH [--flags N] [--details] FOLDER
 Ends with a line "N passed, M failed"; exits 1 when a file fails.
@@ -71,8 +72,16 @@ def roundtrip(args, path, workdir):
             peer_diff.short(saved["pages"]), peer_diff.short(expected)))
     if source is None or source["warnings"]:
         return problems
+    structure, _ = peer_diff.qpdf_view(path, password, structure=True)
+    kept = peer_diff.reachable(structure) if structure else set(source["objects"])
     for num, entry in sorted(source["objects"].items()):
         if stream_type(entry) in ("/XRef", "/ObjStm"):
+            continue
+        if num not in kept:
+            got = saved["objects"].get(num)
+            if got and peer_diff.qpdf_kind(got) != 8 and \
+                    stream_type(got) not in ("/XRef", "/ObjStm"):
+                problems.append("object %d: nothing reaches it, yet it is written" % num)
             continue
         got = saved["objects"].get(num)
         kind = peer_diff.qpdf_kind(entry)

@@ -5,6 +5,7 @@
 #include "pdf/objects/object_limits.h"
 #include "pdf/objects/object_source.h"
 #include "pdf/objects/parse_context.h"
+#include "pdf/objects/scalar_objects.h"
 
 namespace {
 
@@ -123,7 +124,17 @@ bool CPDF_ObjTable::InsertObject(uint32_t objnum, CPDF_Obj* obj) {
 void CPDF_ObjTable::DeleteObject(uint32_t objnum) {
   if (objnum == 0 || objnum == kDeletedObjNum) return;
   std::lock_guard lock(lock_);
-  if (CPDF_Obj* held = Held(objnum)) held->objnum_ = kDeletedObjNum;
+  CPDF_Obj* held = Held(objnum);
+  // A number deleted before it was loaded keeps a placeholder, so that the writer still knows
+  // the number was deleted rather than never defined.
+  if (!held) {
+    held = CPDF_NullObj::New().release();
+    if (!Store(objnum, held)) {
+      CPDF_Obj::Destroy(held);
+      held = nullptr;
+    }
+  }
+  if (held) held->objnum_ = kDeletedObjNum;
   if (source_) source_->MarkFree(objnum);
 }
 

@@ -52,7 +52,8 @@ class CPDF_ObjTable : public CQZ_Object {
   // False when nothing was stored (`obj` is then discarded).
   bool InsertObject(uint32_t objnum, CPDF_Obj* obj);
   // Hides a held object (its number becomes kDeletedObjNum; it stays until the table is
-  // destroyed) and marks the number free in the source.
+  // destroyed; a number not loaded gets a null placeholder) and marks the number free in the
+  // source.
   void DeleteObject(uint32_t objnum);
   // Destroys a held object that is not deleted, so that the next ObjectAt parses it again.
   // Pointers to it become invalid.

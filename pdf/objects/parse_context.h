@@ -11,6 +11,8 @@ struct CPDF_ParseContext {
   static constexpr uint8_t kKindOnly = 1;
   // Do not look for a stream after a dictionary.
   static constexpr uint8_t kDictOnly = 2;
+  // Only the object's structure is wanted: stream data stay in the file, strings as stored.
+  static constexpr uint8_t kStructureOnly = 4;
 
   uint8_t flags = 0;
   // Positions relative to the header: the start of a dictionary, just after its ">>", and the
@@ -23,4 +25,7 @@ struct CPDF_ParseContext {
   const CPDF_DictObj* holdingDict = nullptr;
   // With kKindOnly: the kind code of what would be built, 0 when nothing is readable.
   uint8_t kind = 0;
+  // Set when a stream's declared length did not end at "endstream" and its data were
+  // measured from the end keywords instead.
+  bool streamRepaired = false;
 };

@@ -153,8 +153,10 @@ CPDF_Obj* CPDF_Parser::ParseIndirectAt(CPDF_ObjTable* table, int64_t pos, uint32
     if (gen == -1) gen = -2;
     if (isNumber && syntax_.NextWord() == CQZ_ByteView("obj")) {
       const uint32_t generation = static_cast<uint32_t>(gen);
+      // A reader of structure alone needs no string decrypted.
+      const bool decrypt = !context || !(context->flags & CPDF_ParseContext::kStructureOnly);
       obj = strict ? syntax_.ReadObjectStrict(table, expected, generation, 0, context)
-                   : syntax_.ReadObject(table, expected, generation, 0, context, true);
+                   : syntax_.ReadObject(table, expected, generation, 0, context, decrypt);
       if (end) *end = syntax_.Position();
       if (numberRead) *numberRead = objnum;
     }

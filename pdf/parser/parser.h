@@ -40,6 +40,16 @@ struct CPDF_ObjectExtent {
   int64_t size = 0;
 };
 
+// What a save learns of a source object without loading it into the document.
+struct CPDF_ObjectScan {
+  // The numbers its references name.
+  std::vector<uint32_t> references;
+  // For an object kept in the file itself: from the first byte of its "N G obj" to just after
+  // its own "endobj". Size 0 when it does not end so, or when its stream's length did not
+  // hold: its stored bytes then cannot stand as they are.
+  CPDF_ObjectExtent copyExtent;
+};
+
 class CPDF_Parser final : public CQZ_Object,
                           public IPDF_ObjectSource,
                           public IPDF_SecurityParser {
@@ -100,6 +110,9 @@ class CPDF_Parser final : public CQZ_Object,
   // an object stream): from its position to the next known position where an object or a
   // table starts, else to just after its "endobj". Size 0 when there are none.
   CPDF_ObjectExtent FileObjectExtent(uint32_t objnum);
+  // Reads object `objnum` for its references and extent, keeping stream data in the file and
+  // building nothing that outlives the call. False when it cannot be read.
+  bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan);
   // Forgets the decoded object stream `streamNum` once nothing more is wanted from it: the
   // writer calls this after the last member, so memory stays bounded by the streams in use.
   void ReleaseObjectStream(uint32_t streamNum);

@@ -15,6 +15,7 @@
 #include "pdf/objects/pdf_object.h"
 #include "pdf/writer/object_serializer.h"
 #include "pdf/writer/output_sink.h"
+#include "pdf/writer/reachable_objects.h"
 #include "pdf/writer/stream_writer.h"
 #include "pdf/writer/written_objects.h"
 
@@ -100,6 +101,8 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   // --- Stages (creator_stages.cpp) ---
   StageResult StartStage();
   StageResult HeaderStage(CPDF_PauseHook* pause);
+  // What a full save writes: the objects the trailer reaches (reachable_).
+  void CollectReachable();
   void CollectNewObjects();
   StageResult OldObjectsStage(CPDF_PauseHook* pause);
   void CountObjectStreamMembers();
@@ -109,9 +112,11 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   bool WriteTrailer();
 
   // --- Objects (creator_objects.cpp) ---
-  bool WriteSourceObject(uint32_t objnum);
+  bool WriteSourceObject(const CPDF_ReachableObjects::Object& object);
   bool WriteIndirectObject(uint32_t objnum, const CPDF_Obj* obj);
-  bool WriteCopiedBytes(uint32_t objnum, uint8_t kind);
+  // An object deleted by the program that something still refers to.
+  bool WriteNullObject(uint32_t objnum);
+  bool WriteCopiedBytes(uint32_t objnum, uint8_t kind, const CPDF_ObjectExtent& extent);
   bool MustSerialize(uint8_t kind, const CPDF_Obj* held) const;
   Placement PlacementOf(uint32_t objnum, const CPDF_Obj* obj) const;
   bool AddToObjectStream(uint32_t objnum, const CPDF_Obj* obj, const uint8_t* bytes,
@@ -131,6 +136,8 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   StageResult ClassicTableStage(CPDF_PauseHook* pause);
   bool WriteXRefStream();
   bool WriteTrailerEntries(bool xrefStream);
+  // Trailer keys that a save never carries over from the source.
+  static bool IsDroppedTrailerKey(const CQZ_ByteStr& key, bool xrefStream, bool compress);
   // One more than the highest number the section lists.
   int64_t TrailerSize();
 
@@ -148,6 +155,7 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
 
   std::unique_ptr<CPDF_ObjectStreamWriter> objectStreams_;
   std::unique_ptr<CPDF_SourceCopier> sourceCopier_;
+  CPDF_ReachableObjects reachable_;
   // Source object stream -> members not yet written; a stream is released after its last.
   std::unordered_map<uint32_t, uint32_t> membersLeft_;
   uint32_t lastObjNum_ = 0;

@@ -3,6 +3,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
 #include "pdf/parser/parser.h"
@@ -25,16 +26,20 @@ bool CPDF_Creator::MustSerialize(uint8_t kind, const CPDF_Obj* held) const {
          (kind == kXRefKindCompressed && crypto_ && !(flags_ & WRITE_XREF_STREAM));
 }
 
-bool CPDF_Creator::WriteSourceObject(uint32_t objnum) {
+bool CPDF_Creator::WriteSourceObject(const CPDF_ReachableObjects::Object& object) {
+  const uint32_t objnum = object.objnum;
+  if (object.deleted) return WriteNullObject(objnum);
   const uint8_t kind = parser_->EntryKind(objnum);
   // Source object streams disappear; their members are written as objects of their own.
+  // A free number that the document holds is a new object, written with those.
   if (kind == kXRefKindFree || kind == kXRefKindObjStream) return true;
   CPDF_ObjTable& table = doc_->Table();
   const CPDF_Obj* held = table.HeldObject(objnum);
-  if (held && held->IsDeleted()) return true;
   // Cross-reference streams are never copied: the save writes its own section.
   if (IsXRefStream(held)) return true;
-  if (!MustSerialize(kind, held)) return WriteCopiedBytes(objnum, kind);
+  // Stored bytes stand only where they are the object alone and end cleanly.
+  const bool copyable = kind == kXRefKindCompressed || object.copy.size > 0;
+  if (copyable && !MustSerialize(kind, held)) return WriteCopiedBytes(objnum, kind, object.copy);
   const CPDF_Obj* obj = held ? held : table.ObjectAt(objnum);
   // An object that cannot be loaded becomes a free entry.
   if (!obj || IsXRefStream(obj)) {
@@ -47,13 +52,18 @@ bool CPDF_Creator::WriteSourceObject(uint32_t objnum) {
   return written;
 }
 
-bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind) {
+bool CPDF_Creator::WriteNullObject(uint32_t objnum) {
+  const CPDF_Owned<CPDF_NullObj> null = CPDF_NullObj::New();
+  return WriteIndirectObject(objnum, null.get());
+}
+
+bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind,
+                                    const CPDF_ObjectExtent& extent) {
   if (kind == kXRefKindFile) {
-    const CPDF_ObjectExtent extent = parser_->FileObjectExtent(objnum);
-    if (extent.size == 0) return true;
     RecordOffset(objnum, offset_);
     CPDF_ArchiveSink sink = Sink();
-    return sourceCopier_->Copy(extent.pos, extent.size, sink);
+    // The copy ends just after its "endobj": the next object starts on a line of its own.
+    return sourceCopier_->Copy(extent.pos, extent.size, sink) && sink.Text("\r\n");
   }
   const CPDF_ObjectBytes bytes = parser_->ObjectBytes(objnum);
   if (!bytes.data || bytes.size == 0) return true;

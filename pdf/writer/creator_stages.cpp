@@ -5,6 +5,7 @@
 #include "base/mem_mgr.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
@@ -66,14 +67,36 @@ CPDF_Creator::StageResult CPDF_Creator::HeaderStage(CPDF_PauseHook* pause) {
   return StageResult::kNext;
 }
 
+void CPDF_Creator::CollectReachable() {
+  std::vector<uint32_t> roots;
+  if (parser_) {
+    const CPDF_DictObj* trailer = parser_->Trailer();
+    CQZ_ByteStr key;
+    for (int pos = trailer ? trailer->FirstEntry() : -1; pos >= 0;) {
+      const CPDF_Obj* value = trailer->NextEntry(pos, &key);
+      if (!IsDroppedTrailerKey(key, false, compress_)) PDF_CollectReferences(value, roots);
+    }
+  }
+  // The trailer of a document built in memory refers to these; a source's names them too.
+  for (const CPDF_DictObj* dict : {doc_->Catalog(), doc_->Info(), encryptDict_}) {
+    if (dict && dict->IsIndirect()) roots.push_back(dict->ObjNum());
+  }
+  reachable_.Collect(doc_->Table(), parser_, roots);
+}
+
 void CPDF_Creator::CollectNewObjects() {
   CPDF_ObjTable& table = doc_->Table();
   const uint32_t sourceCount = parser_ ? parser_->LastObjNum() + 1 : 0;
   const bool append = flags_ & WRITE_APPEND;
+  if (!append) CollectReachable();
   for (const uint32_t objnum : table.HeldNumbers()) {
     const CPDF_Obj* obj = table.HeldObject(objnum);
-    if (!obj || obj->IsDeleted()) continue;
+    if (!obj) continue;
+    // A full save writes only what the trailer reaches.
+    if (!append && !reachable_.Contains(objnum)) continue;
     const bool isNew = objnum >= sourceCount || parser_->EntryKind(objnum) == kXRefKindFree;
+    // Deleted source objects still referred to are written in place by the old objects.
+    if (obj->IsDeleted() && (append || objnum < sourceCount)) continue;
     // An incremental section must also carry the source objects the program changed, or the
     // changes would be lost.
     const bool changedSource = append && !isNew && obj->IsChanged() &&
@@ -84,23 +107,25 @@ void CPDF_Creator::CollectNewObjects() {
 
 CPDF_Creator::StageResult CPDF_Creator::OldObjectsStage(CPDF_PauseHook* pause) {
   const uint32_t count = parser_->LastObjNum() + 1;
+  const std::vector<CPDF_ReachableObjects::Object>& objects = reachable_.Objects();
   if (resumeIndex_ == 0) CountObjectStreamMembers();
-  while (resumeIndex_ < count) {
-    const uint32_t objnum = static_cast<uint32_t>(resumeIndex_++);
+  while (resumeIndex_ < objects.size() && objects[resumeIndex_].objnum < count) {
+    const CPDF_ReachableObjects::Object& object = objects[resumeIndex_++];
     const int64_t before = offset_;
-    if (!WriteSourceObject(objnum)) return StageResult::kFail;
-    MemberWritten(objnum);
-    if (offset_ != before && resumeIndex_ < count && Paused(pause)) return StageResult::kPause;
+    if (!WriteSourceObject(object)) return StageResult::kFail;
+    MemberWritten(object.objnum);
+    if (offset_ != before && resumeIndex_ < objects.size() && Paused(pause)) {
+      return StageResult::kPause;
+    }
   }
   return StageResult::kNext;
 }
 
 void CPDF_Creator::CountObjectStreamMembers() {
   membersLeft_.clear();
-  const uint32_t count = parser_->LastObjNum() + 1;
-  for (uint32_t objnum = 0; objnum < count; ++objnum) {
-    if (parser_->EntryKind(objnum) == kXRefKindCompressed) {
-      ++membersLeft_[static_cast<uint32_t>(parser_->EntryOffset(objnum))];
+  for (const CPDF_ReachableObjects::Object& object : reachable_.Objects()) {
+    if (parser_->EntryKind(object.objnum) == kXRefKindCompressed) {
+      ++membersLeft_[static_cast<uint32_t>(parser_->EntryOffset(object.objnum))];
     }
   }
 }
@@ -121,8 +146,10 @@ CPDF_Creator::StageResult CPDF_Creator::NewObjectsStage(CPDF_PauseHook* pause) {
   while (resumeIndex_ < newObjects_.size()) {
     const uint32_t objnum = newObjects_[resumeIndex_++];
     const CPDF_Obj* obj = table.HeldObject(objnum);
-    if (!obj || obj->IsDeleted()) continue;
-    if (!WriteIndirectObject(objnum, obj)) return StageResult::kFail;
+    if (!obj) continue;
+    if (!(obj->IsDeleted() ? WriteNullObject(objnum) : WriteIndirectObject(objnum, obj))) {
+      return StageResult::kFail;
+    }
     if (resumeIndex_ < newObjects_.size() && Paused(pause)) return StageResult::kPause;
   }
   return StageResult::kNext;

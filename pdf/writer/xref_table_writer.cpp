@@ -23,15 +23,6 @@ bool WriteEntryLine(IPDF_OutputSink& sink, int64_t offset, uint32_t gen) {
   return sink.Append(line, static_cast<size_t>(length));
 }
 
-bool IsExcluded(const CQZ_ByteStr& key, bool xrefStream, bool compress) {
-  static constexpr const char* kAlways[] = {"Encrypt", "Size", "Filter", "Index", "Length",
-                                            "Prev",    "W",    "XRefStm", "ID"};
-  for (const char* excluded : kAlways) {
-    if (key == excluded) return true;
-  }
-  return xrefStream && (key == "Type" || (compress && key == "DecodeParms"));
-}
-
 }  // namespace
 
 CPDF_Creator::StageResult CPDF_Creator::ClassicTableStage(CPDF_PauseHook* pause) {
@@ -73,6 +64,15 @@ CPDF_Creator::StageResult CPDF_Creator::ClassicTableStage(CPDF_PauseHook* pause)
   return StageResult::kNext;
 }
 
+bool CPDF_Creator::IsDroppedTrailerKey(const CQZ_ByteStr& key, bool xrefStream, bool compress) {
+  static constexpr const char* kAlways[] = {"Encrypt", "Size", "Filter", "Index", "Length",
+                                            "Prev",    "W",    "XRefStm", "ID"};
+  for (const char* excluded : kAlways) {
+    if (key == excluded) return true;
+  }
+  return xrefStream && (key == "Type" || (compress && key == "DecodeParms"));
+}
+
 int64_t CPDF_Creator::TrailerSize() {
   // An incremental section keeps the source's numbers in force beside its own.
   if (flags_ & WRITE_APPEND) return static_cast<int64_t>(lastObjNum_) + 1;
@@ -88,7 +88,7 @@ bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
     CQZ_ByteStr key;
     for (int pos = trailer ? trailer->FirstEntry() : -1; pos >= 0;) {
       const CPDF_Obj* value = trailer->NextEntry(pos, &key);
-      if (IsExcluded(key, xrefStream, compress_)) continue;
+      if (IsDroppedTrailerKey(key, xrefStream, compress_)) continue;
       scratch.Clear();
       if (!PDF_AppendName(key.AsView(), scratch) ||
           !sink.Append(scratch.Data(), scratch.GetSize()) || !PDF_WritePlain(sink, value, this)) {

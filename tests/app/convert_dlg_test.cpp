@@ -241,7 +241,8 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
     const char* name;
     std::string bytes;
     ConvertResult expected;
-    bool linkRemoved = false;
+    // The link is written only where a page still refers to it.
+    bool linkKept = false;
   };
   const Case cases[] = {
       {"catalog identity and tracking script", OrbilinkPdf(kCatalogIdentity), kConverted},
@@ -251,11 +252,11 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
       {"navigation group on the page",
        OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
                    "Tarvo_Orbilnk_Navigation"),
-       kConverted, true},
+       kConverted},
       {"group of the navigation name in another case",
        OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
                    "tarvo_orbilnk_navigation"),
-       kConverted},
+       kConverted, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,7 +273,7 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
     EXPECT_EQ(DictAt(doc->Catalog(), "Orbilink")->EntryCount(), 1);
     EXPECT_EQ(TextAt(DictAt(doc->Catalog(), "OpenAction"), "S"), "GoTo");
     EXPECT_EQ(doc->PageCount(), 1);
-    EXPECT_EQ(doc->Table().ObjectAt(8) == nullptr, c.linkRemoved);
+    EXPECT_EQ(doc->Table().ObjectAt(8) != nullptr, c.linkKept);
     EXPECT_EQ(Contents(source), c.bytes) << "the source is only read";
     parser.Close(false);
   }

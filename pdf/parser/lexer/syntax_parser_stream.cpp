@@ -110,8 +110,9 @@ CPDF_Owned<CPDF_StreamObj> CPDF_SyntaxParser::ReadStreamBody(CPDF_Owned<CPDF_Dic
     }
   }
 
+  const bool structureOnly = context && (context->flags & CPDF_ParseContext::kStructureOnly);
   CPDF_Owned<CPDF_StreamObj> stream;
-  if (length > inMemoryLimit_ || length > streamMemoryBudget_) {
+  if (structureOnly || length > inMemoryLimit_ || length > streamMemoryBudget_) {
     stream = CPDF_StreamObj::NewFileBacked(file_, crypto, headerOffset_ + dataStart,
                                            static_cast<uint64_t>(length), dict.release(), gen);
     pos_ = dataStart + length;
@@ -140,6 +141,7 @@ CPDF_Owned<CPDF_StreamObj> CPDF_SyntaxParser::ReadStreamBody(CPDF_Owned<CPDF_Dic
   if (context) {
     context->dataStart = dataStart;
     context->dataEnd = dataStart + length;
+    context->streamRepaired = !lengthHolds;
   }
   ReadWord();
   if (WordIs("endobj")) pos_ = wordStart_;

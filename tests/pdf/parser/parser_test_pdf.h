@@ -26,9 +26,10 @@ class TestPdf {
     return Object(num, "<< /Length " + std::to_string(data.size()) + " " + dictEntries +
                            " >>\nstream\n" + data + "\nendstream");
   }
-  // The usual minimal document: 1 catalog, 2 page tree, 3 page.
-  TestPdf& Basic() {
-    Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  // The usual minimal document: 1 catalog, 2 page tree, 3 page; `catalogEntries` go into the
+  // catalog (a save writes only what the catalog and the trailer reach).
+  TestPdf& Basic(const std::string& catalogEntries = "") {
+    Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogEntries + ">>");
     Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
     return *this;

@@ -103,7 +103,7 @@ Source EncryptedSource(bool aes, const std::string& id, bool identity = false) {
                    uri("") + " /cReviewID " + uri("rev-3") + " >> ";
   }
   TestPdf pdf;
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + ">>");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Attachment 7 0 R " + catalogExtra + ">>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
   pdf.Stream(4, "", encrypted(4, kContent));

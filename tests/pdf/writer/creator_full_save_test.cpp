@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
@@ -29,10 +30,14 @@ std::string TrailerOf(const std::string& saved) {
 
 TEST(CreatorFullSave, CopiesUnchangedObjectsAndWritesTheTable) {
   TestPdf pdf;
-  pdf.Basic();
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Extra [5 0 R 6 0 R 9 0 R] >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
   pdf.Object(4, "<< /Producer (old) >>");
   pdf.Object(5, "(kept as stored)");
   pdf.Object(6, "(deleted)");
+  pdf.Object(8, "(nothing refers to this)");
+  pdf.Object(9, "(after a gap)");
   pdf.Finish("/Root 1 0 R /Info 4 0 R /Foo (bar) /ID [<0102> <0304>]");
   CPDF_Parser parser;
   ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
@@ -40,44 +45,53 @@ TEST(CreatorFullSave, CopiesUnchangedObjectsAndWritesTheTable) {
   table.DeleteObject(6);
   table.ObjectAt(6);
   const uint32_t added = table.AddObject(CPDF_StringObj::New("new").release());
-  ASSERT_EQ(added, 7u);
+  ASSERT_EQ(added, 10u);
+  AsArray(Find(parser.Document()->Catalog(), "Extra"))->Push(CPDF_RefObj::New(&table, added));
 
   const std::string saved = SaveToString(parser.Document(), 0);
   EXPECT_EQ(saved.substr(0, sizeof(kHeader) - 1), kHeader);
-  // Object 5 was never loaded: its stored bytes, header and endobj included.
-  EXPECT_TRUE(Contains(saved, "5 0 obj\n(kept as stored)\nendobj\n"));
+  // Object 5 was never loaded: its stored bytes, header and endobj included, and a line end.
+  EXPECT_TRUE(Contains(saved, "5 0 obj\n(kept as stored)\nendobj\r\n6 0 obj"));
+  // A deleted object that is still referred to reads as null; one that nothing reaches is
+  // not written.
   EXPECT_FALSE(Contains(saved, "(deleted)"));
-  EXPECT_TRUE(Contains(saved, "7 0 obj\r\n(new)\r\nendobj\r\n"));
+  EXPECT_TRUE(Contains(saved, "6 0 obj\r\n null\r\nendobj\r\n"));
+  EXPECT_FALSE(Contains(saved, "nothing refers"));
+  EXPECT_TRUE(Contains(saved, "10 0 obj\r\n(new)\r\nendobj\r\n"));
 
   const std::string lines = TableOf(saved);
-  ASSERT_EQ(lines.size(), 5u + 8u * 20u);
-  EXPECT_EQ(lines.substr(0, 25), "0 8\r\n0000000000 65535 f\r\n");
-  EXPECT_EQ(lines.substr(5 + 6 * 20, 20), "0000000000 00000 f\r\n");
-  const size_t offset7 = saved.find("7 0 obj\r\n");
-  char line7[21];
-  std::snprintf(line7, sizeof(line7), "%010zu 00000 n\r\n", offset7);
-  EXPECT_EQ(lines.substr(5 + 7 * 20, 20), line7);
+  ASSERT_EQ(lines.size(), 6u + 11u * 20u);
+  EXPECT_EQ(lines.substr(0, 26), "0 11\r\n0000000000 65535 f\r\n");
+  for (const int freeNumber : {7, 8}) {
+    EXPECT_EQ(lines.substr(6 + freeNumber * 20, 20), "0000000000 00000 f\r\n") << freeNumber;
+  }
+  const size_t offset10 = saved.find("10 0 obj\r\n");
+  char line10[21];
+  std::snprintf(line10, sizeof(line10), "%010zu 00000 n\r\n", offset10);
+  EXPECT_EQ(lines.substr(6 + 10 * 20, 20), line10);
 
   // Trailer: the source's own keys in order, no `ID` or `Size` from the source, the first
   // identifier kept and a fresh second one.
   const std::string trailer = TrailerOf(saved);
-  EXPECT_EQ(trailer.substr(0, 46), "<</Root 1 0 R /Info 4 0 R /Foo(bar)/Size 8/ID[");
-  EXPECT_EQ(trailer.substr(46, 6), "<0102>");
-  EXPECT_EQ(trailer.size(), 46u + 6u + 34u + 3u);
-  EXPECT_NE(trailer.substr(52, 34), "<0304>");
+  EXPECT_EQ(trailer.substr(0, 47), "<</Root 1 0 R /Info 4 0 R /Foo(bar)/Size 11/ID[");
+  EXPECT_EQ(trailer.substr(47, 6), "<0102>");
+  EXPECT_EQ(trailer.size(), 47u + 6u + 34u + 3u);
+  EXPECT_NE(trailer.substr(53, 34), "<0304>");
 
   CPDF_Parser reread;
   ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
   CPDF_ObjTable& readTable = reread.Document()->Table();
-  EXPECT_EQ(TextView(readTable.ObjectAt(7)), CQZ_ByteView("new"));
+  EXPECT_EQ(TextView(readTable.ObjectAt(10)), CQZ_ByteView("new"));
   EXPECT_EQ(TextView(readTable.ObjectAt(5)), CQZ_ByteView("kept as stored"));
-  EXPECT_EQ(readTable.ObjectAt(6), nullptr);
+  EXPECT_EQ(TextView(readTable.ObjectAt(9)), CQZ_ByteView("after a gap"));
+  EXPECT_EQ(KindOf(readTable.ObjectAt(6)), kPdfNull);
+  EXPECT_EQ(readTable.ObjectAt(8), nullptr);
   EXPECT_EQ(reread.Document()->PageCount(), 1);
 }
 
 TEST(CreatorFullSave, GenerationsAndFreshIdentifierWithoutSourceId) {
   TestPdf pdf("1.7");
-  pdf.Basic();
+  pdf.Basic("/Extra 4 2 R");
   pdf.Object(4, "(second generation)", 2);
   pdf.Finish();
   CPDF_Parser parser;
@@ -93,8 +107,10 @@ TEST(CreatorFullSave, GenerationsAndFreshIdentifierWithoutSourceId) {
 }
 
 TEST(CreatorFullSave, StepwiseSaveMatchesTheSingleCall) {
+  std::string fillers;
+  for (int i = 4; i < 30; ++i) fillers += std::to_string(i) + " 0 R ";
   TestPdf pdf;
-  pdf.Basic();
+  pdf.Basic("/Extra [" + fillers + "]");
   for (int i = 4; i < 30; ++i) pdf.Object(i, "(filler " + std::to_string(i) + ")");
   pdf.Finish("/Root 1 0 R /ID [<AA> <AA>]");
   CPDF_Parser parser;
@@ -118,22 +134,23 @@ TEST(CreatorFullSave, CopiesObjectsLargerThanACopyBlock) {
   std::string data(3 * kStreamCopyBlock + 123, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
   TestPdf pdf;
-  pdf.Basic();
+  pdf.Basic("/Extra [4 0 R 5 0 R]");
   const size_t start = pdf.Stream(4, "/Filter /DCTDecode", data);
   pdf.Object(5, "(after)");
   pdf.Finish();
-  const std::string stored = pdf.Bytes().substr(start, pdf.OffsetOf(5) - start);
+  // The object's own bytes, to just after its "endobj".
+  const std::string stored = pdf.Bytes().substr(start, pdf.OffsetOf(5) - 1 - start);
   CPDF_Parser parser;
   ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
   const std::string saved = SaveToString(parser.Document(), 0);
-  EXPECT_TRUE(Contains(saved, stored + "5 0 obj\n(after)\nendobj\n"));
+  EXPECT_TRUE(Contains(saved, stored + "\r\n5 0 obj\n(after)\nendobj\r\n"));
 }
 
 // Object streams are read only while their members are written: once the last member is out,
 // the stream leaves the document's table again, unless the program had loaded it itself.
 TEST(CreatorFullSave, ObjectStreamsLeaveTheTableOnceCopied) {
   TestPdf pdf("1.5");
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Extra [4 0 R 5 0 R 6 0 R] >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
   // Members of the two streams alternate by number.
   const std::string pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >> ";
@@ -191,6 +208,7 @@ TEST(CreatorFullSave, StreamsCompressedCopiedAndMetadataRules) {
   ASSERT_TRUE(stream->ReplaceData(reinterpret_cast<const uint8_t*>(content.data()),
                                   content.size(), false));
   const uint32_t contentNum = table.AddObject(stream.release());
+  doc->Catalog()->Put("Extra", CPDF_RefObj::New(&table, contentNum));
 
   std::string saved = SaveToString(doc, 0);
   EXPECT_TRUE(Contains(saved, "4 0 obj\r\n<</Length 14/Filter/DCTDecode>>stream\r\n"

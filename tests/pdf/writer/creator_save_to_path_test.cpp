@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
 #include "tests/base/scratch_folder.h"
@@ -79,8 +80,9 @@ TEST(CreatorSaveToPath, SavingOverTheSourceKeepsItReadableUntilTheEnd) {
   folder.Write("doc.pdf", BasicPdf());
   CPDF_Parser parser;
   ASSERT_EQ(parser.LoadFromPath(folder.Wide("doc.pdf")), CPDF_Parser::kSuccess);
-  const uint32_t added =
-      parser.Document()->Table().AddObject(CPDF_StringObj::New("added").release());
+  CPDF_ObjTable& table = parser.Document()->Table();
+  const uint32_t added = table.AddObject(CPDF_StringObj::New("added").release());
+  parser.Document()->Catalog()->Put("Extra", CPDF_RefObj::New(&table, added));
   CPDF_Creator creator(parser.Document());
   ASSERT_TRUE(creator.SaveToPath(folder.Wide("doc.pdf"), 0));
   CPDF_Parser reread;
@@ -119,9 +121,11 @@ TEST(CreatorSaveToPath, PermissionsAreCheckedAsAnUnprivilegedUser) {
 
 TEST(CreatorSaveToPath, AFailedWriteKeepsTheOldTarget) {
   ScratchFolder folder;
+  std::string strings;
+  for (int i = 0; i < 400; ++i) strings += "(a string long enough to fill the file quickly)";
   TestPdf big;
-  big.Basic();
-  for (int i = 4; i < 400; ++i) big.Object(i, "(a string long enough to fill the file quickly)");
+  big.Basic("/Extra 4 0 R");
+  big.Object(4, "[" + strings + "]");
   big.Finish();
   CPDF_Parser parser;
   ASSERT_EQ(OpenBytes(parser, big.Bytes()), CPDF_Parser::kSuccess);

@@ -16,10 +16,13 @@
 
 namespace {
 
-// 1 catalog, 2 page tree, 3 page, 4 a number, 5 a string, 6.. `dicts` small dictionaries.
+// 1 catalog, 2 page tree, 3 page, 4 a number, 5 a string, 6.. `dicts` small dictionaries,
+// all of them named by the catalog.
 std::string ManyObjects(int dicts) {
+  std::string named;
+  for (int i = 4; i < 6 + dicts; ++i) named += std::to_string(i) + " 0 R ";
   TestPdf pdf;
-  pdf.Basic();
+  pdf.Basic("/Extra [" + named + "]");
   pdf.Object(4, "42");
   pdf.Object(5, "(a string)");
   for (int i = 0; i < dicts; ++i) pdf.Object(6 + i, "<< /N " + std::to_string(i) + " >>");

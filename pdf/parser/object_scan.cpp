@@ -1,0 +1,43 @@
+// Source objects read for what a save needs of them: their references and the exact range of
+// their stored bytes.
+#include <mutex>
+
+#include "pdf/objects/object_references.h"
+#include "pdf/objects/parse_context.h"
+#include "pdf/parser/parser.h"
+
+bool CPDF_Parser::ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) {
+  scan.references.clear();
+  scan.copyExtent = {};
+  CPDF_ParseContext context;
+  context.flags = CPDF_ParseContext::kStructureOnly;
+  CPDF_Owned<CPDF_Obj> obj;
+  switch (entries_.Kind(objnum)) {
+    case kXRefKindFile: {
+      std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
+      const int64_t saved = syntax_.Position();
+      // An offset may point at white space before the header; the copy starts at the header.
+      syntax_.SetPosition(entries_.Offset(objnum));
+      syntax_.SkipSpace();
+      const int64_t start = syntax_.Position();
+      int64_t end = -1;
+      obj.reset(ParseIndirectAt(Table(), start, objnum, &context, false, &end, nullptr));
+      if (obj && end >= 0 && !context.streamRepaired) {
+        syntax_.SetPosition(end);
+        if (syntax_.NextWord() == CQZ_ByteView("endobj")) {
+          scan.copyExtent = {start, syntax_.Position() - start};
+        }
+      }
+      syntax_.SetPosition(saved);
+      break;
+    }
+    case kXRefKindCompressed:
+      obj.reset(ParseFromObjectStream(Table(), objnum, &context));
+      break;
+    default:
+      return false;
+  }
+  if (!obj) return false;
+  PDF_CollectReferences(obj.get(), scan.references);
+  return true;
+}

@@ -1,0 +1,97 @@
+#include "pdf/writer/reachable_objects.h"
+
+#include <algorithm>
+
+#include "pdf/objects/object_references.h"
+#include "pdf/objects/object_table.h"
+
+void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
+                                    const std::vector<uint32_t>& roots) {
+  table_ = &table;
+  parser_ = parser;
+  objects_.clear();
+  pending_.clear();
+  pendingMembers_.clear();
+  const uint64_t numbers = std::max<uint64_t>(parser ? parser->LastObjNum() : 0,
+                                              table.LastObjNum()) + 1;
+  seen_.assign(numbers, 0);
+  Enqueue(roots);
+  for (;;) {
+    Drain();
+    if (pendingMembers_.empty()) break;
+    // One object stream at a time: its members are read while it is decoded, with whatever
+    // they lead to, and then it is released, so the walk holds one decoded stream at most.
+    const uint32_t streamNum = pendingMembers_.begin()->first;
+    for (auto it = pendingMembers_.find(streamNum); it != pendingMembers_.end();
+         it = pendingMembers_.find(streamNum)) {
+      const std::vector<uint32_t> members = std::move(it->second);
+      pendingMembers_.erase(it);
+      for (const uint32_t objnum : members) {
+        ScanSourceObject(objnum);
+        Drain();
+      }
+    }
+    parser_->ReleaseObjectStream(streamNum);
+  }
+  seen_.clear();
+  seen_.shrink_to_fit();
+  std::sort(objects_.begin(), objects_.end(),
+            [](const Object& a, const Object& b) { return a.objnum < b.objnum; });
+}
+
+const CPDF_ReachableObjects::Object* CPDF_ReachableObjects::Find(uint32_t objnum) const {
+  const auto it = std::lower_bound(
+      objects_.begin(), objects_.end(), objnum,
+      [](const Object& object, uint32_t n) { return object.objnum < n; });
+  return it != objects_.end() && it->objnum == objnum ? &*it : nullptr;
+}
+
+void CPDF_ReachableObjects::Drain() {
+  while (!pending_.empty()) {
+    const uint32_t objnum = pending_.back();
+    pending_.pop_back();
+    Visit(objnum);
+  }
+}
+
+void CPDF_ReachableObjects::Enqueue(const std::vector<uint32_t>& numbers) {
+  for (const uint32_t objnum : numbers) {
+    if (objnum != 0 && objnum < seen_.size() && !seen_[objnum]) pending_.push_back(objnum);
+  }
+}
+
+void CPDF_ReachableObjects::Visit(uint32_t objnum) {
+  if (objnum == 0 || objnum >= seen_.size() || seen_[objnum]) return;
+  seen_[objnum] = 1;
+  if (const CPDF_Obj* held = table_->HeldObject(objnum)) {
+    Object object;
+    object.objnum = objnum;
+    object.deleted = held->IsDeleted();
+    objects_.push_back(object);
+    if (object.deleted) return;
+    scan_.references.clear();
+    PDF_CollectReferences(held, scan_.references);
+    Enqueue(scan_.references);
+    return;
+  }
+  if (!parser_) return;
+  switch (parser_->EntryKind(objnum)) {
+    case kXRefKindFile:
+      ScanSourceObject(objnum);
+      break;
+    case kXRefKindCompressed:
+      pendingMembers_[static_cast<uint32_t>(parser_->EntryOffset(objnum))].push_back(objnum);
+      break;
+    default:
+      break;
+  }
+}
+
+void CPDF_ReachableObjects::ScanSourceObject(uint32_t objnum) {
+  if (!parser_->ScanObject(objnum, scan_)) return;
+  Object object;
+  object.objnum = objnum;
+  object.copy = scan_.copyExtent;
+  objects_.push_back(object);
+  Enqueue(scan_.references);
+}

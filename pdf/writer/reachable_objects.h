@@ -1,0 +1,50 @@
+// The objects a full save writes: those its trailer reaches through references. Objects the
+// document holds are walked in memory; the others are read for their references alone, with
+// stream data left in the file and members of object streams read one stream at a time.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/parser/parser.h"
+
+class CPDF_ObjTable;
+
+class CPDF_ReachableObjects {
+ public:
+  struct Object {
+    uint32_t objnum = 0;
+    // Deleted by the program but still referred to: written as null, so that the reference
+    // reads as null instead of naming a free entry.
+    bool deleted = false;
+    // A source object in the file, not held when it was reached: its own stored bytes (size 0
+    // when they cannot be copied as they are).
+    CPDF_ObjectExtent copy;
+  };
+
+  // Walks from the object numbers `roots` through `table` and, for what it does not hold,
+  // `parser` (may be null). Numbers that name nothing (free, unreadable, an object stream or
+  // beyond the numbers in use) are not reached.
+  void Collect(CPDF_ObjTable& table, CPDF_Parser* parser, const std::vector<uint32_t>& roots);
+
+  // Ascending by number.
+  const std::vector<Object>& Objects() const { return objects_; }
+  const Object* Find(uint32_t objnum) const;
+  bool Contains(uint32_t objnum) const { return Find(objnum) != nullptr; }
+
+ private:
+  void Drain();
+  void Visit(uint32_t objnum);
+  void ScanSourceObject(uint32_t objnum);
+  void Enqueue(const std::vector<uint32_t>& numbers);
+
+  CPDF_ObjTable* table_ = nullptr;
+  CPDF_Parser* parser_ = nullptr;
+  std::vector<uint8_t> seen_;
+  std::vector<uint32_t> pending_;
+  // Members of object streams waiting to be read, by their stream.
+  std::unordered_map<uint32_t, std::vector<uint32_t>> pendingMembers_;
+  CPDF_ObjectScan scan_;
+  std::vector<Object> objects_;
+};
