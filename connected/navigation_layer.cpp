@@ -1,6 +1,9 @@
 #include "connected/navigation_layer.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "connected/deleted_references.h"
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
@@ -15,9 +18,10 @@ constexpr CQZ_ByteView kLinkSubtype("Link");
 constexpr CQZ_ByteView kOptionalContentTag("OC");
 
 // Links are recognised by the name of their group, in any letter case, not by identity with
-// the page's group. The `Annots` array keeps its references to the deleted objects.
-void DeleteNavigationLinks(CPDF_Doc& doc, const CPDF_DictObj* page) {
+// the page's group. Their references leave the `Annots` array with them.
+void DeleteNavigationLinks(CPDF_Doc& doc, CPDF_DictObj* page) {
   const CPDF_ArrayObj* annots = ArrayAt(page, "Annots");
+  std::vector<uint32_t> deleted;
   for (int k = 0; k < Count(annots); ++k) {
     const CPDF_DictObj* annot = DictAt(annots, k);
     if (!annot || !TextViewAt(annot, "Subtype").EqualNoCase(kLinkSubtype)) continue;
@@ -25,8 +29,11 @@ void DeleteNavigationLinks(CPDF_Doc& doc, const CPDF_DictObj* page) {
       continue;
     }
     // A link stored directly in the array has no number and stays.
-    if (annot->ObjNum() != 0) doc.Table().DeleteObject(annot->ObjNum());
+    if (annot->ObjNum() == 0) continue;
+    deleted.push_back(annot->ObjNum());
+    doc.Table().DeleteObject(annot->ObjNum());
   }
+  DropDeletedAnnotations(page, deleted);
 }
 
 // The form object drawn inside marked content whose (outermost) `OC` property list is the
@@ -51,6 +58,7 @@ void RemoveLayerForm(CPDF_Doc& doc, CPDF_DictObj* page, uint32_t groupNumber) {
     parsed.DeleteObjectAt(pos);
     CPDF_ContentWriter(&parsed).RewriteContent();
     doc.Table().DeleteObject(groupNumber);
+    DropGroupReferences(doc, page, groupNumber);
     return;
   }
 }
