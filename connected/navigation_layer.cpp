@@ -1,5 +1,6 @@
 #include "connected/navigation_layer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -47,9 +48,23 @@ bool IsLayerForm(const CPDF_PageObject& object, uint32_t groupNumber) {
   return properties->ObjNum() != 0 && properties->ObjNum() == groupNumber;
 }
 
+// Whether a page other than `pageIndex` names the group in its own properties: its layer
+// stays, and so must the group it refers to.
+bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group) {
+  std::vector<CPDF_DictObj*> groups;
+  for (int i = 0; i < doc.PageCount(); ++i) {
+    if (i == pageIndex) continue;
+    groups.clear();
+    CollectPageGroups(doc, i, groups);
+    if (std::find(groups.begin(), groups.end(), group) != groups.end()) return true;
+  }
+  return false;
+}
+
 // Removes at most one layer form from the page and, when it did, rewrites the content and
-// deletes the group.
-void RemoveLayerForm(CPDF_Doc& doc, CPDF_DictObj* page, uint32_t groupNumber) {
+// deletes the group unless another page still shows it.
+void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t groupNumber) {
+  CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   CPDF_ParsedPage parsed;
   parsed.BindPage(&doc, page);
   if (parsed.ParseState() != kParsed) parsed.ParseAll(nullptr, false);
@@ -57,6 +72,7 @@ void RemoveLayerForm(CPDF_Doc& doc, CPDF_DictObj* page, uint32_t groupNumber) {
     if (!IsLayerForm(*parsed.ObjectAt(pos), groupNumber)) continue;
     parsed.DeleteObjectAt(pos);
     CPDF_ContentWriter(&parsed).RewriteContent();
+    if (OtherPageShowsGroup(doc, navigation.pageIndex, navigation.group)) return;
     doc.Table().DeleteObject(groupNumber);
     DropGroupReferences(doc, page, groupNumber);
     return;
@@ -73,5 +89,5 @@ void RemoveNavigationLayer(CPDF_Doc& doc) {
   const uint32_t groupNumber = navigation.group->ObjNum();
   CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   DeleteNavigationLinks(doc, page);
-  RemoveLayerForm(doc, page, groupNumber);
+  RemoveLayerForm(doc, navigation, groupNumber);
 }

@@ -2,18 +2,22 @@
 // their stored bytes.
 #include <mutex>
 
+#include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_references.h"
+#include "pdf/objects/stream_object.h"
 #include "pdf/objects/parse_context.h"
 #include "pdf/parser/parser.h"
 
 bool CPDF_Parser::ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) {
   scan.references.clear();
   scan.copyExtent = {};
+  scan.isXRefStream = false;
   CPDF_ParseContext context;
   context.flags = CPDF_ParseContext::kStructureOnly;
   CPDF_Owned<CPDF_Obj> obj;
   switch (entries_.Kind(objnum)) {
-    case kXRefKindFile: {
+    case kXRefKindFile:
+    case kXRefKindObjStream: {
       std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());
       const int64_t saved = syntax_.Position();
       // An offset may point at white space before the header; the copy starts at the header.
@@ -38,6 +42,8 @@ bool CPDF_Parser::ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) {
       return false;
   }
   if (!obj) return false;
+  const CPDF_StreamObj* stream = AsStream(obj.get());
+  scan.isXRefStream = stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
   PDF_CollectReferences(obj.get(), scan.references);
   return true;
 }

@@ -48,6 +48,8 @@ struct CPDF_ObjectScan {
   // its own "endobj". Size 0 when it does not end so, or when its stream's length did not
   // hold: its stored bytes then cannot stand as they are.
   CPDF_ObjectExtent copyExtent;
+  // A stream whose `Type` is `XRef`.
+  bool isXRefStream = false;
 };
 
 class CPDF_Parser final : public CQZ_Object,

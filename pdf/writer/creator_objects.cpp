@@ -12,15 +12,6 @@
 #include "pdf/writer/source_copier.h"
 #include "pdf/writer/stream_writer.h"
 
-namespace {
-
-bool IsXRefStream(const CPDF_Obj* obj) {
-  const CPDF_StreamObj* stream = AsStream(obj);
-  return stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
-}
-
-}  // namespace
-
 bool CPDF_Creator::MustSerialize(uint8_t kind, const CPDF_Obj* held) const {
   return held || parser_->HasGenerations() || rekeyed_ || parser_->WasRebuilt() ||
          (kind == kXRefKindCompressed && crypto_ && !(flags_ & WRITE_XREF_STREAM));
@@ -28,23 +19,20 @@ bool CPDF_Creator::MustSerialize(uint8_t kind, const CPDF_Obj* held) const {
 
 bool CPDF_Creator::WriteSourceObject(const CPDF_ReachableObjects::Object& object) {
   const uint32_t objnum = object.objnum;
-  if (object.deleted) return WriteNullObject(objnum);
+  if (object.null) return WriteNullObject(objnum);
   const uint8_t kind = parser_->EntryKind(objnum);
-  // Source object streams disappear; their members are written as objects of their own.
   // A free number that the document holds is a new object, written with those.
-  if (kind == kXRefKindFree || kind == kXRefKindObjStream) return true;
+  if (kind == kXRefKindFree) return true;
   CPDF_ObjTable& table = doc_->Table();
   const CPDF_Obj* held = table.HeldObject(objnum);
-  // Cross-reference streams are never copied: the save writes its own section.
-  if (IsXRefStream(held)) return true;
   // Stored bytes stand only where they are the object alone and end cleanly.
   const bool copyable = kind == kXRefKindCompressed || object.copy.size > 0;
   if (copyable && !MustSerialize(kind, held)) return WriteCopiedBytes(objnum, kind, object.copy);
   const CPDF_Obj* obj = held ? held : table.ObjectAt(objnum);
-  // An object that cannot be loaded becomes a free entry.
-  if (!obj || IsXRefStream(obj)) {
+  // An object that cannot be loaded reads as null, as a reference to it would.
+  if (!obj || PDF_IsXRefStream(obj)) {
     if (!held && obj) table.UnloadObject(objnum);
-    return true;
+    return WriteNullObject(objnum);
   }
   const bool written = WriteIndirectObject(objnum, obj);
   // Loaded only to be written: memory stays bounded by what the program holds.
@@ -59,7 +47,7 @@ bool CPDF_Creator::WriteNullObject(uint32_t objnum) {
 
 bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind,
                                     const CPDF_ObjectExtent& extent) {
-  if (kind == kXRefKindFile) {
+  if (kind != kXRefKindCompressed) {
     RecordOffset(objnum, offset_);
     CPDF_ArchiveSink sink = Sink();
     // The copy ends just after its "endobj": the next object starts on a line of its own.
@@ -82,7 +70,7 @@ CPDF_Creator::Placement CPDF_Creator::PlacementOf(uint32_t objnum, const CPDF_Ob
     case kPdfNumber:
       return Placement::kNormal;
     case kPdfStream:
-      return IsXRefStream(obj) ? Placement::kDrop : Placement::kNormal;
+      return PDF_IsXRefStream(obj) ? Placement::kDrop : Placement::kNormal;
     case kPdfDict: {
       const CPDF_DictObj* dict = AsDict(obj);
       if (dict == doc_->Catalog() || dict == encryptDict_ || PDF_IsSignatureDict(dict) ||

@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "pdf/objects/object_references.h"
+#include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
+
+bool PDF_IsXRefStream(const CPDF_Obj* obj) {
+  const CPDF_StreamObj* stream = AsStream(obj);
+  return stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
+}
 
 void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
                                     const std::vector<uint32_t>& roots) {
@@ -64,31 +71,38 @@ void CPDF_ReachableObjects::Visit(uint32_t objnum) {
   if (objnum == 0 || objnum >= seen_.size() || seen_[objnum]) return;
   seen_[objnum] = 1;
   if (const CPDF_Obj* held = table_->HeldObject(objnum)) {
+    if (held->IsDeleted() || PDF_IsXRefStream(held)) return AddNull(objnum);
     Object object;
     object.objnum = objnum;
-    object.deleted = held->IsDeleted();
     objects_.push_back(object);
-    if (object.deleted) return;
     scan_.references.clear();
     PDF_CollectReferences(held, scan_.references);
     Enqueue(scan_.references);
     return;
   }
-  if (!parser_) return;
-  switch (parser_->EntryKind(objnum)) {
+  switch (parser_ ? parser_->EntryKind(objnum) : kXRefKindFree) {
     case kXRefKindFile:
+    case kXRefKindObjStream:
       ScanSourceObject(objnum);
       break;
     case kXRefKindCompressed:
       pendingMembers_[static_cast<uint32_t>(parser_->EntryOffset(objnum))].push_back(objnum);
       break;
     default:
+      AddNull(objnum);
       break;
   }
 }
 
+void CPDF_ReachableObjects::AddNull(uint32_t objnum) {
+  Object object;
+  object.objnum = objnum;
+  object.null = true;
+  objects_.push_back(object);
+}
+
 void CPDF_ReachableObjects::ScanSourceObject(uint32_t objnum) {
-  if (!parser_->ScanObject(objnum, scan_)) return;
+  if (!parser_->ScanObject(objnum, scan_) || scan_.isXRefStream) return AddNull(objnum);
   Object object;
   object.objnum = objnum;
   object.copy = scan_.copyExtent;

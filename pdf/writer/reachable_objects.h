@@ -1,6 +1,11 @@
 // The objects a full save writes: those its trailer reaches through references. Objects the
 // document holds are walked in memory; the others are read for their references alone, with
 // stream data left in the file and members of object streams read one stream at a time.
+//
+// Every number reached is written: one that names nothing the save can write (deleted by the
+// program, free, unreadable, a stream of cross-reference data) is written as null, which is
+// what a reference to it means. A reader then meets no reference to a free entry, which some
+// take for damage and answer by reconstructing the file.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +14,26 @@
 
 #include "pdf/parser/parser.h"
 
+class CPDF_Obj;
 class CPDF_ObjTable;
+
+// A stream of cross-reference data: never written, since a save writes its own section.
+bool PDF_IsXRefStream(const CPDF_Obj* obj);
 
 class CPDF_ReachableObjects {
  public:
   struct Object {
     uint32_t objnum = 0;
-    // Deleted by the program but still referred to: written as null, so that the reference
-    // reads as null instead of naming a free entry.
-    bool deleted = false;
+    // Written as null: nothing the save can write has this number.
+    bool null = false;
     // A source object in the file, not held when it was reached: its own stored bytes (size 0
     // when they cannot be copied as they are).
     CPDF_ObjectExtent copy;
   };
 
   // Walks from the object numbers `roots` through `table` and, for what it does not hold,
-  // `parser` (may be null). Numbers that name nothing (free, unreadable, an object stream or
-  // beyond the numbers in use) are not reached.
+  // `parser` (may be null). Numbers beyond those of the source and the table are not reached:
+  // no object of the save has them, and a reader takes them as null.
   void Collect(CPDF_ObjTable& table, CPDF_Parser* parser, const std::vector<uint32_t>& roots);
 
   // Ascending by number.
@@ -37,6 +45,7 @@ class CPDF_ReachableObjects {
   void Drain();
   void Visit(uint32_t objnum);
   void ScanSourceObject(uint32_t objnum);
+  void AddNull(uint32_t objnum);
   void Enqueue(const std::vector<uint32_t>& numbers);
 
   CPDF_ObjTable* table_ = nullptr;

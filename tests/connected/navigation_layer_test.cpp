@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "pdf/objects/array_object.h"
+#include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/scalar_objects.h"
 #include "pdf/page/parsed_page.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
@@ -112,6 +115,8 @@ void Check(const Case& c) {
 TEST(NavigationLayer, RemovesTheLinksFormAndGroupOfTheFirstPageShowingIt) {
   const PageSpec layer{kShowsGroup, kAllAnnots, kLayerForm};
   const std::set<int> removed = {kGroup, kNavLink, kOtherCaseLink};
+  // A later page that still shows its layer keeps the group its content refers to.
+  const std::set<int> linksOnly = {kNavLink, kOtherCaseLink};
   const Case cases[] = {
       {"layer on the only page", Document({layer}), removed, {0}},
       {"page names the group only through a membership dictionary",
@@ -120,10 +125,14 @@ TEST(NavigationLayer, RemovesTheLinksFormAndGroupOfTheFirstPageShowingIt) {
        {1}},
       {"layer on pages 2 and 3: only page 2 changes",
        Document({{"", "", "/Fm0 Do"}, layer, {kShowsGroup, "[11 0 R]", kLayerForm}}),
-       removed,
+       linksOnly,
        {1, 0, 1}},
       {"content shared with a later page that keeps it",
        Document({layer, {kShowsGroup, "", "", 0}}),
+       linksOnly,
+       {0, 1}},
+      {"a later page without the group's properties",
+       Document({layer, {"", "[11 0 R]", "/Fm0 Do"}}),
        removed,
        {0, 1}},
       {"no Annots: only the content", Document({{kShowsGroup, "", kLayerForm}}), {kGroup}, {0}},
@@ -155,6 +164,59 @@ TEST(NavigationLayer, RemovesTheLinksFormAndGroupOfTheFirstPageShowingIt) {
       {"no OCProperties", Document({layer}, ""), {}, {1}},
   };
   for (const Case& c : cases) Check(c);
+}
+
+// An array as the numbers its references name, its nested arrays and its strings.
+std::string Listed(const CPDF_ArrayObj* array) {
+  if (!array) return "none";
+  std::string text = "[";
+  for (int i = 0; i < Count(array); ++i) {
+    if (i > 0) text += " ";
+    const CPDF_Obj* element = At(array, i);
+    if (const CPDF_RefObj* ref = AsRef(element)) {
+      text += std::to_string(ref->RefNum());
+    } else if (const CPDF_ArrayObj* nested = AsArray(element)) {
+      text += Listed(nested);
+    } else {
+      const CQZ_ByteView bytes = TextView(element);
+      text += '(';
+      text.append(bytes.Data(), static_cast<size_t>(bytes.GetLength()));
+      text += ')';
+    }
+  }
+  return text + "]";
+}
+
+TEST(NavigationLayer, WhatIsDeletedLeavesThePlacesTheRemovalEdits) {
+  const std::string config =
+      "/ON [3 0 R 4 0 R] /OFF [3 0 R] /Locked [3 0 R] "
+      "/Order [4 0 R [(label) 3 0 R 4 0 R] 3 0 R] /RBGroups [[3 0 R 4 0 R]] "
+      "/AS [<< /Event /View /OCGs [3 0 R 4 0 R] >>]";
+  const std::string bytes = Document(
+      {{kShowsGroup, kAllAnnots, kLayerForm}},
+      "/OCProperties << /OCGs [4 0 R 3 0 R] /D << " + config + " >> /Configs [<< " + config +
+          " >>] >>");
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
+  CPDF_Doc& doc = *parser.Document();
+  RemoveNavigationLayer(doc);
+  const CPDF_DictObj* page = doc.PageAt(0);
+  EXPECT_EQ(Listed(ArrayAt(page, "Annots")), "[8 9]");
+  const CPDF_DictObj* properties = DictAt(DictAt(page, "Resources"), "Properties");
+  EXPECT_EQ(Find(properties, "nav"), nullptr);
+  EXPECT_NE(Find(properties, "other"), nullptr);
+  const CPDF_DictObj* ocProperties = DictAt(doc.Catalog(), "OCProperties");
+  EXPECT_EQ(Listed(ArrayAt(ocProperties, "OCGs")), "[4]");
+  for (const CPDF_DictObj* configuration :
+       {DictAt(ocProperties, "D"), DictAt(ArrayAt(ocProperties, "Configs"), 0)}) {
+    EXPECT_EQ(Listed(ArrayAt(configuration, "ON")), "[4]");
+    EXPECT_EQ(Listed(ArrayAt(configuration, "OFF")), "[]");
+    EXPECT_EQ(Listed(ArrayAt(configuration, "Locked")), "[]");
+    EXPECT_EQ(Listed(ArrayAt(configuration, "Order")), "[4 [(label) 4]]");
+    EXPECT_EQ(Listed(ArrayAt(configuration, "RBGroups")), "[[4]]");
+    EXPECT_EQ(Listed(ArrayAt(DictAt(ArrayAt(configuration, "AS"), 0), "OCGs")), "[4]");
+  }
+  parser.Close(false);
 }
 
 TEST(NavigationLayer, CollectPageGroupsAppendsWithoutClearing) {
