@@ -49,7 +49,7 @@ bool IsLayerForm(const CPDF_PageObject& object, uint32_t groupNumber) {
 }
 
 // Whether a page other than `pageIndex` names the group in its own properties: its layer
-// stays, and so must the group it refers to.
+// stays, and so must the group object its content refers to.
 bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group) {
   std::vector<CPDF_DictObj*> groups;
   for (int i = 0; i < doc.PageCount(); ++i) {
@@ -62,7 +62,8 @@ bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group
 }
 
 // Removes at most one layer form from the page and, when it did, rewrites the content and
-// deletes the group unless another page still shows it.
+// takes the group out of the page's properties and the document's optional-content lists.
+// The group object itself is deleted unless another page still shows it.
 void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t groupNumber) {
   CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   CPDF_ParsedPage parsed;
@@ -72,8 +73,9 @@ void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t 
     if (!IsLayerForm(*parsed.ObjectAt(pos), groupNumber)) continue;
     parsed.DeleteObjectAt(pos);
     CPDF_ContentWriter(&parsed).RewriteContent();
-    if (OtherPageShowsGroup(doc, navigation.pageIndex, navigation.group)) return;
-    doc.Table().DeleteObject(groupNumber);
+    if (!OtherPageShowsGroup(doc, navigation.pageIndex, navigation.group)) {
+      doc.Table().DeleteObject(groupNumber);
+    }
     DropGroupReferences(doc, page, groupNumber);
     return;
   }
