@@ -30,18 +30,6 @@ std::string ManyObjects(int dicts) {
   return pdf.Bytes();
 }
 
-// True when qpdf is installed and finds no error in `bytes`; the check is skipped (true)
-// without qpdf.
-bool QpdfAccepts(const std::string& bytes, const char* password = "") {
-  if (std::system("command -v qpdf > /dev/null 2>&1") != 0) return true;
-  ScratchFolder folder;
-  const std::string path = folder.Write("saved.pdf", bytes);
-  const std::string command =
-      std::string("qpdf --check --password=") + password + " '" + path + "' > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // What `qpdf --show-object=N` prints for `bytes`; empty without qpdf.
 std::string QpdfObject(const std::string& bytes, uint32_t objnum) {
   if (std::system("command -v qpdf > /dev/null 2>&1") != 0) return std::string();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "base/grow_buf.h"
@@ -11,6 +14,7 @@
 #include "pdf/writer/creator.h"
 #include "pdf/writer/memory_archive.h"
 #include "pdf/writer/writer_limits.h"
+#include "tests/base/scratch_folder.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
 // Pauses at every pause point and counts them.
@@ -38,6 +42,18 @@ inline std::string SaveToString(CPDF_Doc* doc, uint32_t flags,
     EXPECT_TRUE(creator.SaveToArchive(&archive, flags));
   }
   return std::string(reinterpret_cast<const char*>(out.Data()), out.GetSize());
+}
+
+// True when qpdf is installed and finds neither error nor warning in `bytes`; the check is
+// skipped (true) without qpdf.
+inline bool QpdfAccepts(const std::string& bytes, const char* password = "") {
+  if (std::system("command -v qpdf > /dev/null 2>&1") != 0) return true;
+  ScratchFolder folder;
+  const std::string path = folder.Write("saved.pdf", bytes);
+  const std::string command =
+      std::string("qpdf --check --password=") + password + " '" + path + "' > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 inline bool Contains(const std::string& haystack, const std::string& needle) {
