@@ -1,21 +1,59 @@
 // Source objects read for what a save needs of them: their references and the exact range of
 // their stored bytes.
+#include <memory>
 #include <mutex>
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_references.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/objects/parse_context.h"
 #include "pdf/parser/parser.h"
+
+bool CPDF_Parser::ScanStoredObject(uint32_t objnum, CPDF_ObjectScan& scan) {
+  if (!referenceScanner_) {
+    referenceScanner_ = std::make_unique<CPDF_ReferenceScanner>(file_, syntax_.HeaderOffset(),
+                                                                 syntax_.FileLength());
+  }
+  if (entries_.Kind(objnum) == kXRefKindCompressed) {
+    const CPDF_ObjectBytes bytes = ObjectBytes(objnum);
+    return bytes.data && referenceScanner_->ScanMember(bytes.data.get(), bytes.size,
+                                                       scan.references);
+  }
+  CPDF_ReferenceScanner::Result result;
+  if (!referenceScanner_->Scan(entries_.Offset(objnum), objnum, scan.references, result)) {
+    return false;
+  }
+  int64_t end = result.end;
+  if (result.isStream) {
+    int64_t length = result.length;
+    if (result.lengthRef != 0) {
+      CPDF_ObjTable* table = Table();
+      const CPDF_NumberObj* number = table ? AsNumber(table->ObjectAt(result.lengthRef)) : nullptr;
+      if (!number || !number->IsInteger()) return false;
+      length = number->IntValue();
+    }
+    end = referenceScanner_->EndOfStream(result.end, length);
+    if (end < 0) return false;
+  }
+  scan.copyExtent = {result.start, end - result.start};
+  scan.isXRefStream = result.isXRefStream;
+  return true;
+}
 
 bool CPDF_Parser::ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) {
   scan.references.clear();
   scan.copyExtent = {};
   scan.isXRefStream = false;
+  const uint8_t kind = entries_.Kind(objnum);
+  if (kind != kXRefKindFree && ScanStoredObject(objnum, scan)) return true;
+  // Anything the byte scan does not know is read by the parser proper.
+  scan.references.clear();
   CPDF_ParseContext context;
   context.flags = CPDF_ParseContext::kStructureOnly;
   CPDF_Owned<CPDF_Obj> obj;
-  switch (entries_.Kind(objnum)) {
+  switch (kind) {
     case kXRefKindFile:
     case kXRefKindObjStream: {
       std::lock_guard<std::recursive_mutex> lock(syntax_.Lock());

@@ -66,6 +66,7 @@ void CPDF_Parser::Close(bool keepDocument) {
     for (const XRefStreamAt& stream : xrefStreams_) keptTable->UnloadObject(stream.number);
   }
   objectStreams_.Clear(keptTable);
+  referenceScanner_.reset();
   ReleaseFile();
   xrefStreams_.clear();
   heldBeforeOpen_.clear();

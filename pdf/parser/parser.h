@@ -17,6 +17,7 @@
 #include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/lexer/syntax_parser.h"
 #include "pdf/parser/object_stream.h"
+#include "pdf/parser/reference_scanner.h"
 #include "pdf/parser/security/security_handler.h"
 #include "pdf/parser/xref_entries.h"
 
@@ -192,6 +193,8 @@ class CPDF_Parser final : public CQZ_Object,
   CPDF_Obj* ParseFromObjectStream(CPDF_ObjTable* table, uint32_t objnum,
                                   CPDF_ParseContext* context);
   CPDF_ObjTable* Table() const;
+  // ScanObject's byte scan of a stored object, for the shapes it knows.
+  bool ScanStoredObject(uint32_t objnum, CPDF_ObjectScan& scan);
 
   std::unique_ptr<CPDF_Doc> doc_;
   CPDF_SyntaxParser syntax_;
@@ -200,6 +203,7 @@ class CPDF_Parser final : public CQZ_Object,
   IQZ_FileRead* file_ = nullptr;
   bool ownsFile_ = false;
   CPDF_ObjectStreamCache objectStreams_;
+  std::unique_ptr<CPDF_ReferenceScanner> referenceScanner_;
   int fileVersion_ = 0;
   CPDF_Owned<CPDF_DictObj> trailer_;
   CPDF_DictObj* encryptDict_ = nullptr;

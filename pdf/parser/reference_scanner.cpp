@@ -1,0 +1,237 @@
+#include "pdf/parser/reference_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/stream_interfaces.h"
+#include "pdf/parser/lexer/char_class.h"
+#include "pdf/parser/lexer/lexer_limits.h"
+
+namespace {
+
+// Objects are mostly small: a small first piece, then larger ones as far as the scan gets.
+constexpr size_t kFirstScanPiece = 512;
+constexpr size_t kScanPiece = 8192;
+
+// The value of a word of digits alone that fits an object number.
+bool ObjectNumber(const uint8_t* word, size_t length, uint32_t& value) {
+  if (length == 0 || length > 10) return false;
+  uint64_t n = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(word[i] - '0');
+  }
+  if (n > UINT32_MAX) return false;
+  value = static_cast<uint32_t>(n);
+  return true;
+}
+
+}  // namespace
+
+CPDF_ReferenceScanner::CPDF_ReferenceScanner(IQZ_FileRead* file, int64_t headerOffset,
+                                             int64_t fileLength)
+    : file_(file), headerOffset_(headerOffset), fileLength_(fileLength) {}
+
+void CPDF_ReferenceScanner::Start(int64_t pos) {
+  start_ = pos;
+  member_ = false;
+  bytes_.clear();
+}
+
+bool CPDF_ReferenceScanner::More() {
+  if (member_) return false;
+  const int64_t absolute = start_ + headerOffset_ + static_cast<int64_t>(bytes_.size());
+  if (!file_ || start_ < 0 || absolute >= fileLength_) return false;
+  const size_t piece =
+      static_cast<size_t>(std::min<int64_t>(bytes_.empty() ? kFirstScanPiece : kScanPiece,
+                                            fileLength_ - absolute));
+  const size_t old = bytes_.size();
+  bytes_.resize(old + piece);
+  if (!file_->ReadAt(bytes_.data() + old, absolute, piece)) {
+    bytes_.resize(old);
+    return false;
+  }
+  return true;
+}
+
+size_t CPDF_ReferenceScanner::SkipSpace(size_t i) {
+  while (Has(i)) {
+    const uint8_t ch = bytes_[i];
+    if (ch == '%') {
+      while (Has(++i) && bytes_[i] != '\n' && bytes_[i] != '\r') {
+      }
+    } else if (PDF_IsWhite(ch)) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+size_t CPDF_ReferenceScanner::WordEnd(size_t i) {
+  while (Has(i) && PDF_IsWordByte(bytes_[i])) ++i;
+  return i;
+}
+
+bool CPDF_ReferenceScanner::WordIs(size_t from, size_t to, const char* text) const {
+  const size_t length = std::strlen(text);
+  return to - from == length && std::memcmp(bytes_.data() + from, text, length) == 0;
+}
+
+size_t CPDF_ReferenceScanner::SkipLiteralString(size_t i) {
+  int open = 1;
+  while (Has(i)) {
+    const uint8_t ch = bytes_[i++];
+    if (ch == '\\') {
+      if (!Has(i++)) return 0;
+    } else if (ch == '(') {
+      ++open;
+    } else if (ch == ')' && --open == 0) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+size_t CPDF_ReferenceScanner::SkipHexString(size_t i) {
+  while (Has(i)) {
+    if (bytes_[i++] == '>') return i;
+  }
+  return 0;
+}
+
+bool CPDF_ReferenceScanner::Scan(int64_t pos, uint32_t objnum, std::vector<uint32_t>& refs,
+                                 Result& result) {
+  result = Result();
+  Start(pos);
+  uint32_t number = 0;
+  size_t i = SkipSpace(0);
+  result.start = pos + static_cast<int64_t>(i);
+  size_t end = WordEnd(i);
+  if (!ObjectNumber(bytes_.data() + i, end - i, number) || number != objnum) return false;
+  i = SkipSpace(end);
+  end = WordEnd(i);
+  if (!ObjectNumber(bytes_.data() + i, end - i, number)) return false;
+  i = SkipSpace(end);
+  end = WordEnd(i);
+  if (!WordIs(i, end, "obj")) return false;
+  return ScanValue(end, false, refs, result);
+}
+
+bool CPDF_ReferenceScanner::ScanMember(const uint8_t* data, size_t size,
+                                       std::vector<uint32_t>& refs) {
+  start_ = 0;
+  member_ = true;
+  bytes_.assign(data, data + size);
+  Result result;
+  return ScanValue(0, true, refs, result);
+}
+
+bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_t>& refs,
+                                      Result& result) {
+  const int64_t pos = start_;
+  size_t end = 0;
+  // The open containers, 'd' or 'a'; the object is one of them at the outermost level.
+  std::vector<char> open;
+  bool topIsDict = false;
+  bool complete = false;
+  // The last two tokens, when they were object numbers (a reference's number and generation).
+  uint32_t ints[2] = {0, 0};
+  int intRun = 0;
+  // Token positions of the outermost dictionary's `Length` and `Type` keys.
+  uint64_t lengthKey = UINT64_MAX;
+  uint64_t typeKey = UINT64_MAX;
+  for (uint64_t token = 0;; ++token) {
+    i = SkipSpace(i);
+    if (!Has(i)) return member && complete;
+    const uint8_t ch = bytes_[i];
+    const bool outermost = open.size() == 1 && topIsDict;
+    const bool doubled = Has(i + 1) && bytes_[i + 1] == ch;
+    bool isInt = false;
+    uint32_t value = 0;
+    if (ch == '(' || (ch == '<' && !doubled)) {
+      if (open.empty()) return false;
+      i = ch == '(' ? SkipLiteralString(i + 1) : SkipHexString(i + 1);
+      if (i == 0) return false;
+    } else if (ch == '<' || ch == '[') {
+      if (complete || open.size() >= static_cast<size_t>(kMaxObjectNesting)) return false;
+      if (open.empty()) topIsDict = ch == '<';
+      open.push_back(ch == '<' ? 'd' : 'a');
+      i += ch == '<' ? 2 : 1;
+    } else if (ch == '>' || ch == ']') {
+      const char kind = ch == '>' ? 'd' : 'a';
+      if ((kind == 'd' && !doubled) || open.empty() || open.back() != kind) return false;
+      open.pop_back();
+      i += kind == 'd' ? 2 : 1;
+      complete = open.empty();
+    } else if (ch == '/') {
+      if (open.empty()) return false;
+      end = WordEnd(i + 1);
+      if (outermost && WordIs(i + 1, end, "Length")) lengthKey = token;
+      if (outermost && WordIs(i + 1, end, "Type")) typeKey = token;
+      if (outermost && token == typeKey + 1 && WordIs(i + 1, end, "XRef")) {
+        result.isXRefStream = true;
+      }
+      i = end;
+    } else if (PDF_IsWordByte(ch)) {
+      end = WordEnd(i);
+      const bool endobj = WordIs(i, end, "endobj");
+      if (endobj || WordIs(i, end, "stream")) {
+        if (!complete || member) return false;
+        if (endobj) {
+          result.end = pos + static_cast<int64_t>(end);
+          return true;
+        }
+        if (!topIsDict) return false;
+        // The data start after the line end that follows the keyword.
+        for (i = end; Has(i);) {
+          const uint8_t byte = bytes_[i++];
+          if (byte == '\n') break;
+          if (byte == '\r') {
+            if (Has(i) && bytes_[i] == '\n') ++i;
+            break;
+          }
+        }
+        result.isStream = true;
+        result.end = pos + static_cast<int64_t>(i);
+        return result.length >= 0 || result.lengthRef != 0;
+      }
+      if (open.empty()) return false;
+      isInt = ObjectNumber(bytes_.data() + i, end - i, value);
+      if (end - i == 1 && ch == 'R') {
+        // A reference's two numbers come right before it; anything else is beyond this scan.
+        if (intRun < 2) return false;
+        refs.push_back(ints[0]);
+        if (outermost && token == lengthKey + 3) {
+          result.lengthRef = ints[0];
+          result.length = -1;
+        }
+      } else if (outermost && isInt && token == lengthKey + 1) {
+        result.length = value;
+      }
+      i = end;
+    } else {
+      // Braces and stray closing parentheses belong to no object.
+      return false;
+    }
+    if (isInt) {
+      ints[0] = intRun > 0 ? ints[1] : 0;
+      ints[1] = value;
+      intRun = std::min(intRun + 1, 2);
+    } else {
+      intRun = 0;
+    }
+  }
+}
+
+int64_t CPDF_ReferenceScanner::EndOfStream(int64_t dataStart, int64_t length) {
+  if (length < 0 || dataStart > fileLength_ - headerOffset_ - length) return -1;
+  Start(dataStart + length);
+  size_t i = SkipSpace(0);
+  size_t end = WordEnd(i);
+  if (!WordIs(i, end, "endstream")) return -1;
+  i = SkipSpace(end);
+  end = WordEnd(i);
+  return WordIs(i, end, "endobj") ? start_ + static_cast<int64_t>(end) : -1;
+}
