@@ -235,6 +235,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   int32_t textGroup_ = 0;
 
   CPDF_MarkStack marks_;
+  // Sequences begun so far: each one's number keeps it apart from an equal neighbour.
+  uint32_t markSequences_ = 0;
   int32_t markOverflow_ = 0;  // marks beyond kMaxMarkDepth, only counted
   int32_t compatDepth_ = 0;
 

@@ -13,6 +13,8 @@ namespace {
 
 // Same tag, same kind of parameter, same parameter.
 bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
+  // Two sequences of equal tags and properties, one after the other, stay two.
+  if (a.Sequence() != b.Sequence()) return false;
   if (a.Tag() != b.Tag() || a.Kind() != b.Kind()) return false;
   if (a.Kind() == MarkParamKind::kMcid) return a.Mcid() == b.Mcid();
   return a.Dict() == b.Dict();

@@ -11,7 +11,7 @@ void CPDF_ContentInterpreter::HandleBeginMarked() {
     ++markOverflow_;
     return;
   }
-  marks_.PushEntry(Text(0), nullptr, false);
+  marks_.PushEntry(Text(0), nullptr, false, ++markSequences_);
 }
 
 void CPDF_ContentInterpreter::HandleBeginMarkedDict() {
@@ -33,7 +33,7 @@ void CPDF_ContentInterpreter::HandleBeginMarkedDict() {
     ++markOverflow_;
     return;
   }
-  marks_.PushEntry(Text(1), dict, direct);
+  marks_.PushEntry(Text(1), dict, direct, ++markSequences_);
 }
 
 void CPDF_ContentInterpreter::HandleEndMarked() {

@@ -20,7 +20,7 @@ CPDF_MarkEntry::CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj
 
 CPDF_MarkEntry::CPDF_MarkEntry(const CPDF_MarkEntry& other)
     : tag_(other.tag_), kind_(other.kind_), propertyDict_(other.propertyDict_),
-      mcid_(other.mcid_), end_(other.end_) {
+      mcid_(other.mcid_), sequence_(other.sequence_), end_(other.end_) {
   if (other.ownedDict_) {
     CPDF_Owned<CPDF_Obj> copy = Duplicate(other.ownedDict_.get());
     if (AsDict(copy.get())) ownedDict_.reset(AsDict(copy.release()));
@@ -57,11 +57,13 @@ bool CPDF_MarkStack::FindTagParam(CQZ_ByteView tag, CPDF_DictObj** dict) const {
   return false;
 }
 
-bool CPDF_MarkStack::PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct) {
+bool CPDF_MarkStack::PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct,
+                               uint32_t sequence) {
   const MarkParamKind kind = !dict   ? MarkParamKind::kNoParam
                              : direct ? MarkParamKind::kDirectDict
                                       : MarkParamKind::kPropertyRef;
   CPDF_MarkEntry entry(CQZ_ByteStr(tag), kind, dict, 0);
+  entry.SetSequence(sequence);
   std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable();
   if (!entries) return false;
   entries->push_back(std::move(entry));

@@ -35,6 +35,10 @@ class CPDF_MarkEntry {
   // The dictionary of kinds 1 and 2; none otherwise.
   CPDF_DictObj* Dict() const;
   int32_t Mcid() const { return mcid_; }
+  // Tells apart sequences of equal tags and properties that follow one another, which a
+  // writer must close and open again; 0 when the entry was not numbered.
+  uint32_t Sequence() const { return sequence_; }
+  void SetSequence(uint32_t sequence) { sequence_ = sequence; }
 
   // The state at the sequence's end, for a sequence with a replacement text once it has
   // ended; none otherwise.
@@ -53,6 +57,7 @@ class CPDF_MarkEntry {
   CPDF_DictObj* propertyDict_ = nullptr;
   CPDF_Owned<CPDF_DictObj> ownedDict_;
   int32_t mcid_ = 0;
+  uint32_t sequence_ = 0;
   std::shared_ptr<CPDF_MarkEnd> end_;
 };
 
@@ -68,8 +73,9 @@ class CPDF_MarkStack {
 
   // No dictionary: kind 0; `direct`: kind 2 holding a duplicate of `dict`; otherwise kind 1
   // holding `dict` itself. A dictionary that cannot be duplicated gives kind 0, so that the
-  // sequence's end still pops its own entry. False only when memory runs out.
-  bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct);
+  // sequence's end still pops its own entry. `sequence` is the number an interpreter gave
+  // the sequence (0: none). False only when memory runs out.
+  bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct, uint32_t sequence = 0);
   // Removes the innermost entry; the last one releases the stack.
   void PopEntry();
 
