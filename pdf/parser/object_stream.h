@@ -72,6 +72,7 @@ class CPDF_ObjectStreamCache {
   // The stored bytes of object `objnum` in object stream `streamNum`, or none.
   CPDF_ObjectBytes ObjectBytes(CPDF_ObjTable& table, uint32_t streamNum, uint32_t objnum);
 
+  bool Holds(uint32_t streamNum) const { return entries_.count(streamNum) != 0; }
   // Sum of the decoded sizes held.
   uint64_t TotalSize() const { return total_; }
   size_t CachedCount() const { return entries_.size(); }

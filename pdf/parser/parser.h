@@ -119,6 +119,9 @@ class CPDF_Parser final : public CQZ_Object,
   // Forgets the decoded object stream `streamNum` once nothing more is wanted from it: the
   // writer calls this after the last member, so memory stays bounded by the streams in use.
   void ReleaseObjectStream(uint32_t streamNum);
+  // Whether object stream `streamNum` is held decoded, and what all those held take.
+  bool HoldsObjectStream(uint32_t streamNum) const { return objectStreams_.Holds(streamNum); }
+  uint64_t DecodedObjectStreamBytes() const { return objectStreams_.TotalSize(); }
 
   CPDF_SecurityHandler* SecurityHandler() const { return security_; }
   CPDF_CryptoHandler* CryptoHandler() const { return crypto_.get(); }

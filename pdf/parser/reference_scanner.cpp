@@ -54,27 +54,31 @@ bool CPDF_ReferenceScanner::More() {
   return true;
 }
 
-size_t CPDF_ReferenceScanner::SkipSpace(size_t i) {
-  while (Has(i)) {
-    const uint8_t ch = bytes_[i];
-    if (ch == '%') {
-      while (Has(++i) && bytes_[i] != '\n' && bytes_[i] != '\r') {
-      }
-    } else if (PDF_IsWhite(ch)) {
-      ++i;
-    } else {
-      break;
-    }
+// The scan spends its time in these three, once per byte or word.
+template <typename Pass>
+[[gnu::always_inline]] inline size_t CPDF_ReferenceScanner::While(size_t i, Pass pass) {
+  for (;;) {
+    const uint8_t* const data = bytes_.data();
+    const size_t size = bytes_.size();
+    while (i < size && pass(data[i])) ++i;
+    if (i < size || !More()) return i;
   }
-  return i;
 }
 
-size_t CPDF_ReferenceScanner::WordEnd(size_t i) {
-  while (Has(i) && PDF_IsWordByte(bytes_[i])) ++i;
-  return i;
+[[gnu::always_inline]] inline size_t CPDF_ReferenceScanner::SkipSpace(size_t i) {
+  for (;;) {
+    i = While(i, [](uint8_t b) { return PDF_IsWhite(b); });
+    if (!Has(i) || bytes_[i] != '%') return i;
+    i = While(i, [](uint8_t b) { return b != '\n' && b != '\r'; });
+  }
 }
 
-bool CPDF_ReferenceScanner::WordIs(size_t from, size_t to, const char* text) const {
+[[gnu::always_inline]] inline size_t CPDF_ReferenceScanner::WordEnd(size_t i) {
+  return While(i, [](uint8_t b) { return PDF_IsWordByte(b); });
+}
+
+[[gnu::always_inline]] inline bool CPDF_ReferenceScanner::WordIs(size_t from, size_t to,
+                                                                 const char* text) const {
   const size_t length = std::strlen(text);
   return to - from == length && std::memcmp(bytes_.data() + from, text, length) == 0;
 }
@@ -176,8 +180,8 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
       i = end;
     } else if (PDF_IsWordByte(ch)) {
       end = WordEnd(i);
-      const bool endobj = WordIs(i, end, "endobj");
-      if (endobj || WordIs(i, end, "stream")) {
+      const bool endobj = ch == 'e' && WordIs(i, end, "endobj");
+      if (endobj || (ch == 's' && WordIs(i, end, "stream"))) {
         if (!complete || member) return false;
         if (endobj) {
           result.end = pos + static_cast<int64_t>(end);

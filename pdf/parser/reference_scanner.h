@@ -50,6 +50,9 @@ class CPDF_ReferenceScanner {
   void Start(int64_t pos);
   bool More();
   bool Has(size_t i) { return i < bytes_.size() || More(); }
+  // The first index from `i` whose byte does not `pass`, reading on as needed.
+  template <typename Pass>
+  size_t While(size_t i, Pass pass);
   size_t SkipSpace(size_t i);
   // The end of the word of regular and numeric bytes at `i`.
   size_t WordEnd(size_t i);

@@ -6,6 +6,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/writer/writer_limits.h"
 
 bool PDF_IsXRefStream(const CPDF_Obj* obj) {
   const CPDF_StreamObj* stream = AsStream(obj);
@@ -27,8 +28,12 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
     Drain();
     if (pendingMembers_.empty()) break;
     // One object stream at a time: its members are read while it is decoded, with whatever
-    // they lead to, and then it is released, so the walk holds one decoded stream at most.
-    const uint32_t streamNum = pendingMembers_.begin()->first;
+    // they lead to. The highest numbers first: the streams kept decoded at the end are then
+    // those that the writing, in ascending numbers, meets first.
+    const uint32_t streamNum = pendingMembers_.rbegin()->first;
+    // A stream decoded before the walk stays for the writing, as it would without the walk.
+    const bool decodedBefore = parser_->HoldsObjectStream(streamNum);
+    const uint64_t bytesBefore = parser_->DecodedObjectStreamBytes();
     for (auto it = pendingMembers_.find(streamNum); it != pendingMembers_.end();
          it = pendingMembers_.find(streamNum)) {
       const std::vector<uint32_t> members = std::move(it->second);
@@ -38,8 +43,10 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
         Drain();
       }
     }
-    parser_->ReleaseObjectStream(streamNum);
+    if (!decodedBefore) KeepDecoded(streamNum, parser_->DecodedObjectStreamBytes() - bytesBefore);
   }
+  keptStreams_.clear();
+  keptBytes_ = 0;
   seen_.clear();
   seen_.shrink_to_fit();
   std::sort(objects_.begin(), objects_.end(),
@@ -51,6 +58,16 @@ const CPDF_ReachableObjects::Object* CPDF_ReachableObjects::Find(uint32_t objnum
       objects_.begin(), objects_.end(), objnum,
       [](const Object& object, uint32_t n) { return object.objnum < n; });
   return it != objects_.end() && it->objnum == objnum ? &*it : nullptr;
+}
+
+void CPDF_ReachableObjects::KeepDecoded(uint32_t streamNum, uint64_t bytes) {
+  keptStreams_.emplace_back(streamNum, bytes);
+  keptBytes_ += bytes;
+  while (!keptStreams_.empty() && keptBytes_ > kMaxKeptObjectStreamBytes) {
+    parser_->ReleaseObjectStream(keptStreams_.front().first);
+    keptBytes_ -= keptStreams_.front().second;
+    keptStreams_.pop_front();
+  }
 }
 
 void CPDF_ReachableObjects::Drain() {

@@ -9,7 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
+#include <map>
 #include <vector>
 
 #include "pdf/parser/parser.h"
@@ -43,6 +44,8 @@ class CPDF_ReachableObjects {
 
  private:
   void Drain();
+  // Keeps a stream the walk decoded (`bytes` in memory) within kMaxKeptObjectStreamBytes.
+  void KeepDecoded(uint32_t streamNum, uint64_t bytes);
   void Visit(uint32_t objnum);
   void ScanSourceObject(uint32_t objnum);
   void AddNull(uint32_t objnum);
@@ -53,7 +56,10 @@ class CPDF_ReachableObjects {
   std::vector<uint8_t> seen_;
   std::vector<uint32_t> pending_;
   // Members of object streams waiting to be read, by their stream.
-  std::unordered_map<uint32_t, std::vector<uint32_t>> pendingMembers_;
+  std::map<uint32_t, std::vector<uint32_t>> pendingMembers_;
+  // Object streams the walk decoded and still holds, oldest first, with their size.
+  std::deque<std::pair<uint32_t, uint64_t>> keptStreams_;
+  uint64_t keptBytes_ = 0;
   CPDF_ObjectScan scan_;
   std::vector<Object> objects_;
 };

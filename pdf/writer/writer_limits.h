@@ -32,6 +32,10 @@ inline constexpr int64_t kMaxClassicOffset = 9999999999;
 // Fresh identifier bytes.
 inline constexpr int kFileIdBytes = 16;
 
+// Decoded object streams that the walk for reachable objects keeps for the writing that
+// follows, so that they are not decoded twice; past this the oldest are released.
+inline constexpr uint64_t kMaxKeptObjectStreamBytes = 16 << 20;
+
 // A full save lists a gap of at most this many unused numbers as free entries inside one
 // subsection; a longer gap starts a new subsection, so the section grows with the objects
 // written rather than with the largest object number.
