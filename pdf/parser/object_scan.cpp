@@ -11,7 +11,11 @@
 #include "pdf/objects/parse_context.h"
 #include "pdf/parser/parser.h"
 
-bool CPDF_Parser::ScanStoredObject(uint32_t objnum, CPDF_ObjectScan& scan) {
+bool CPDF_Parser::ScanObjectBytes(uint32_t objnum, CPDF_ObjectScan& scan) {
+  scan.references.clear();
+  scan.copyExtent = {};
+  scan.isXRefStream = false;
+  if (entries_.Kind(objnum) == kXRefKindFree) return false;
   if (!referenceScanner_) {
     referenceScanner_ = std::make_unique<CPDF_ReferenceScanner>(file_, syntax_.HeaderOffset(),
                                                                  syntax_.FileLength());
@@ -43,13 +47,15 @@ bool CPDF_Parser::ScanStoredObject(uint32_t objnum, CPDF_ObjectScan& scan) {
 }
 
 bool CPDF_Parser::ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) {
+  // Anything the byte scan does not know is read by the parser proper.
+  return ScanObjectBytes(objnum, scan) || ParseObjectScan(objnum, scan);
+}
+
+bool CPDF_Parser::ParseObjectScan(uint32_t objnum, CPDF_ObjectScan& scan) {
   scan.references.clear();
   scan.copyExtent = {};
   scan.isXRefStream = false;
   const uint8_t kind = entries_.Kind(objnum);
-  if (kind != kXRefKindFree && ScanStoredObject(objnum, scan)) return true;
-  // Anything the byte scan does not know is read by the parser proper.
-  scan.references.clear();
   CPDF_ParseContext context;
   context.flags = CPDF_ParseContext::kStructureOnly;
   CPDF_Owned<CPDF_Obj> obj;

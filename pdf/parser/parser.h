@@ -116,6 +116,11 @@ class CPDF_Parser final : public CQZ_Object,
   // Reads object `objnum` for its references and extent, keeping stream data in the file and
   // building nothing that outlives the call. False when it cannot be read.
   bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan);
+  // The two ways ScanObject reads: a byte scan of the object's own bytes, for the shapes it
+  // knows (false when it declines), and the parser proper. The first must never miss a
+  // reference that the second finds.
+  bool ScanObjectBytes(uint32_t objnum, CPDF_ObjectScan& scan);
+  bool ParseObjectScan(uint32_t objnum, CPDF_ObjectScan& scan);
   // Forgets the decoded object stream `streamNum` once nothing more is wanted from it: the
   // writer calls this after the last member, so memory stays bounded by the streams in use.
   void ReleaseObjectStream(uint32_t streamNum);
@@ -196,8 +201,6 @@ class CPDF_Parser final : public CQZ_Object,
   CPDF_Obj* ParseFromObjectStream(CPDF_ObjTable* table, uint32_t objnum,
                                   CPDF_ParseContext* context);
   CPDF_ObjTable* Table() const;
-  // ScanObject's byte scan of a stored object, for the shapes it knows.
-  bool ScanStoredObject(uint32_t objnum, CPDF_ObjectScan& scan);
 
   std::unique_ptr<CPDF_Doc> doc_;
   CPDF_SyntaxParser syntax_;
