@@ -26,7 +26,9 @@ bool CPDF_Parser::ScanObjectBytes(uint32_t objnum, CPDF_ObjectScan& scan) {
                                                        scan.references);
   }
   CPDF_ReferenceScanner::Result result;
-  if (!referenceScanner_->Scan(entries_.Offset(objnum), objnum, scan.references, result)) {
+  // Streams of cross-reference data are never written: what they are is the parser's word.
+  if (!referenceScanner_->Scan(entries_.Offset(objnum), objnum, scan.references, result) ||
+      result.isXRefStream) {
     return false;
   }
   int64_t end = result.end;
@@ -42,7 +44,6 @@ bool CPDF_Parser::ScanObjectBytes(uint32_t objnum, CPDF_ObjectScan& scan) {
     if (end < 0) return false;
   }
   scan.copyExtent = {result.start, end - result.start};
-  scan.isXRefStream = result.isXRefStream;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/parser/reference_scanner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "base/stream_interfaces.h"
@@ -100,7 +101,10 @@ size_t CPDF_ReferenceScanner::SkipLiteralString(size_t i) {
 
 size_t CPDF_ReferenceScanner::SkipHexString(size_t i) {
   while (Has(i)) {
-    if (bytes_[i++] == '>') return i;
+    const uint8_t ch = bytes_[i++];
+    if (ch == '>') return i;
+    // Readers differ on other bytes: such a string is the parser's to read.
+    if (!std::isxdigit(ch) && !PDF_IsWhite(ch)) return 0;
   }
   return 0;
 }
@@ -203,6 +207,11 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
       }
       if (open.empty()) return false;
       isInt = ObjectNumber(bytes_.data() + i, end - i, value);
+      // Keywords other than these mean damage that readers repair each their own way.
+      if (!PDF_IsNumeric(ch) && !(end - i == 1 && ch == 'R') && !WordIs(i, end, "true") &&
+          !WordIs(i, end, "false") && !WordIs(i, end, "null")) {
+        return false;
+      }
       if (end - i == 1 && ch == 'R') {
         // A reference's two numbers come right before it; anything else is beyond this scan.
         if (intRun < 2) return false;

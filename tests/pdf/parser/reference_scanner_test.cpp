@@ -42,6 +42,7 @@ TEST(ReferenceScanner, FindsEveryReferenceThroughTheSyntax) {
       {"comments", "7 0 obj << % 1 0 R endobj\n /A 9 0 R >> endobj", {9}},
       {"nested dictionaries and no space", "7 0 obj<</A<</B[10 0 R]>>/C 11 0 R>>endobj", {10, 11}},
       {"no references", "7 0 obj << /Type /Font /Widths [500 278 333] >> endobj", {}},
+      {"keywords and reals", "7 0 obj [true false null -1.5 +.5 12 0 R] endobj", {12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +92,8 @@ TEST(ReferenceScanner, LeavesOtherShapesToTheParser) {
       "7 0 obj << /A 1 +0 R >> endobj",            // a reference the scan cannot read
       "7 0 obj << /A { } >> endobj",               // braces
       "7 0 obj << /A (open >> endobj",             // string to the end of the file
+      "7 0 obj << /A <31-2> >> endobj",            // a hex string of other bytes
+      "7 0 obj << /A foo >> endobj",               // a keyword that is no value
       "7 0 obj [1 0 R >> endobj",                  // containers that do not match
       "7 0 obj << /Type /Page >>\nstream\nabc\nendstream\nendobj",  // stream without Length
   };
