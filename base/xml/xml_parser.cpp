@@ -3,13 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/grow_buf.h"
 #include "base/xml/buffer_read.h"
 #include "base/xml/data_buf_acc.h"
+#include "base/xml/xml_encoding.h"
 #include "base/xml/xml_limits.h"
 
 namespace {
 
 bool IsSpace(uint8_t byte) { return byte <= 0x20 || byte >= 0xFE; }
+bool IsTrimmedSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
 bool IsLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 bool IsNameStart(uint8_t byte) {
   return IsLetter(byte) || byte == ':' || byte == '_' || (byte >= 0x80 && byte <= 0xFD);
@@ -29,7 +32,8 @@ constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
 // Text being gathered: raw bytes are decoded as UTF-8 in runs. A run ends only at an ASCII
 // byte ('&', '<', a quote), which abandons an open sequence anyway, so decoding runs apart
-// gives the same characters as decoding the bytes in one go.
+// gives the same characters as decoding the bytes in one go. Bytes not decoded yet are the
+// end of the text, so trailing whitespace that came as bytes is the end of the run.
 class PendingText {
  public:
   void AddByte(uint8_t byte) { run_ += static_cast<char>(byte); }
@@ -44,17 +48,17 @@ class PendingText {
     text_ += static_cast<char16_t>(0xD800 | (code >> 10));
     text_ += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
   }
-  CQZ_WideStr Take() {
+  // With `trimTrailing`, whitespace written as such at the end goes; a blank written as a
+  // reference (&#x20;) stays, as the writer relies on.
+  CQZ_WideStr Take(bool trimTrailing = false) {
+    if (trimTrailing) {
+      while (!run_.empty() && IsTrimmedSpace(run_.back())) run_.pop_back();
+    }
     Flush();
     CQZ_WideStr taken(text_.data(), static_cast<int>(text_.size()));
     text_.clear();
     return taken;
   }
-  void Discard() {
-    run_.clear();
-    text_.clear();
-  }
-
  private:
   void Flush() {
     if (run_.empty()) return;
@@ -73,9 +77,12 @@ class CXML_Parser {
     if (input_.NextBlock(true)) TakeBlock();
   }
 
+  // None also when the document passes a limit or memory runs out: a tree cut short would
+  // pass for the whole document.
   std::unique_ptr<CXML_Elem> ParseRoot() {
     if (!FindStartTag()) return nullptr;
-    return ParseElement(1);
+    std::unique_ptr<CXML_Elem> root = ParseElement(1);
+    return failed_ ? nullptr : std::move(root);
   }
 
  private:
@@ -100,6 +107,21 @@ class CXML_Parser {
   void SkipSpaces() {
     while (!AtEnd() && IsSpace(Peek())) ++position_;
   }
+  // Consumes up to and including the first occurrence of `terminator` (at most 3 bytes), or
+  // everything, and answers what came before it as text.
+  CQZ_WideStr ReadThrough(std::string_view terminator) {
+    std::string content;
+    while (!AtEnd()) {
+      content += static_cast<char>(Next());
+      if (content.size() >= terminator.size() &&
+          std::string_view(content).substr(content.size() - terminator.size()) == terminator) {
+        content.resize(content.size() - terminator.size());
+        break;
+      }
+    }
+    return CQZ_WideStr::FromUTF8(CQZ_ByteView(content));
+  }
+
   // Consumes up to and including the first occurrence of `terminator` (at most 3 bytes), or
   // everything.
   void SkipThrough(std::string_view terminator) {
@@ -214,14 +236,31 @@ class CXML_Parser {
       if (AtEnd() || Peek() != '=') return;
       ++position_;
       SkipSpaces();
+      if (!CountNode()) return;
       element.SetAttribute(prefix, name, ReadAttributeValue());
     }
   }
 
-  void FinishText(PendingText& pending, CXML_Elem& element) {
-    CQZ_WideStr text = pending.Take();
-    if (!keepSpaces_) text.TrimRight(u" \t\r\n");
-    if (!text.IsEmpty()) element.AppendText(text, false);
+  // False, with the parse failed, once the document has more nodes than kMaxXmlNodes.
+  bool CountNode() {
+    if (++nodes_ <= kMaxXmlNodes) return true;
+    Fail();
+    return false;
+  }
+  void Fail() {
+    failed_ = true;
+    stopped_ = true;
+  }
+
+  void AppendChildText(CXML_Elem& element, CXML_TextKind kind, const CQZ_WideStr& text) {
+    if (CountNode()) element.AppendChildText(kind, text);
+  }
+
+  // Whitespace is trimmed only where the text meets a tag (`atTag`): beside a CDATA section,
+  // a comment or an instruction it belongs to the character data around them.
+  void FinishText(PendingText& pending, CXML_Elem& element, bool atTag) {
+    const CQZ_WideStr text = pending.Take(atTag && !keepSpaces_);
+    if (!text.IsEmpty()) AppendChildText(element, CXML_TextKind::kText, text);
   }
 
   // Starts at the element's name; `depth` counts this element.
@@ -229,10 +268,10 @@ class CXML_Parser {
     CQZ_ByteStr prefix;
     CQZ_ByteStr name;
     ReadName(prefix, name);
-    if (name.IsEmpty()) return nullptr;
+    if (name.IsEmpty() || !CountNode()) return nullptr;
     std::unique_ptr<CXML_Elem> element(new CXML_Elem(prefix, name));
     if (!element) {
-      stopped_ = true;
+      Fail();
       return nullptr;
     }
     ReadAttributes(*element);
@@ -266,14 +305,12 @@ class CXML_Parser {
       const uint8_t marker = Peek();
       if (marker == '?') {
         ++position_;
-        SkipThrough("?>");
-        SkipSpaces();
+        FinishText(pending, element, false);
+        AppendChildText(element, CXML_TextKind::kInstruction, ReadThrough("?>"));
       } else if (marker == '!') {
         ++position_;
-        SkipMarkup();
-        // The markup's content is not kept, and the text gathered before it goes too.
-        pending.Discard();
-        SkipSpaces();
+        FinishText(pending, element, false);
+        ReadMarkup(element);
       } else if (marker == '/') {
         ++position_;
         CQZ_ByteStr endPrefix;
@@ -283,9 +320,9 @@ class CXML_Parser {
         SkipThrough(">");
         break;
       } else {
-        FinishText(pending, element);
+        FinishText(pending, element, true);
         if (depth >= kMaxXmlNesting) {
-          stopped_ = true;
+          Fail();
           break;
         }
         std::unique_ptr<CXML_Elem> child = ParseElement(depth + 1);
@@ -294,20 +331,27 @@ class CXML_Parser {
         SkipSpaces();
       }
     }
-    FinishText(pending, element);
+    FinishText(pending, element, true);
   }
 
-  // After "<!": a CDATA section, a comment or another declaration.
-  void SkipMarkup() {
+  // After "<!": a CDATA section, a comment, or a declaration, which has no place inside an
+  // element and is dropped.
+  void ReadMarkup(CXML_Elem& element) {
     if (AtEnd()) return;
     const uint8_t byte = Peek();
     if (byte == '[') {
-      SkipThrough("]]>");
+      ++position_;
+      const CQZ_WideStr section = ReadThrough("]]>");
+      constexpr std::u16string_view kCData = u"CDATA[";
+      if (section.AsView().AsStringView().starts_with(kCData)) {
+        AppendChildText(element, CXML_TextKind::kCData,
+                        section.Mid(static_cast<int>(kCData.size())));
+      }
     } else if (byte == '-') {
       // The terminator is looked for from the byte after the second hyphen.
       ++position_;
       if (!AtEnd()) ++position_;
-      SkipThrough("-->");
+      AppendChildText(element, CXML_TextKind::kComment, ReadThrough("-->"));
     } else {
       SkipThrough(">");
     }
@@ -318,14 +362,23 @@ class CXML_Parser {
   const uint8_t* block_ = nullptr;
   size_t blockSize_ = 0;
   size_t position_ = 0;
-  // Set at the nesting limit or when memory runs out: reads as the end of the input.
+  size_t nodes_ = 0;
+  // Set when the parse fails; reads as the end of the input.
   bool stopped_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<CXML_Elem> ParseXml(const uint8_t* data, size_t size, bool keepSpaces) {
   if (!data || size == 0) return nullptr;
+  const CXML_Encoding encoding = DetectXmlEncoding(data, size).encoding;
+  CQZ_GrowBuf utf8;
+  if (encoding != CXML_Encoding::kUtf8) {
+    if (!XmlToUtf8(data, size, encoding, utf8)) return nullptr;
+    data = utf8.Data();
+    size = utf8.GetSize();
+  }
   CXML_DataBufAcc input(data, size);
   return CXML_Parser(input, keepSpaces).ParseRoot();
 }

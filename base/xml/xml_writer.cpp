@@ -74,6 +74,21 @@ void WriteText(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
   }
 }
 
+// A "]]>" inside the text would end the section: it is split between two sections there.
+void WriteCData(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
+  const CQZ_ByteStr bytes = text.ToUTF8();
+  const CQZ_ByteView rest = bytes.AsView();
+  out.Append("<![CDATA[");
+  int start = 0;
+  for (int end = rest.Find("]]>"); end >= 0; end = rest.Find("]]>", start)) {
+    out.Append(rest.Mid(start, end + 2 - start));
+    out.Append("]]><![CDATA[");
+    start = end + 2;
+  }
+  out.Append(rest.Mid(start));
+  out.Append("]]>");
+}
+
 void WriteName(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, CQZ_GrowBuf& out) {
   if (!prefix.IsEmpty()) {
     out.Append(prefix);
@@ -100,12 +115,25 @@ void WriteElement(const CXML_Elem& element, CQZ_GrowBuf& out) {
   for (const CXML_Elem::Child& child : element.Children()) {
     if (child.element) {
       WriteElement(*child.element, out);
-    } else if (child.cdata) {
-      out.Append("<![CDATA[");
-      out.Append(child.text.ToUTF8());
-      out.Append("]]>");
-    } else {
-      WriteText(child.text, out);
+      continue;
+    }
+    switch (child.kind) {
+      case CXML_TextKind::kText:
+        WriteText(child.text, out);
+        break;
+      case CXML_TextKind::kCData:
+        WriteCData(child.text, out);
+        break;
+      case CXML_TextKind::kComment:
+        out.Append("<!--");
+        out.Append(child.text.ToUTF8());
+        out.Append("-->");
+        break;
+      case CXML_TextKind::kInstruction:
+        out.Append("<?");
+        out.Append(child.text.ToUTF8());
+        out.Append("?>");
+        break;
     }
   }
   out.Append("</");
