@@ -11,6 +11,7 @@
 #include "base/xml/xml_parser.h"
 #include "base/xml/xml_writer.h"
 #include "connected/identity_part.h"
+#include "connected/xmp_identity.h"
 #include "connected/xmp_packet.h"
 #include "pdf/objects/document.h"
 

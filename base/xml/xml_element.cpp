@@ -70,10 +70,10 @@ CQZ_ByteStr CXML_Elem::ElementName(bool qualified) const {
   return full;
 }
 
-CQZ_ByteStr CXML_Elem::ResolveNamespace() const {
+CQZ_ByteStr CXML_Elem::ResolvePrefix(CQZ_ByteView prefix) const {
   for (const CXML_Elem* elem = this; elem; elem = elem->parent_) {
-    const Attribute* binding = prefix_.IsEmpty() ? elem->FindAttribute({}, "xmlns")
-                                                 : elem->FindAttribute("xmlns", prefix_);
+    const Attribute* binding =
+        prefix.IsEmpty() ? elem->FindAttribute({}, "xmlns") : elem->FindAttribute("xmlns", prefix);
     if (binding) return binding->value.ToUTF8();
   }
   return CQZ_ByteStr();

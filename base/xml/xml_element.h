@@ -65,7 +65,10 @@ class CXML_Elem : public CQZ_Object {
   const CQZ_ByteStr& ElementPrefix() const { return prefix_; }
   // The namespace bound to this element's prefix by it or its nearest ancestor (as UTF-8);
   // empty when none binds it.
-  CQZ_ByteStr ResolveNamespace() const;
+  CQZ_ByteStr ResolveNamespace() const { return ResolvePrefix(prefix_); }
+  // The same for any prefix used on this element (an attribute's); the empty prefix names
+  // the default namespace.
+  CQZ_ByteStr ResolvePrefix(CQZ_ByteView prefix) const;
 
   const std::vector<Attribute>& Attributes() const { return attributes_; }
   // A qualified name is split at its first ':' (none: empty prefix). An attribute matches

@@ -22,7 +22,9 @@ constexpr ByteOrderMark kMarks[] = {
     {"\xFF\xFE", 2, CXML_Encoding::kUtf16LE},
 };
 
-bool IsAsciiBlank(uint8_t byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
+bool IsAsciiBlank(uint8_t byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
 
 size_t UnitSize(CXML_Encoding encoding) {
   switch (encoding) {
@@ -71,8 +73,7 @@ bool Utf16ToUtf8(const uint8_t* data, size_t size, bool bigEndian, CQZ_GrowBuf& 
     const auto unit = static_cast<char16_t>(ReadUnit(data + at, 2, bigEndian));
     // Pieces end between units that are not a surrogate pair, so that each piece converts on
     // its own as the whole would.
-    if (piece.size() >= kXmlTranscodePieceUnits && !QZ_IsHighSurrogate(piece.back()) &&
-        !flush()) {
+    if (piece.size() >= kXmlTranscodePieceUnits && !QZ_IsHighSurrogate(piece.back()) && !flush()) {
       return false;
     }
     piece += unit;

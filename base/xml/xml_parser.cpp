@@ -12,7 +12,9 @@
 namespace {
 
 bool IsSpace(uint8_t byte) { return byte <= 0x20 || byte >= 0xFE; }
-bool IsTrimmedSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
+bool IsTrimmedSpace(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
 bool IsLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 bool IsNameStart(uint8_t byte) {
   return IsLetter(byte) || byte == ':' || byte == '_' || (byte >= 0x80 && byte <= 0xFD);
@@ -59,6 +61,7 @@ class PendingText {
     text_.clear();
     return taken;
   }
+
  private:
   void Flush() {
     if (run_.empty()) return;

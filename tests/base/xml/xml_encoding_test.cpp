@@ -28,11 +28,13 @@ TEST(XmlEncoding, WrittenInTheEncodingItCameIn) {
        std::string("<\0a\0>\0\xE9\0\x3D\xD8\x00\xDE<\0/\0a\0>\0", 20)},
       {"UTF-32BE without a mark",
        {CXML_Encoding::kUtf32BE, false},
-       std::string("\0\0\0<\0\0\0a\0\0\0>\0\0\0\xE9\0\x01\xF6\x00\0\0\0<\0\0\0/\0\0\0a\0\0\0>", 36)},
+       std::string("\0\0\0<\0\0\0a\0\0\0>\0\0\0\xE9\0\x01\xF6\x00\0\0\0<\0\0\0/\0\0\0a\0\0\0>",
+                   36)},
       {"UTF-32LE with a mark",
        {CXML_Encoding::kUtf32LE, true},
-       std::string("\xFF\xFE\0\0<\0\0\0a\0\0\0>\0\0\0\xE9\0\0\0\x00\xF6\x01\0<\0\0\0/\0\0\0a\0\0\0>\0\0\0",
-                   40)},
+       std::string(
+           "\xFF\xFE\0\0<\0\0\0a\0\0\0>\0\0\0\xE9\0\0\0\x00\xF6\x01\0<\0\0\0/\0\0\0a\0\0\0>\0\0\0",
+           40)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
