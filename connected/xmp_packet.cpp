@@ -15,9 +15,9 @@ namespace {
 // The decoded data through the reader's decoder; a document built in memory has none, and
 // then only unfiltered bytes held in memory can be read.
 bool ReadPacketBytes(CPDF_Doc& doc, const CPDF_StreamObj& stream, CQZ_GrowBuf& out) {
-  if (stream.RawSize() > kMaxMetadataPacketBytes) return false;
+  if (stream.RawSize() > kMaxMetadataScanBytes) return false;
   if (const IPDF_StreamDataDecoder* decoder = doc.Table().StreamDecoder()) {
-    return decoder->ReadStreamData(stream, false, out) && out.GetSize() <= kMaxMetadataPacketBytes;
+    return decoder->ReadStreamData(stream, false, out) && out.GetSize() <= kMaxMetadataScanBytes;
   }
   if (!stream.InMemory() || HasKey(stream.Dict(), "Filter")) return false;
   return out.AppendBytes(stream.MemoryData(), static_cast<size_t>(stream.RawSize()));
@@ -40,7 +40,9 @@ bool XmpPacket::LoadFromStream(const CPDF_StreamObj* stream) {
     unreadableMayHoldIdentity_ = true;
     return false;
   }
-  if (LoadFromData(data.Data(), data.GetSize())) return true;
+  if (data.GetSize() <= kMaxMetadataPacketBytes && LoadFromData(data.Data(), data.GetSize())) {
+    return true;
+  }
   unreadableMayHoldIdentity_ = BytesHoldNamespace(data.Data(), data.GetSize());
   return false;
 }

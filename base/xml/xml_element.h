@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -81,6 +82,9 @@ class CXML_Elem : public CQZ_Object {
   // Replaces the value of the first matching attribute, or appends a new one.
   void SetAttribute(CQZ_ByteView qualifiedName, CQZ_WideView value);
   void SetAttribute(CQZ_ByteView prefix, CQZ_ByteView name, CQZ_WideView value);
+  // Replaces the whole list, as built by a caller that has applied SetAttribute's rule for
+  // repeated names itself.
+  void TakeAttributes(std::vector<Attribute> attributes) { attributes_ = std::move(attributes); }
 
   // The element takes the child over and becomes its parent.
   void AppendElement(std::unique_ptr<CXML_Elem> child);

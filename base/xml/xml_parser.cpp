@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/grow_buf.h"
 #include "base/xml/buffer_read.h"
@@ -72,6 +75,35 @@ class PendingText {
   std::string run_;
   // Gathered in a growing buffer: appending to a CQZ_WideStr unit by unit copies it each time.
   std::u16string text_;
+};
+
+// A start tag's attributes with SetAttribute's rule for a repeated name (a name without prefix
+// matches the first attribute of that name, whatever its prefix), looked up by hash: a start
+// tag may hold a great many attributes, and a scan per attribute would take quadratic time.
+class AttributeList {
+ public:
+  void Set(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, const CQZ_WideStr& value) {
+    const std::string plain(name.AsView().AsStringView());
+    std::string qualified(prefix.AsView().AsStringView());
+    qualified += ':';
+    qualified += plain;
+    const auto& index = prefix.IsEmpty() ? byName_ : byQualified_;
+    const auto found = index.find(prefix.IsEmpty() ? plain : qualified);
+    if (found != index.end()) {
+      attributes_[found->second].value = value;
+      return;
+    }
+    // emplace keeps the first attribute of a name.
+    byName_.emplace(plain, attributes_.size());
+    byQualified_.emplace(std::move(qualified), attributes_.size());
+    attributes_.push_back({prefix, name, value});
+  }
+  std::vector<CXML_Elem::Attribute> Take() { return std::move(attributes_); }
+
+ private:
+  std::vector<CXML_Elem::Attribute> attributes_;
+  std::unordered_map<std::string, size_t> byName_;
+  std::unordered_map<std::string, size_t> byQualified_;
 };
 
 class CXML_Parser {
@@ -227,7 +259,7 @@ class CXML_Parser {
     return value.Take();
   }
 
-  void ReadAttributes(CXML_Elem& element) {
+  void ReadAttributes(AttributeList& attributes) {
     for (;;) {
       SkipSpaces();
       if (AtEnd() || !IsNameStart(Peek())) return;
@@ -240,7 +272,7 @@ class CXML_Parser {
       ++position_;
       SkipSpaces();
       if (!CountNode()) return;
-      element.SetAttribute(prefix, name, ReadAttributeValue());
+      attributes.Set(prefix, name, ReadAttributeValue());
     }
   }
 
@@ -277,7 +309,9 @@ class CXML_Parser {
       Fail();
       return nullptr;
     }
-    ReadAttributes(*element);
+    AttributeList attributes;
+    ReadAttributes(attributes);
+    element->TakeAttributes(attributes.Take());
     SkipSpaces();
     if (AtEnd()) return element;
     const uint8_t byte = Next();

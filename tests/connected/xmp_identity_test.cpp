@@ -12,6 +12,7 @@
 #include "base/xml/xml_encoding.h"
 #include "base/xml/xml_limits.h"
 #include "base/xml/xml_parser.h"
+#include "connected/connected_limits.h"
 #include "connected/connected_info.h"
 #include "connected/identity_part.h"
 #include "connected/identity_places.h"
@@ -325,12 +326,33 @@ TEST(XmpIdentity, DetectionRemovalAndFinalCheckAgree) {
     }
 
     // --check on the written file agrees with the conversion.
+    const std::string saved = SaveToString(pdf.Doc(), 0);
     CPDF_Parser reread;
-    ASSERT_EQ(OpenBytes(reread, SaveToString(pdf.Doc(), 0)), CPDF_Parser::kSuccess);
+    ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
     const CPDF_ConnectedInfo after(reread.Document());
     const IdentityPlaces places = FindIdentityPlaces(after);
     EXPECT_FALSE(places.connected || places.xmp || places.script || places.encryptionDict);
     EXPECT_FALSE(after.IdentityLeft());
+  }
+}
+
+// Padding past the packet limit (stored compressed, so the file stays small): the packet is
+// not parsed, but still searched for the namespace.
+TEST(XmpIdentity, PacketsPastTheSizeLimitAreSearchedNotParsed) {
+  const std::string padding(kMaxMetadataPacketBytes, ' ');
+  for (const bool identity : {true, false}) {
+    SCOPED_TRACE(identity ? "with the identity" : "without");
+    const std::string packet =
+        Wrapped(kDc + (identity ? Description(Orbl(), kProps) : "")) + padding;
+    OpenedPdf pdf({CatalogOrbilink("Orbilink", "cDocID", "uuid-cat"), packet, false, true});
+    ASSERT_TRUE(pdf.opened);
+    CPDF_ConnectedInfo info(pdf.Doc());
+    EXPECT_EQ(FindIdentityPlaces(info).xmp, identity);
+    info.RemoveIdentity(kIdentityDocument);
+    info.WriteIdentity();
+    EXPECT_EQ(info.IdentityLeft(), identity);
+    // Left as it was, padding and all.
+    EXPECT_EQ(ReadStored(pdf.Doc()).utf8.size(), packet.size());
   }
 }
 

@@ -60,6 +60,8 @@ TEST(XmlParser, ForgivingRules) {
        "a(\"A\")"},
       {"repeated attribute replaces in place", "<a x=\"1\" y='3' x=\"2\"/>", false,
        "a{x=2,y=3}"},
+      {"a repeated name without prefix replaces the first of that name, whatever its prefix",
+       "<a p:x='1' x='2' p:x='3' q:x='4'/>", false, "a{p:x=3,q:x=4}"},
       {"unquoted value is empty and consumes nothing", "<a x= y=\"2\"/>", false, "a{x=,y=2}"},
       {"references in attribute values", "<a x=\"&quot;&#38;&lt;\"/>", false, "a{x=\"&<}"},
       {"empty element skips through '>'", "<a/junk>", false, "a"},
