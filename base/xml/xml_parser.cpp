@@ -271,8 +271,13 @@ class CXML_Parser {
       if (AtEnd() || Peek() != '=') return;
       ++position_;
       SkipSpaces();
+      const CQZ_WideStr value = ReadAttributeValue();
+      // Each colon starts the prefix anew, so a prefix can begin with a byte that cannot begin
+      // a name ("a:1b:c"); written back, such an attribute would end its start tag. It is
+      // dropped, as a malformed attribute.
+      if (!prefix.IsEmpty() && !IsNameStart(prefix.UData()[0])) continue;
       if (!CountNode()) return;
-      attributes.Set(prefix, name, ReadAttributeValue());
+      attributes.Set(prefix, name, value);
     }
   }
 
@@ -346,8 +351,7 @@ class CXML_Parser {
         AppendChildText(element, CXML_TextKind::kInstruction, ReadThrough("?>"));
       } else if (marker == '!') {
         ++position_;
-        FinishText(pending, element, false);
-        ReadMarkup(element);
+        ReadMarkup(element, pending);
       } else if (marker == '/') {
         ++position_;
         CQZ_ByteStr endPrefix;
@@ -357,23 +361,26 @@ class CXML_Parser {
         SkipThrough(">");
         break;
       } else {
-        FinishText(pending, element, true);
         if (depth >= kMaxXmlNesting) {
           Fail();
           break;
         }
         std::unique_ptr<CXML_Elem> child = ParseElement(depth + 1);
-        // A malformed child is dropped; the parent goes on after it.
-        if (child) element.AppendElement(std::move(child));
-        SkipSpaces();
+        // A malformed child is dropped; the parent goes on after it, and so does its text.
+        if (child) {
+          FinishText(pending, element, true);
+          element.AppendElement(std::move(child));
+          SkipSpaces();
+        }
       }
     }
     FinishText(pending, element, true);
   }
 
   // After "<!": a CDATA section, a comment, or a declaration, which has no place inside an
-  // element and is dropped.
-  void ReadMarkup(CXML_Elem& element) {
+  // element and is dropped. The text before a section that becomes a child is finished there;
+  // across a dropped one it goes on, as one text.
+  void ReadMarkup(CXML_Elem& element, PendingText& pending) {
     if (AtEnd()) return;
     const uint8_t byte = Peek();
     if (byte == '[') {
@@ -381,6 +388,7 @@ class CXML_Parser {
       const CQZ_WideStr section = ReadThrough("]]>");
       constexpr std::u16string_view kCData = u"CDATA[";
       if (section.AsView().AsStringView().starts_with(kCData)) {
+        FinishText(pending, element, false);
         AppendChildText(element, CXML_TextKind::kCData,
                         section.Mid(static_cast<int>(kCData.size())));
       }
@@ -388,6 +396,7 @@ class CXML_Parser {
       // The terminator is looked for from the byte after the second hyphen.
       ++position_;
       if (!AtEnd()) ++position_;
+      FinishText(pending, element, false);
       AppendChildText(element, CXML_TextKind::kComment, ReadThrough("-->"));
     } else {
       SkipThrough(">");

@@ -1,6 +1,7 @@
 #include "base/xml/xml_writer.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/grow_buf.h"
 
@@ -89,6 +90,26 @@ void WriteCData(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
   out.Append("]]>");
 }
 
+// A comment or an instruction as read. Its text cannot hold the terminator when it was parsed,
+// but bytes dropped as invalid UTF-8 can join one ("-\x8E->"): a blank before the terminator's
+// '>' keeps the markup from ending early, so that it reads back as it was written.
+void WriteMarkup(const char* open, const CQZ_WideStr& text, std::string_view close,
+                 CQZ_GrowBuf& out) {
+  const CQZ_ByteStr bytes = text.ToUTF8();
+  const CQZ_ByteView rest = bytes.AsView();
+  const CQZ_ByteView terminator(close);
+  out.Append(open);
+  int start = 0;
+  for (int end = rest.Find(terminator); end >= 0; end = rest.Find(terminator, start)) {
+    const int beforeClose = end + terminator.GetLength() - 1;
+    out.Append(rest.Mid(start, beforeClose - start));
+    out.AppendByte(' ');
+    start = beforeClose;
+  }
+  out.Append(rest.Mid(start));
+  out.Append(terminator);
+}
+
 void WriteName(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, CQZ_GrowBuf& out) {
   if (!prefix.IsEmpty()) {
     out.Append(prefix);
@@ -125,14 +146,10 @@ void WriteElement(const CXML_Elem& element, CQZ_GrowBuf& out) {
         WriteCData(child.text, out);
         break;
       case CXML_TextKind::kComment:
-        out.Append("<!--");
-        out.Append(child.text.ToUTF8());
-        out.Append("-->");
+        WriteMarkup("<!--", child.text, "-->", out);
         break;
       case CXML_TextKind::kInstruction:
-        out.Append("<?");
-        out.Append(child.text.ToUTF8());
-        out.Append("?>");
+        WriteMarkup("<?", child.text, "?>", out);
         break;
     }
   }

@@ -76,6 +76,19 @@ TEST(XmlWriter, MarkupChildren) {
   EXPECT_EQ(again->CharacterData(), u"x a]]>b]]> z");
 }
 
+// Invalid UTF-8 dropped from a comment can join its terminator: written back, the comment must
+// not end there, and must read back as written.
+TEST(XmlWriter, MarkupThatWouldEndEarlyIsBroken) {
+  const std::string input = "<a><!-- x -\x8E-> y --><?p ?\x8E> q?></a>";
+  const auto parsed = ParseXml(reinterpret_cast<const uint8_t*>(input.data()), input.size(), false);
+  ASSERT_NE(parsed, nullptr);
+  const std::string written = Serialized(*parsed);
+  EXPECT_EQ(written, "<a><!-- x -- > y --><?p ? > q?></a>\r\n");
+  const auto again = ParseXml(reinterpret_cast<const uint8_t*>(written.data()), written.size(), false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Serialized(*again), written);
+}
+
 TEST(XmlWriter, ParsedPacketReadsBackTheSame) {
   const std::string packet =
       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n <rdf:RDF xmlns:rdf='urn:rdf'>\n"
