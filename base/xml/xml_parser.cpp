@@ -123,7 +123,7 @@ class CXML_Parser {
  private:
   // --- Reading bytes across blocks ---
   bool AtEnd() {
-    if (stopped_) return true;
+    if (failed_) return true;
     while (position_ >= blockSize_) {
       if (input_.AtEnd() || !input_.NextBlock(false)) return true;
       TakeBlock();
@@ -287,10 +287,7 @@ class CXML_Parser {
     Fail();
     return false;
   }
-  void Fail() {
-    failed_ = true;
-    stopped_ = true;
-  }
+  void Fail() { failed_ = true; }
 
   void AppendChildText(CXML_Elem& element, CXML_TextKind kind, const CQZ_WideStr& text) {
     if (CountNode()) element.AppendChildText(kind, text);
@@ -410,7 +407,6 @@ class CXML_Parser {
   size_t position_ = 0;
   size_t nodes_ = 0;
   // Set when the parse fails; reads as the end of the input.
-  bool stopped_ = false;
   bool failed_ = false;
 };
 

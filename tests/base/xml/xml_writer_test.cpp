@@ -84,7 +84,8 @@ TEST(XmlWriter, MarkupThatWouldEndEarlyIsBroken) {
   ASSERT_NE(parsed, nullptr);
   const std::string written = Serialized(*parsed);
   EXPECT_EQ(written, "<a><!-- x -- > y --><?p ? > q?></a>\r\n");
-  const auto again = ParseXml(reinterpret_cast<const uint8_t*>(written.data()), written.size(), false);
+  const auto again =
+      ParseXml(reinterpret_cast<const uint8_t*>(written.data()), written.size(), false);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(Serialized(*again), written);
 }
