@@ -116,7 +116,7 @@ ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
   info->RemoveIdentity(kIdentityDocument);
   RemoveNavigationLayer(*doc);
   info->WriteIdentity();
-  if (info->IsConnected()) return kStillConnected;
+  if (info->IdentityLeft()) return kStillConnected;
   CPDF_Creator creator(doc);
   if (creator.SaveToPath(target, 0)) return kConverted;
   return ResultForSaveError(errno);

@@ -3,6 +3,8 @@
 #include "base/xml/xml_element.h"
 #include "connected/identity_part.h"
 #include "connected/orbilink_namespace.h"
+#include "connected/tracking_script.h"
+#include "connected/xmp_identity.h"
 #include "connected/xmp_packet.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
@@ -22,7 +24,27 @@ CPDF_DictObj* CPDF_ConnectedInfo::EncryptionDict() const {
 
 bool CPDF_ConnectedInfo::IsConnected() const {
   if (CatalogIdentityCheck()) return true;
-  return !ReadXmpIdentity(kIdentityDocument).text.IsEmpty();
+  const XmpIdentityText xmp = ReadXmpIdentity(kIdentityDocument);
+  return !xmp.text.IsEmpty() || xmp.unreadable;
+}
+
+bool CPDF_ConnectedInfo::IdentityLeft() const {
+  if (!doc_) return false;
+  if (IsConnected() || DictAt(EncryptionDict(), "Orbilink")) return true;
+  XmpPacket packet(*doc_);
+  if (LoadXmpPacket(packet)) {
+    if (HoldsIdentityTrace(*packet.Root(), namespaceBase_)) return true;
+  } else if (packet.UnreadableMayHoldIdentity()) {
+    return true;
+  }
+  return HasTrackingScript(*doc_);
+}
+
+bool CPDF_ConnectedInfo::LoadXmpPacket(XmpPacket& packet) const {
+  if (!EncryptionDict()) return packet.LoadFromDocument();
+  IPDF_ObjectSource* source = doc_->Table().Source();
+  const CPDF_DictObj* root = ToDict(doc_->Table().ObjectAt(source->RootNumber()));
+  return packet.LoadFromStream(StreamAt(root, "Metadata"));
 }
 
 bool CPDF_ConnectedInfo::EncryptionDictIdentity(CQZ_ByteStr* uri) const {
@@ -59,17 +81,10 @@ XmpIdentityText CPDF_ConnectedInfo::ReadXmpIdentity(int part) const {
   const CQZ_ByteView property = IdentityPartName(part);
   if (!doc_ || property.IsEmpty()) return {};
   XmpPacket packet(*doc_);
-  bool loaded = false;
-  if (EncryptionDict()) {
-    IPDF_ObjectSource* source = doc_->Table().Source();
-    const CPDF_DictObj* root = ToDict(doc_->Table().ObjectAt(source->RootNumber()));
-    const CPDF_StreamObj* metadata = StreamAt(root, "Metadata");
-    loaded = metadata && packet.LoadFromStream(metadata);
-  } else {
-    loaded = packet.LoadFromDocument();
-  }
+  const bool loaded = LoadXmpPacket(packet);
+  if (!loaded) return {false, CQZ_ByteStr(), packet.UnreadableMayHoldIdentity()};
   const CXML_Elem* rdf = packet.RdfContainer();
-  if (!loaded || !rdf) return {};
+  if (!rdf) return {};
   for (int i = 0; i < rdf->ChildCount(); ++i) {
     const CXML_Elem* description = rdf->ChildElementAt(i);
     if (!description || !IsRdfDescription(*description) ||
@@ -80,7 +95,14 @@ XmpIdentityText CPDF_ConnectedInfo::ReadXmpIdentity(int part) const {
       const CXML_Elem* element = description->ChildElementAt(j);
       // The property is found by local name; its prefix is not looked at.
       if (!element || element->ElementName(false) != property) continue;
-      return {true, element->ChildTextAt(0).ToUTF8()};
+      return {true, element->CharacterData().ToUTF8()};
+    }
+    // A simple property may also be written as an attribute of its Description.
+    for (const CXML_Elem::Attribute& attribute : description->Attributes()) {
+      if (attribute.prefix.IsEmpty() || attribute.prefix == "xmlns" || attribute.name != property) {
+        continue;
+      }
+      return {true, attribute.value.ToUTF8()};
     }
   }
   return {};

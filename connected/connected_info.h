@@ -9,11 +9,14 @@
 
 class CPDF_DictObj;
 class CPDF_Doc;
+class XmpPacket;
 
 // An identity part read from the XMP packet.
 struct XmpIdentityText {
   bool found = false;
   CQZ_ByteStr text;  // UTF-8
+  // The packet could not be read but may hold an identity (XmpPacket::UnreadableMayHoldIdentity).
+  bool unreadable = false;
 };
 
 class CPDF_ConnectedInfo : public CQZ_Object {
@@ -37,12 +40,20 @@ class CPDF_ConnectedInfo : public CQZ_Object {
 
   // Whether the document carries a document identifier: in the encryption dictionary, else
   // (for an unencrypted document, or one whose encryption dictionary has no `Orbilink`) in
-  // the catalog, else in the XMP packet.
+  // the catalog, else in the XMP packet. A packet that cannot be read but may hold an
+  // identity counts as one: nothing must pass for free of an identity that may carry one.
   bool IsConnected() const;
+  // The check before a stripped document is written: IsConnected, or anything of the identity
+  // left in any place (an `Orbilink` entry in the encryption dictionary, an element or
+  // attribute of the identity namespace anywhere in the XMP packet, a tracking script anywhere
+  // in the open-action chain).
+  bool IdentityLeft() const;
   // The first two places as IsConnected reads them. An encrypted document whose encryption
   // dictionary has no `Orbilink` is decided without its catalog.
   bool CatalogIdentityCheck() const;
-  // Part `part` (1, 2 or 4) from the first identity Description that holds it.
+  // Part `part` (1, 2 or 4) from the first identity Description that holds it: the character
+  // data of its first child element with that local name, else the value of its first
+  // prefixed attribute so named (the short form of a simple property).
   XmpIdentityText ReadXmpIdentity(int part) const;
 
   // Each place on its own. The encryption dictionary's `Orbilink` dictionary counts when it
@@ -55,6 +66,9 @@ class CPDF_ConnectedInfo : public CQZ_Object {
 
  private:
   CPDF_DictObj* EncryptionDict() const;
+  // The packet as the identity tests read it: for an encrypted document, the `Metadata` of
+  // the object the trailer's `Root` names. False when it cannot be loaded.
+  bool LoadXmpPacket(XmpPacket& packet) const;
 
   CPDF_Doc* const doc_;
   const CQZ_WideStr namespaceBase_;

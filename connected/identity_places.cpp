@@ -12,7 +12,7 @@ IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
   const CQZ_ByteStr catalogId = info.CatalogDocumentId();
   places.catalog = !catalogId.IsEmpty();
   const XmpIdentityText xmpId = info.ReadXmpIdentity(kIdentityDocument);
-  places.xmp = !xmpId.text.IsEmpty();
+  places.xmp = !xmpId.text.IsEmpty() || xmpId.unreadable;
   if (CPDF_Doc* doc = info.Document()) {
     places.script = HasTrackingScript(*doc);
     places.navigationPage = FindNavigationGroup(*doc).pageIndex + 1;

@@ -10,6 +10,7 @@ struct IdentityPlaces {
   bool connected = false;
   bool encryptionDict = false;
   bool catalog = false;
+  // A document identifier in the XMP packet, or a packet that cannot be read but may hold one.
   bool xmp = false;
   // A tracking script in the open-action chain.
   bool script = false;

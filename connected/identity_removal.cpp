@@ -2,6 +2,7 @@
 
 #include "base/xml/xml_element.h"
 #include "connected/identity_part.h"
+#include "connected/xmp_identity.h"
 #include "connected/xmp_packet.h"
 #include "connected/xmp_write.h"
 #include "pdf/objects/dict_object.h"
@@ -84,5 +85,5 @@ void RemoveXmpIdentity(CPDF_Doc& doc, int mask, CQZ_WideView base) {
     }
     break;
   }
-  WriteXmpPacket(*packet.Root(), *stream);
+  WriteXmpPacket(*packet.Root(), packet.Encoding(), *stream);
 }

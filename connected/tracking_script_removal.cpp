@@ -1,6 +1,9 @@
 #include "connected/tracking_script_removal.h"
 
-#include "connected/action_type.h"
+#include <unordered_set>
+#include <vector>
+
+#include "connected/connected_limits.h"
 #include "connected/tracking_script.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
@@ -8,23 +11,6 @@
 #include "pdf/objects/object_table.h"
 
 namespace {
-
-void RemoveFromNext(CPDF_DictObj& action, TrackingScriptTest& test) {
-  CPDF_Obj* next = FindTarget(&action, "Next");
-  if (CPDF_ArrayObj* array = AsArray(next)) {
-    // The entries after a removed one move down: the same position is looked at again, so
-    // that a second script right after the first is not passed over.
-    for (int i = 0; i < Count(array);) {
-      if (test.IsTrackingScript(DictAt(array, i))) {
-        array->Drop(i);
-      } else {
-        ++i;
-      }
-    }
-  } else if (test.IsTrackingScript(ToDict(next))) {
-    action.Remove("Next");
-  }
-}
 
 // The object number under which the script's `Next` action can stand as the open action;
 // 0 when there is none to keep.
@@ -41,25 +27,84 @@ uint32_t KeptNextNumber(CPDF_DictObj& script, const CPDF_Obj* scriptObj, CPDF_Ob
   return number;
 }
 
+// The actions of the chain, each walked once: indirect ones by number, and at most
+// kMaxOpenActionChainActions in all, the bound the detection walk keeps too.
+class ChainWalk {
+ public:
+  explicit ChainWalk(TrackingScriptTest& test) : test_(test) {}
+
+  // Drops every tracking script from the `Next` entries of `head` and of the actions that
+  // follow it, at any depth.
+  void StripBelow(CPDF_Obj* head) {
+    Add(head);
+    while (!pending_.empty()) {
+      CPDF_DictObj* action = pending_.back();
+      pending_.pop_back();
+      StripNext(*action);
+    }
+  }
+
+ private:
+  void Add(CPDF_Obj* entry) {
+    CPDF_DictObj* action = AsDict(Follow(entry));
+    if (!action || examined_ >= kMaxOpenActionChainActions) return;
+    if (action->IsIndirect() && !visited_.insert(action->ObjNum()).second) return;
+    ++examined_;
+    pending_.push_back(action);
+  }
+
+  // A script is dropped from every `Next` that holds it, also when it was met before through
+  // another action; its own `Next` goes with it.
+  void StripNext(CPDF_DictObj& action) {
+    CPDF_Obj* next = FindTarget(&action, "Next");
+    if (CPDF_ArrayObj* array = AsArray(next)) {
+      // The entries after a removed one move down: the same position is looked at again, so
+      // that a second script right after the first is not passed over.
+      for (int i = 0; i < Count(array);) {
+        if (test_.IsTrackingScript(DictAt(array, i))) {
+          array->Drop(i);
+        } else {
+          Add(At(array, i));
+          ++i;
+        }
+      }
+    } else if (test_.IsTrackingScript(ToDict(next))) {
+      action.Remove("Next");
+    } else {
+      Add(next);
+    }
+  }
+
+  TrackingScriptTest& test_;
+  std::vector<CPDF_DictObj*> pending_;
+  std::unordered_set<uint32_t> visited_;
+  int examined_ = 0;
+};
+
 }  // namespace
 
 void RemoveTrackingScript(CPDF_Doc& doc) {
   CPDF_DictObj* catalog = doc.Catalog();
-  CPDF_Obj* head = FindTarget(catalog, "OpenAction");
-  CPDF_DictObj* openAction = ToDict(head);
-  if (!openAction) return;
-  TrackingScriptTest test(doc);
-  if (ActionType(openAction) != kActionJavaScript) {
-    RemoveFromNext(*openAction, test);
-    return;
-  }
-  if (!test.IsTrackingScript(openAction)) return;
   CPDF_ObjTable& table = doc.Table();
-  const uint32_t scriptNumber = head->ObjNum();
-  if (const uint32_t nextNumber = KeptNextNumber(*openAction, head, table)) {
-    catalog->PutRef("OpenAction", &table, nextNumber);
-  } else {
-    catalog->Remove("OpenAction");
+  TrackingScriptTest test(doc);
+  // A script at the head gives way to its `Next`, which may be a script again.
+  std::unordered_set<uint32_t> removedHeads;
+  for (int handled = 0; handled < kMaxOpenActionChainActions; ++handled) {
+    CPDF_Obj* head = FindTarget(catalog, "OpenAction");
+    CPDF_DictObj* openAction = ToDict(head);
+    if (!test.IsTrackingScript(openAction)) break;
+    const uint32_t scriptNumber = head->ObjNum();
+    // A chain of scripts that leads back to one already removed ends with no open action.
+    if (head->IsIndirect() && !removedHeads.insert(scriptNumber).second) {
+      catalog->Remove("OpenAction");
+      break;
+    }
+    if (const uint32_t nextNumber = KeptNextNumber(*openAction, head, table)) {
+      catalog->PutRef("OpenAction", &table, nextNumber);
+    } else {
+      catalog->Remove("OpenAction");
+    }
+    table.DeleteObject(scriptNumber);
   }
-  table.DeleteObject(scriptNumber);
+  ChainWalk(test).StripBelow(FindTarget(catalog, "OpenAction"));
 }

@@ -3,6 +3,7 @@
 #include "base/grow_buf.h"
 #include "base/xml/xml_parser.h"
 #include "connected/connected_limits.h"
+#include "connected/xmp_identity.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
@@ -14,9 +15,9 @@ namespace {
 // The decoded data through the reader's decoder; a document built in memory has none, and
 // then only unfiltered bytes held in memory can be read.
 bool ReadPacketBytes(CPDF_Doc& doc, const CPDF_StreamObj& stream, CQZ_GrowBuf& out) {
-  if (stream.RawSize() > kMaxMetadataPacketBytes) return false;
+  if (stream.RawSize() > kMaxMetadataScanBytes) return false;
   if (const IPDF_StreamDataDecoder* decoder = doc.Table().StreamDecoder()) {
-    return decoder->ReadStreamData(stream, false, out) && out.GetSize() <= kMaxMetadataPacketBytes;
+    return decoder->ReadStreamData(stream, false, out) && out.GetSize() <= kMaxMetadataScanBytes;
   }
   if (!stream.InMemory() || HasKey(stream.Dict(), "Filter")) return false;
   return out.AppendBytes(stream.MemoryData(), static_cast<size_t>(stream.RawSize()));
@@ -31,14 +32,24 @@ bool XmpPacket::LoadFromDocument() {
 bool XmpPacket::LoadFromStream(const CPDF_StreamObj* stream) {
   root_.reset();
   rdf_ = nullptr;
+  unreadableMayHoldIdentity_ = false;
   if (!stream) return false;
   CQZ_GrowBuf data;
-  if (!ReadPacketBytes(doc_, *stream, data)) return false;
-  return LoadFromData(data.Data(), data.GetSize());
+  if (!ReadPacketBytes(doc_, *stream, data)) {
+    // Bytes that cannot be looked at may hold anything.
+    unreadableMayHoldIdentity_ = true;
+    return false;
+  }
+  if (data.GetSize() <= kMaxMetadataPacketBytes && LoadFromData(data.Data(), data.GetSize())) {
+    return true;
+  }
+  unreadableMayHoldIdentity_ = BytesHoldNamespace(data.Data(), data.GetSize());
+  return false;
 }
 
 bool XmpPacket::LoadFromData(const uint8_t* data, size_t size) {
   rdf_ = nullptr;
+  encoding_ = DetectXmlEncoding(data, size);
   root_ = ParseXml(data, size, false);
   if (!root_) return false;
   if (root_->ElementName(false) == "RDF") {
@@ -53,13 +64,4 @@ bool XmpPacket::LoadFromData(const uint8_t* data, size_t size) {
     }
   }
   return true;
-}
-
-bool IsRdfDescription(const CXML_Elem& element) {
-  return element.ElementPrefix() == "rdf" && element.ElementName(false) == "Description";
-}
-
-bool IsIdentityDescription(const CXML_Elem& element, CQZ_WideView base) {
-  if (!element.HasAttribute("xmlns:orbl")) return false;
-  return element.AttributeValue("xmlns:orbl").Find(base) >= 0;
 }

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/wide_view.h"
 #include "base/xml/xml_element.h"
-#include "connected/orbilink_namespace.h"
+#include "base/xml/xml_encoding.h"
 
 class CPDF_Doc;
 class CPDF_StreamObj;
@@ -32,16 +31,17 @@ class XmpPacket {
   // The root itself when its local name is "RDF", else its first child element so named;
   // none when there is no such element.
   CXML_Elem* RdfContainer() const { return rdf_; }
+  // The encoding the packet was stored in, which it is written back in.
+  CXML_EncodingInfo Encoding() const { return encoding_; }
+  // After a failed load of a stream that exists: whether an identity may be in it, because its
+  // bytes hold the namespace base in one of the encodings a packet may use, or because they
+  // could not be examined at all (too large, or unreadable).
+  bool UnreadableMayHoldIdentity() const { return unreadableMayHoldIdentity_; }
 
  private:
   CPDF_Doc& doc_;
   std::unique_ptr<CXML_Elem> root_;
   CXML_Elem* rdf_ = nullptr;
+  CXML_EncodingInfo encoding_;
+  bool unreadableMayHoldIdentity_ = false;
 };
-
-// An element with prefix "rdf" and local name "Description".
-bool IsRdfDescription(const CXML_Elem& element);
-
-// An element carrying an `xmlns:orbl` attribute whose value contains `base`.
-bool IsIdentityDescription(const CXML_Elem& element,
-                           CQZ_WideView base = OrbilinkNamespaceBase());

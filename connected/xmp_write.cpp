@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "base/grow_buf.h"
+#include "base/xml/xml_encoding.h"
 #include "base/xml/xml_writer.h"
+#include "connected/xmp_namespaces.h"
 #include "connected/xmp_packet.h"
 #include "connected/xmp_timestamp.h"
 #include "pdf/objects/dict_object.h"
@@ -22,8 +24,6 @@ static_assert(kPacketHeader.size() == 54 && kPacketTrailer.size() == 20);
 constexpr char16_t kToolkitName[] =
     u"Adobe XMP Core 5.2-c001 63.139439, 2010/09/27-13:37:26        ";
 static_assert(std::char_traits<char16_t>::length(kToolkitName) == 62);
-constexpr char16_t kRdfNamespace[] = u"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr char16_t kXmpBasicNamespace[] = u"http://ns.adobe.com/xap/1.0/";
 
 std::unique_ptr<CXML_Elem> NewElement(CQZ_ByteView prefix, CQZ_ByteView name) {
   return std::unique_ptr<CXML_Elem>(new CXML_Elem(prefix, name));
@@ -53,14 +53,19 @@ std::unique_ptr<CXML_Elem> FreshPacketTree(std::time_t now) {
 
 }  // namespace
 
-bool WriteXmpPacket(const CXML_Elem& root, CPDF_StreamObj& stream) {
+bool WriteXmpPacket(const CXML_Elem& root, CXML_EncodingInfo encoding, CPDF_StreamObj& stream) {
   const CQZ_ByteStr body = SerializeXml(root);
   CQZ_GrowBuf packet;
   if (!packet.Append(CQZ_ByteView(kPacketHeader)) || !packet.Append(body) ||
       !packet.Append(CQZ_ByteView(kPacketTrailer))) {
     return false;
   }
-  return stream.ReplaceData(packet.Data(), packet.GetSize(), false);
+  if (encoding.encoding == CXML_Encoding::kUtf8) {
+    return stream.ReplaceData(packet.Data(), packet.GetSize(), false);
+  }
+  CQZ_GrowBuf encoded;
+  return XmlFromUtf8(packet.AsView(), encoding, encoded) &&
+         stream.ReplaceData(encoded.Data(), encoded.GetSize(), false);
 }
 
 bool EnsureXmpPacket(CPDF_Doc& doc, CPDF_DictObj& catalog, CPDF_StreamObj& stream,
@@ -79,7 +84,7 @@ bool EnsureXmpPacket(CPDF_Doc& doc, CPDF_DictObj& catalog, CPDF_StreamObj& strea
   const uint32_t number = table.AddObject(&stream);
   if (number == 0 || !catalog.PutRef("Metadata", &table, number)) return false;
   const std::unique_ptr<CXML_Elem> tree = FreshPacketTree(now);
-  return tree && WriteXmpPacket(*tree, stream);
+  return tree && WriteXmpPacket(*tree, {}, stream);
 }
 
 void WriteXmpIdentity(CPDF_Doc& doc, std::time_t now) {
@@ -102,5 +107,5 @@ void WriteXmpIdentity(CPDF_Doc& doc, std::time_t now) {
     return;
   }
   if (!packet.Root() || !packet.RdfContainer()) return;
-  WriteXmpPacket(*packet.Root(), *stream);
+  WriteXmpPacket(*packet.Root(), packet.Encoding(), *stream);
 }

@@ -5,14 +5,16 @@
 #include <ctime>
 
 #include "base/xml/xml_element.h"
+#include "base/xml/xml_encoding.h"
 
 class CPDF_DictObj;
 class CPDF_Doc;
 class CPDF_StreamObj;
 
-// Header + serialised tree + trailer become the stream's data, uncompressed (`Length` set,
-// `Filter` and `DecodeParms` removed). False when memory runs out.
-bool WriteXmpPacket(const CXML_Elem& root, CPDF_StreamObj& stream);
+// Header + serialised tree + trailer, in `encoding` (the one the packet was read in), become
+// the stream's data, uncompressed (`Length` set, `Filter` and `DecodeParms` removed). False
+// when memory runs out.
+bool WriteXmpPacket(const CXML_Elem& root, CXML_EncodingInfo encoding, CPDF_StreamObj& stream);
 
 // A stream that already has a dictionary must hold a readable packet (the catalog's one):
 // otherwise the document's metadataUnreadable flag is set and the answer is false. A new

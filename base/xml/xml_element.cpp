@@ -35,7 +35,15 @@ CXML_Elem* CXML_Elem::ChildElementAt(int index) const {
 CQZ_WideStr CXML_Elem::ChildTextAt(int index) const {
   if (index < 0 || index >= ChildCount()) return CQZ_WideStr();
   const Child& child = children_[static_cast<size_t>(index)];
-  return child.element ? CQZ_WideStr() : child.text;
+  return child.IsCharacterData() ? child.text : CQZ_WideStr();
+}
+
+CQZ_WideStr CXML_Elem::CharacterData() const {
+  CQZ_WideStr joined;
+  for (const Child& child : children_) {
+    if (child.IsCharacterData()) joined.Append(child.text);
+  }
+  return joined;
 }
 
 int CXML_Elem::CountNamed(CQZ_ByteView prefix, CQZ_ByteView name) const {
@@ -62,10 +70,10 @@ CQZ_ByteStr CXML_Elem::ElementName(bool qualified) const {
   return full;
 }
 
-CQZ_ByteStr CXML_Elem::ResolveNamespace() const {
+CQZ_ByteStr CXML_Elem::ResolvePrefix(CQZ_ByteView prefix) const {
   for (const CXML_Elem* elem = this; elem; elem = elem->parent_) {
-    const Attribute* binding = prefix_.IsEmpty() ? elem->FindAttribute({}, "xmlns")
-                                                 : elem->FindAttribute("xmlns", prefix_);
+    const Attribute* binding =
+        prefix.IsEmpty() ? elem->FindAttribute({}, "xmlns") : elem->FindAttribute("xmlns", prefix);
     if (binding) return binding->value.ToUTF8();
   }
   return CQZ_ByteStr();
@@ -126,14 +134,19 @@ void CXML_Elem::AppendElement(std::unique_ptr<CXML_Elem> child) {
 
 void CXML_Elem::AppendText(CQZ_WideView text, bool cdata) { InsertTextAt(ChildCount(), text, cdata); }
 
+void CXML_Elem::AppendChildText(CXML_TextKind kind, CQZ_WideView text) {
+  InsertChild(ChildCount(), Child{nullptr, kind, CQZ_WideStr(text)});
+}
+
 void CXML_Elem::InsertElementAt(int index, std::unique_ptr<CXML_Elem> child) {
   if (!child) return;
   child->parent_ = this;
-  InsertChild(index, Child{std::move(child), false, CQZ_WideStr()});
+  InsertChild(index, Child{std::move(child), CXML_TextKind::kText, CQZ_WideStr()});
 }
 
 void CXML_Elem::InsertTextAt(int index, CQZ_WideView text, bool cdata) {
-  InsertChild(index, Child{nullptr, cdata, CQZ_WideStr(text)});
+  InsertChild(index, Child{nullptr, cdata ? CXML_TextKind::kCData : CXML_TextKind::kText,
+                           CQZ_WideStr(text)});
 }
 
 void CXML_Elem::RemoveChildAt(int index) {

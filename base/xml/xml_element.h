@@ -1,8 +1,11 @@
 // One node of an XML tree: a name split into prefix and local name (raw UTF-8 bytes, compared
-// byte for byte), attributes in order, and children that are elements or texts.
+// byte for byte), attributes in order, and children that are elements, texts (plain or CDATA
+// sections), comments or processing instructions.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -11,6 +14,11 @@
 #include "base/wide_string.h"
 #include "base/wide_view.h"
 
+// What a child that is not an element holds. Texts and CDATA sections are character data;
+// comments and processing instructions are kept only so that a tree written back loses
+// nothing.
+enum class CXML_TextKind : uint8_t { kText, kCData, kComment, kInstruction };
+
 class CXML_Elem : public CQZ_Object {
  public:
   struct Attribute {
@@ -18,11 +26,16 @@ class CXML_Elem : public CQZ_Object {
     CQZ_ByteStr name;
     CQZ_WideStr value;
   };
-  // A child is an element (owned) or, when `element` is null, a text.
+  // A child is an element (owned) or, when `element` is null, a text of kind `kind`. An
+  // instruction's text is everything between "<?" and "?>", its target included.
   struct Child {
     std::unique_ptr<CXML_Elem> element;
-    bool cdata = false;
+    CXML_TextKind kind = CXML_TextKind::kText;
     CQZ_WideStr text;
+
+    bool IsCharacterData() const {
+      return !element && (kind == CXML_TextKind::kText || kind == CXML_TextKind::kCData);
+    }
   };
 
   CXML_Elem(CQZ_ByteView prefix, CQZ_ByteView name);
@@ -36,8 +49,12 @@ class CXML_Elem : public CQZ_Object {
   int ChildCount() const { return static_cast<int>(children_.size()); }
   // None when child `index` is a text or out of range.
   CXML_Elem* ChildElementAt(int index) const;
-  // Empty when child `index` is an element or out of range.
+  // The text of child `index` when it is character data (a text or a CDATA section); empty
+  // for an element, a comment, an instruction, or an index out of range.
   CQZ_WideStr ChildTextAt(int index) const;
+  // The character data of the children joined, comments and instructions left out; child
+  // elements are not looked into.
+  CQZ_WideStr CharacterData() const;
   // Child elements whose local name is `name` and, when `prefix` is not empty, whose prefix
   // is `prefix`.
   int CountNamed(CQZ_ByteView prefix, CQZ_ByteView name) const;
@@ -49,7 +66,10 @@ class CXML_Elem : public CQZ_Object {
   const CQZ_ByteStr& ElementPrefix() const { return prefix_; }
   // The namespace bound to this element's prefix by it or its nearest ancestor (as UTF-8);
   // empty when none binds it.
-  CQZ_ByteStr ResolveNamespace() const;
+  CQZ_ByteStr ResolveNamespace() const { return ResolvePrefix(prefix_); }
+  // The same for any prefix used on this element (an attribute's); the empty prefix names
+  // the default namespace.
+  CQZ_ByteStr ResolvePrefix(CQZ_ByteView prefix) const;
 
   const std::vector<Attribute>& Attributes() const { return attributes_; }
   // A qualified name is split at its first ':' (none: empty prefix). An attribute matches
@@ -62,10 +82,15 @@ class CXML_Elem : public CQZ_Object {
   // Replaces the value of the first matching attribute, or appends a new one.
   void SetAttribute(CQZ_ByteView qualifiedName, CQZ_WideView value);
   void SetAttribute(CQZ_ByteView prefix, CQZ_ByteView name, CQZ_WideView value);
+  // Replaces the whole list, as built by a caller that has applied SetAttribute's rule for
+  // repeated names itself.
+  void TakeAttributes(std::vector<Attribute> attributes) { attributes_ = std::move(attributes); }
 
   // The element takes the child over and becomes its parent.
   void AppendElement(std::unique_ptr<CXML_Elem> child);
   void AppendText(CQZ_WideView text, bool cdata);
+  // A child of `kind` (a text, CDATA section, comment or instruction) holding `text`.
+  void AppendChildText(CXML_TextKind kind, CQZ_WideView text);
   // Before position `index` (clamped to 0..ChildCount()).
   void InsertElementAt(int index, std::unique_ptr<CXML_Elem> child);
   void InsertTextAt(int index, CQZ_WideView text, bool cdata);

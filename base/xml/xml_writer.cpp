@@ -1,6 +1,7 @@
 #include "base/xml/xml_writer.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/grow_buf.h"
 
@@ -74,6 +75,41 @@ void WriteText(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
   }
 }
 
+// A "]]>" inside the text would end the section: it is split between two sections there.
+void WriteCData(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
+  const CQZ_ByteStr bytes = text.ToUTF8();
+  const CQZ_ByteView rest = bytes.AsView();
+  out.Append("<![CDATA[");
+  int start = 0;
+  for (int end = rest.Find("]]>"); end >= 0; end = rest.Find("]]>", start)) {
+    out.Append(rest.Mid(start, end + 2 - start));
+    out.Append("]]><![CDATA[");
+    start = end + 2;
+  }
+  out.Append(rest.Mid(start));
+  out.Append("]]>");
+}
+
+// A comment or an instruction as read. Its text cannot hold the terminator when it was parsed,
+// but bytes dropped as invalid UTF-8 can join one ("-\x8E->"): a blank before the terminator's
+// '>' keeps the markup from ending early, so that it reads back as it was written.
+void WriteMarkup(const char* open, const CQZ_WideStr& text, std::string_view close,
+                 CQZ_GrowBuf& out) {
+  const CQZ_ByteStr bytes = text.ToUTF8();
+  const CQZ_ByteView rest = bytes.AsView();
+  const CQZ_ByteView terminator(close);
+  out.Append(open);
+  int start = 0;
+  for (int end = rest.Find(terminator); end >= 0; end = rest.Find(terminator, start)) {
+    const int beforeClose = end + terminator.GetLength() - 1;
+    out.Append(rest.Mid(start, beforeClose - start));
+    out.AppendByte(' ');
+    start = beforeClose;
+  }
+  out.Append(rest.Mid(start));
+  out.Append(terminator);
+}
+
 void WriteName(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, CQZ_GrowBuf& out) {
   if (!prefix.IsEmpty()) {
     out.Append(prefix);
@@ -100,12 +136,21 @@ void WriteElement(const CXML_Elem& element, CQZ_GrowBuf& out) {
   for (const CXML_Elem::Child& child : element.Children()) {
     if (child.element) {
       WriteElement(*child.element, out);
-    } else if (child.cdata) {
-      out.Append("<![CDATA[");
-      out.Append(child.text.ToUTF8());
-      out.Append("]]>");
-    } else {
-      WriteText(child.text, out);
+      continue;
+    }
+    switch (child.kind) {
+      case CXML_TextKind::kText:
+        WriteText(child.text, out);
+        break;
+      case CXML_TextKind::kCData:
+        WriteCData(child.text, out);
+        break;
+      case CXML_TextKind::kComment:
+        WriteMarkup("<!--", child.text, "-->", out);
+        break;
+      case CXML_TextKind::kInstruction:
+        WriteMarkup("<?", child.text, "?>", out);
+        break;
     }
   }
   out.Append("</");

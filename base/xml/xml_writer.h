@@ -1,5 +1,5 @@
 // Serialises an XML tree as UTF-8: no declaration and no indentation; CR LF after every end
-// tag and every empty-element tag.
+// tag and every empty-element tag. Comments and instructions are written as they were read.
 #pragma once
 
 #include "base/byte_string.h"

@@ -13,6 +13,7 @@
 
 #include "app/dialog_ids.h"
 #include "base/utf8.h"
+#include "base/xml/xml_limits.h"
 #include "connected/connected_info.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
@@ -230,6 +231,12 @@ std::string XmpIdentity(const std::string& id) {
          "<orbl:cDocID>" + id + "</orbl:cDocID></rdf:Description>";
 }
 
+std::string OpenTags(int count) {
+  std::string tags;
+  for (int i = 0; i < count; ++i) tags += "<a>";
+  return tags;
+}
+
 const std::string kCatalogIdentity =
     "/Orbilink << /Type /Orbilink /cDocID << /Type /cDocID /URI (uuid-c) >> >>";
 const std::string kNavigationGroup = "/OCProperties << /OCGs [7 0 R] /D << >> >>";
@@ -249,6 +256,16 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
       {"XMP identity", OrbilinkPdf("", XmpIdentity("uuid-x")), kConverted},
       {"second identity Description", OrbilinkPdf("", XmpIdentity("a") + XmpIdentity("b")),
        kStillConnected},
+      // The final check looks for any trace of the identity, not only for an identifier.
+      {"version identifier left in a second Description",
+       OrbilinkPdf(kCatalogIdentity,
+                   XmpIdentity("a") +
+                       "<rdf:Description xmlns:orbl='http://ns.orbilink.org/orbl/1.0/'>"
+                       "<orbl:cVersionID>v</orbl:cVersionID></rdf:Description>"),
+       kStillConnected},
+      // Nested past the parser's limit, the packet cannot be read; it holds the namespace.
+      {"unreadable packet holding the identity namespace",
+       OrbilinkPdf(kCatalogIdentity, XmpIdentity("a") + OpenTags(kMaxXmlNesting)), kStillConnected},
       {"navigation group on the page",
        OrbilinkPdf(kCatalogIdentity + kNavigationGroup, "", kPageShowsGroup,
                    "Tarvo_Orbilnk_Navigation"),

@@ -1,6 +1,7 @@
 // Removing the tracking script from the open-action chain, checked in the saved file.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,24 +47,30 @@ std::string Utf16Hex(const std::string& ascii) {
 }
 
 // The chain as names: "a->b" for a single `Next`, "a[b,c]" for an array, "dest" for an array
-// destination, "none" without open action.
-std::string Chain(const CPDF_Obj* stored, int depth = 0) {
+// destination, "none" without open action, "^a" for an action met again (a loop).
+std::string ChainFrom(const CPDF_Obj* stored, std::set<uint32_t>& seen) {
   const CPDF_Obj* target = Follow(stored);
   if (!target) return "none";
   if (KindOf(target) == kPdfArray) return "dest";
   const CPDF_DictObj* action = ToDict(target);
-  if (!action || depth > 8) return "?";
+  if (!action) return "?";
   std::string text(TextAt(action, "T").AsView().AsStringView());
+  if (action->IsIndirect() && !seen.insert(action->ObjNum()).second) return "^" + text;
   const CPDF_Obj* next = FindTarget(action, "Next");
   if (const CPDF_ArrayObj* array = AsArray(next)) {
     text += "[";
     for (int i = 0; i < Count(array); ++i) {
       if (i > 0) text += ",";
-      text += Chain(At(array, i), depth + 1);
+      text += ChainFrom(At(array, i), seen);
     }
     return text + "]";
   }
-  return next ? text + "->" + Chain(next, depth + 1) : text;
+  return next ? text + "->" + ChainFrom(next, seen) : text;
+}
+
+std::string Chain(const CPDF_Obj* stored) {
+  std::set<uint32_t> seen;
+  return ChainFrom(stored, seen);
 }
 
 TEST(TrackingScript, RemovedFromTheOpenActionChain) {
@@ -130,20 +137,59 @@ TEST(TrackingScript, RemovedFromTheOpenActionChain) {
        {},
        true,
        false},
-      {"script deeper in the chain stays",
+      {"script two GoTos down",
        "5 0 R",
-       {GoTo("g", "/Next 6 0 R"), GoTo("h", "/Next 7 0 R"), Script("s")},
-       "g->h->s",
+       {GoTo("g", "/Next 6 0 R"), GoTo("h", "/Next 7 0 R"), Script("s", "/Next 8 0 R"),
+        GoTo("after")},
+       "g->h",
        {},
        true,
-       true},
-      {"JavaScript open action that is no tracking script keeps its chain",
+       false},
+      {"scripts at every depth through arrays and direct actions",
+       "5 0 R",
+       {GoTo("g", "/Next [6 0 R " + GoTo("d", "/Next [7 0 R 8 0 R]") + "]"),
+        GoTo("h", "/Next " + Script("direct")), Script("s"), GoTo("k", "/Next [7 0 R]")},
+       "g[h,d[k[]]]",
+       {},
+       true,
+       false},
+      {"a script shared by two actions goes from both",
+       "5 0 R",
+       {GoTo("g", "/Next [6 0 R 7 0 R]"), GoTo("h", "/Next 8 0 R"), GoTo("k", "/Next [8 0 R]"),
+        Script("s")},
+       "g[h,k[]]",
+       {},
+       true,
+       false},
+      {"a loop through a script is walked once",
+       "5 0 R",
+       {GoTo("g", "/Next 6 0 R"), GoTo("h", "/Next [7 0 R 5 0 R]"), Script("s", "/Next 5 0 R")},
+       "g->h[^g]",
+       {},
+       true,
+       false},
+      {"the head script gives way to a script, then to its Next",
+       "5 0 R",
+       {Script("s1", "/Next 6 0 R"), Script("s2", "/Next 7 0 R"), GoTo("g", "/Next 8 0 R"),
+        Script("s3")},
+       "g",
+       {5, 6},
+       true,
+       false},
+      {"head scripts that lead back to the first leave no open action",
+       "5 0 R",
+       {Script("s1", "/Next 6 0 R"), Script("s2", "/Next 5 0 R")},
+       "none",
+       {5, 6},
+       true,
+       false},
+      {"JavaScript open action that is no tracking script loses the script below it",
        "5 0 R",
        {"<< /S /JavaScript /JS (app.alert(1)) /T (js) /Next [6 0 R] >>", Script("s")},
-       "js[s]",
+       "js[]",
        {},
        true,
-       true},
+       false},
       {"script in a compressed stream",
        "5 0 R",
        {"<< /S /JavaScript /JS 6 0 R /T (s) /Next 7 0 R >>",

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/grow_buf.h"
+#include "base/xml/xml_encoding.h"
 #include "connected/xmp_packet.h"
 #include "connected/xmp_timestamp.h"
 #include "pdf/objects/dict_object.h"
@@ -85,7 +87,7 @@ TEST(XmpWrite, PacketLayoutAndUncompressedRewrite) {
   XmpPacket loaded(*pdf.Doc());
   ASSERT_TRUE(loaded.LoadFromDocument());
   CPDF_StreamObj* stream = StreamAt(pdf.Doc()->Catalog(), "Metadata");
-  ASSERT_TRUE(WriteXmpPacket(*loaded.Root(), *stream));
+  ASSERT_TRUE(WriteXmpPacket(*loaded.Root(), loaded.Encoding(), *stream));
 
   EXPECT_EQ(StoredData(stream),
             kHeader +
@@ -97,6 +99,26 @@ TEST(XmpWrite, PacketLayoutAndUncompressedRewrite) {
   EXPECT_FALSE(HasKey(stream->Dict(), "Filter"));
   EXPECT_FALSE(HasKey(stream->Dict(), "DecodeParms"));
   EXPECT_EQ(IntAt(stream->Dict(), "Length"), static_cast<int32_t>(stream->RawSize()));
+}
+
+// A packet goes back in the encoding it came in: header, body and trailer alike, after a byte
+// order mark when it had one.
+TEST(XmpWrite, PacketKeepsItsEncoding) {
+  const std::string body = "<rdf:RDF xmlns:rdf='r'><rdf:Description/></rdf:RDF>";
+  const std::string written = "<rdf:RDF xmlns:rdf=\"r\"><rdf:Description/>\r\n</rdf:RDF>\r\n";
+  for (const CXML_EncodingInfo encoding : {CXML_EncodingInfo{CXML_Encoding::kUtf16LE, true},
+                                           CXML_EncodingInfo{CXML_Encoding::kUtf32BE, false}}) {
+    CQZ_GrowBuf stored;
+    ASSERT_TRUE(XmlFromUtf8(CQZ_ByteView(kHeader + body + kTrailer), encoding, stored));
+    OpenedPdf pdf(
+        {"", std::string(reinterpret_cast<const char*>(stored.Data()), stored.GetSize())});
+    ASSERT_TRUE(pdf.opened);
+    WriteXmpIdentity(*pdf.Doc(), 0);
+    CQZ_GrowBuf expected;
+    ASSERT_TRUE(XmlFromUtf8(CQZ_ByteView(kHeader + written + kTrailer), encoding, expected));
+    EXPECT_EQ(StoredData(StreamAt(pdf.Doc()->Catalog(), "Metadata")),
+              std::string(reinterpret_cast<const char*>(expected.Data()), expected.GetSize()));
+  }
 }
 
 TEST(XmpWrite, DocumentWithoutMetadataGainsAFreshPacket) {

@@ -45,16 +45,34 @@ TEST(XmlElement, InsertAndRemove) {
   root->InsertElementAt(0, Elem("", "a"));
   root->InsertTextAt(99, u"", true);  // clamped to the end; an empty text is kept
   root->InsertElementAt(-5, Elem("", "first"));
-  EXPECT_EQ(TreeText(root.get()), "r(first a \"b\" \"\")");
-  EXPECT_TRUE(root->Children()[3].cdata);
+  EXPECT_EQ(TreeText(root.get()), "r(first a \"b\" <![CDATA[]]>)");
 
   root->RemoveChildAt(4);
   root->RemoveChildAt(-1);
   EXPECT_EQ(root->ChildCount(), 4);
   root->RemoveChildAt(1);
-  EXPECT_EQ(TreeText(root.get()), "r(first \"b\" \"\")");
+  EXPECT_EQ(TreeText(root.get()), "r(first \"b\" <![CDATA[]]>)");
   root->ClearChildren();
   EXPECT_EQ(root->ChildCount(), 0);
+}
+
+TEST(XmlElement, CharacterDataLeavesMarkupAndElementsOut) {
+  auto root = Elem("dc", "creator");
+  root->AppendText(u"x ", false);
+  root->AppendChildText(CXML_TextKind::kComment, u"note");
+  root->AppendText(u"y", true);
+  root->AppendChildText(CXML_TextKind::kInstruction, u"pi data");
+  auto inner = Elem("", "inner");
+  inner->AppendText(u"not mine", false);
+  root->AppendElement(std::move(inner));
+  root->AppendText(u" z", false);
+
+  EXPECT_EQ(root->CharacterData(), u"x y z");
+  EXPECT_EQ(root->ChildTextAt(0), u"x ");
+  EXPECT_TRUE(root->ChildTextAt(1).IsEmpty());  // a comment is no text
+  EXPECT_EQ(root->ChildTextAt(2), u"y");        // a CDATA section is
+  EXPECT_TRUE(root->ChildTextAt(3).IsEmpty());
+  EXPECT_TRUE(Elem("", "empty")->CharacterData().IsEmpty());
 }
 
 TEST(XmlElement, AttributesByQualifiedName) {

@@ -1,5 +1,6 @@
 // A compact text of an XML tree for comparing parse results: pre:name{attr=value,...}(children)
-// with texts in double quotes; characters outside printable ASCII as \u{HEX}.
+// with texts in double quotes, CDATA sections, comments and instructions in their markup;
+// characters outside printable ASCII as \u{HEX}.
 #pragma once
 
 #include <cstdio>
@@ -38,12 +39,28 @@ inline std::string TreeText(const CXML_Elem* element) {
   }
   if (element->ChildCount() > 0) {
     out += '(';
-    for (int i = 0; i < element->ChildCount(); ++i) {
-      if (i > 0) out += ' ';
-      if (const CXML_Elem* child = element->ChildElementAt(i)) {
-        out += TreeText(child);
-      } else {
-        out += '"' + WideText(element->ChildTextAt(i)) + '"';
+    bool first = true;
+    for (const CXML_Elem::Child& child : element->Children()) {
+      if (!first) out += ' ';
+      first = false;
+      if (child.element) {
+        out += TreeText(child.element.get());
+        continue;
+      }
+      const std::string text = WideText(child.text);
+      switch (child.kind) {
+        case CXML_TextKind::kText:
+          out += '"' + text + '"';
+          break;
+        case CXML_TextKind::kCData:
+          out += "<![CDATA[" + text + "]]>";
+          break;
+        case CXML_TextKind::kComment:
+          out += "<!--" + text + "-->";
+          break;
+        case CXML_TextKind::kInstruction:
+          out += "<?" + text + "?>";
+          break;
       }
     }
     out += ')';

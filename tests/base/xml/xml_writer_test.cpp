@@ -60,11 +60,42 @@ TEST(XmlWriter, TextEscaping) {
   }
 }
 
+TEST(XmlWriter, MarkupChildren) {
+  CXML_Elem element("dc", "creator");
+  element.AppendText(u"x ", false);
+  element.AppendText(u"a]]>b]]>", true);
+  element.AppendChildText(CXML_TextKind::kComment, u" c ");
+  element.AppendChildText(CXML_TextKind::kInstruction, u"pi d");
+  element.AppendText(u" z", false);
+  EXPECT_EQ(Serialized(element),
+            "<dc:creator>x&#x20;<![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]><!-- c --><?pi d?>"
+            "&#x20;z</dc:creator>\r\n");
+  const CQZ_ByteStr written = SerializeXml(element);
+  const auto again = ParseXml(written.UData(), static_cast<size_t>(written.GetLength()), false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->CharacterData(), u"x a]]>b]]> z");
+}
+
+// Invalid UTF-8 dropped from a comment can join its terminator: written back, the comment must
+// not end there, and must read back as written.
+TEST(XmlWriter, MarkupThatWouldEndEarlyIsBroken) {
+  const std::string input = "<a><!-- x -\x8E-> y --><?p ?\x8E> q?></a>";
+  const auto parsed = ParseXml(reinterpret_cast<const uint8_t*>(input.data()), input.size(), false);
+  ASSERT_NE(parsed, nullptr);
+  const std::string written = Serialized(*parsed);
+  EXPECT_EQ(written, "<a><!-- x -- > y --><?p ? > q?></a>\r\n");
+  const auto again =
+      ParseXml(reinterpret_cast<const uint8_t*>(written.data()), written.size(), false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Serialized(*again), written);
+}
+
 TEST(XmlWriter, ParsedPacketReadsBackTheSame) {
   const std::string packet =
       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n <rdf:RDF xmlns:rdf='urn:rdf'>\n"
       "  <rdf:Description rdf:about='' xmlns:orbl='http://ns.orbilink.org/orbl/1.0/'>\n"
-      "   <orbl:cDocID> id &amp; \xC3\xA9 </orbl:cDocID>\n  </rdf:Description>\n"
+      "   <orbl:cDocID> id &amp; \xC3\xA9 </orbl:cDocID>\n"
+      "   <dc:creator>x<![CDATA[ <y> ]]> <!-- c --> z<?pi q?></dc:creator>\n  </rdf:Description>\n"
       " </rdf:RDF>\n</x:xmpmeta>";
   const auto first =
       ParseXml(reinterpret_cast<const uint8_t*>(packet.data()), packet.size(), false);
