@@ -80,6 +80,19 @@ TEST(CreatorOutputShapes, OffsetsOneByteEarlyStillGiveWholeLines) {
   EXPECT_TRUE(QpdfAccepts(saved));
 }
 
+// A reference to a number that the source does not define reads as null; the output defines
+// it as null, so that no reader meets a reference to a free entry and repairs the file.
+TEST(CreatorOutputShapes, AReferenceToNothingIsDefinedAsNull) {
+  TestPdf pdf;
+  pdf.Basic("/Extra [4 0 R 5 0 R]");
+  pdf.Object(5, "(five)");
+  pdf.Finish();
+  const std::string saved = Saved(pdf.Bytes());
+  EXPECT_TRUE(Contains(saved, "4 0 obj\r\n null\r\nendobj\r\n"));
+  EXPECT_TRUE(Contains(saved, "5 0 obj\n(five)\nendobj\r\n"));
+  EXPECT_TRUE(QpdfAccepts(saved));
+}
+
 // One object with a number far above the others: the table lists what is there.
 TEST(CreatorOutputShapes, ASparseNumberGivesASmallTable) {
   TestPdf pdf;
