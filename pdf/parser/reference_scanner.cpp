@@ -27,6 +27,48 @@ bool ObjectNumber(const uint8_t* word, size_t length, uint32_t& value) {
   return true;
 }
 
+// An open dictionary or array. A dictionary's keys and values are kept in step: where they
+// fall out of step (a key that is no name, a value missing), readers repair the dictionary
+// each their own way, and the scan declines.
+struct Container {
+  bool isDict = false;
+  bool expectKey = true;
+  // Numbers of a value so far: 1 after a number, 2 after a number and a generation.
+  uint8_t ints = 0;
+};
+
+enum class Token { kName, kInt, kRef, kValue, kClose };
+
+bool InStep(Container& dict, Token token) {
+  switch (token) {
+    case Token::kInt:
+      if (!dict.expectKey) {
+        dict.expectKey = true;
+        dict.ints = 1;
+        return true;
+      }
+      if (dict.ints != 1) return false;
+      dict.ints = 2;
+      return true;
+    case Token::kRef:
+      if (dict.ints != 2) return false;
+      dict.ints = 0;
+      return true;
+    case Token::kName:
+      if (dict.ints == 2) return false;
+      dict.ints = 0;
+      dict.expectKey = !dict.expectKey;
+      return true;
+    case Token::kValue:
+      if (dict.ints == 2 || dict.expectKey) return false;
+      dict.expectKey = true;
+      return true;
+    case Token::kClose:
+      return dict.ints != 2 && dict.expectKey;
+  }
+  return false;
+}
+
 }  // namespace
 
 CPDF_ReferenceScanner::CPDF_ReferenceScanner(IQZ_FileRead* file, int64_t headerOffset,
@@ -140,8 +182,12 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
                                       Result& result) {
   const int64_t pos = start_;
   size_t end = 0;
-  // The open containers, 'd' or 'a'; the object is one of them at the outermost level.
-  std::vector<char> open;
+  // The open containers; the object is one of them at the outermost level.
+  std::vector<Container> open;
+  // Keeps the innermost dictionary in step; arrays have no keys.
+  const auto step = [&open](Token token) {
+    return open.empty() || !open.back().isDict || InStep(open.back(), token);
+  };
   bool topIsDict = false;
   bool complete = false;
   // The last two tokens, when they were object numbers (a reference's number and generation).
@@ -159,22 +205,26 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
     bool isInt = false;
     uint32_t value = 0;
     if (ch == '(' || (ch == '<' && !doubled)) {
-      if (open.empty()) return false;
+      if (open.empty() || !step(Token::kValue)) return false;
       i = ch == '(' ? SkipLiteralString(i + 1) : SkipHexString(i + 1);
       if (i == 0) return false;
     } else if (ch == '<' || ch == '[') {
       if (complete || open.size() >= static_cast<size_t>(kMaxObjectNesting)) return false;
+      if (!step(Token::kValue)) return false;
       if (open.empty()) topIsDict = ch == '<';
-      open.push_back(ch == '<' ? 'd' : 'a');
+      Container container;
+      container.isDict = ch == '<';
+      open.push_back(container);
       i += ch == '<' ? 2 : 1;
     } else if (ch == '>' || ch == ']') {
-      const char kind = ch == '>' ? 'd' : 'a';
-      if ((kind == 'd' && !doubled) || open.empty() || open.back() != kind) return false;
+      const bool isDict = ch == '>';
+      if ((isDict && !doubled) || open.empty() || open.back().isDict != isDict) return false;
+      if (isDict && !InStep(open.back(), Token::kClose)) return false;
       open.pop_back();
-      i += kind == 'd' ? 2 : 1;
+      i += isDict ? 2 : 1;
       complete = open.empty();
     } else if (ch == '/') {
-      if (open.empty()) return false;
+      if (open.empty() || !step(Token::kName)) return false;
       end = WordEnd(i + 1);
       if (outermost && WordIs(i + 1, end, "Length")) lengthKey = token;
       if (outermost && WordIs(i + 1, end, "Type")) typeKey = token;
@@ -212,7 +262,9 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
           !WordIs(i, end, "false") && !WordIs(i, end, "null")) {
         return false;
       }
-      if (end - i == 1 && ch == 'R') {
+      const bool isRef = end - i == 1 && ch == 'R';
+      if (!step(isRef ? Token::kRef : isInt ? Token::kInt : Token::kValue)) return false;
+      if (isRef) {
         // A reference's two numbers come right before it; anything else is beyond this scan.
         if (intRun < 2) return false;
         refs.push_back(ints[0]);

@@ -43,6 +43,10 @@ TEST(ReferenceScanner, FindsEveryReferenceThroughTheSyntax) {
       {"nested dictionaries and no space", "7 0 obj<</A<</B[10 0 R]>>/C 11 0 R>>endobj", {10, 11}},
       {"no references", "7 0 obj << /Type /Font /Widths [500 278 333] >> endobj", {}},
       {"keywords and reals", "7 0 obj [true false null -1.5 +.5 12 0 R] endobj", {12}},
+      {"values of every kind in a dictionary",
+       "7 0 obj << /A 1 /B 2 0 R /C (s) /D <41> /E [3 0 R] /F << /G 4 0 R >> /H /N /I null "
+       "/J -1.5 >> endobj",
+       {2, 3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +98,9 @@ TEST(ReferenceScanner, LeavesOtherShapesToTheParser) {
       "7 0 obj << /A (open >> endobj",             // string to the end of the file
       "7 0 obj << /A <31-2> >> endobj",            // a hex string of other bytes
       "7 0 obj << /A foo >> endobj",               // a keyword that is no value
+      "7 0 obj << /A 1 0 R (/B 2 0 R) >> endobj",  // a key that is no name
+      "7 0 obj << /A 1 2 /B 3 >> endobj",          // a value of two numbers
+      "7 0 obj << /A >> endobj",                   // a key without its value
       "7 0 obj [1 0 R >> endobj",                  // containers that do not match
       "7 0 obj << /Type /Page >>\nstream\nabc\nendstream\nendobj",  // stream without Length
   };
