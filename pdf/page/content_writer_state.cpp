@@ -16,6 +16,9 @@ bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
   // Two sequences of equal tags and properties, one after the other, stay two.
   if (a.Sequence() != b.Sequence()) return false;
   if (a.Tag() != b.Tag() || a.Kind() != b.Kind()) return false;
+  // Numbered entries are copies of one sequence's entry, and every copy of an inline list is
+  // a duplicate of its own.
+  if (a.Sequence() != 0) return true;
   if (a.Kind() == MarkParamKind::kMcid) return a.Mcid() == b.Mcid();
   return a.Dict() == b.Dict();
 }

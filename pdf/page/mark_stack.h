@@ -36,7 +36,8 @@ class CPDF_MarkEntry {
   CPDF_DictObj* Dict() const;
   int32_t Mcid() const { return mcid_; }
   // Tells apart sequences of equal tags and properties that follow one another, which a
-  // writer must close and open again; 0 when the entry was not numbered.
+  // writer must close and open again; 0 when the entry was not numbered. Numbers are unique
+  // among the sequences of one host, so entries of equal numbers are copies of one entry.
   uint32_t Sequence() const { return sequence_; }
   void SetSequence(uint32_t sequence) { sequence_ = sequence; }
 

@@ -126,6 +126,10 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
       {"equal sequences one after the other stay two",
        "/Artifact BMC 0 0 10 10 re f EMC /Artifact BMC 0 0 20 20 re f EMC", "",
        kGray + "/Artifact BMC 0 0 10 10 re\nf\nEMC /Artifact BMC 0 0 20 20 re\nf\nEMC "},
+      {"an inline list stays one sequence when a sequence inside copies the stack",
+       "/P <</MCID 0>> BDC 0 0 9 9 re f /Span BMC 0 0 9 9 re f EMC 0 0 9 9 re f EMC", "",
+       kGray + "/P <</MCID 0>> BDC 0 0 9 9 re\nf\n/Span BMC 0 0 9 9 re\nf\nEMC 0 0 9 9 re\nf\n"
+               "EMC "},
       {"an escaped name in a property list is escaped once again",
        "/Span <</V /A#20B>> BDC 0 0 10 10 re f EMC", "",
        kGray + "/Span <</V/A#20B>> BDC 0 0 10 10 re\nf\nEMC "},
