@@ -147,6 +147,7 @@ void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
     if (nested->Stopped() || read < kContentChunkBytes) break;
   }
   nested->FinishToken();
+  if (!nested->Stopped()) nested->EndContent();
   markSequences_ = nested->markSequences_;
   if (nested->missingResource_) missingResource_ = true;
 }
