@@ -520,6 +520,21 @@ TEST(ContentInterpreter, AFormsEmptySequenceStaysInTheForm) {
   EXPECT_EQ(objects[0]->Box(), CQZ_BoxF(2, 7, 2, 7));
 }
 
+TEST(ContentInterpreter, SequencesOfAFormDrawnInlineAreNumberedOnFromThePage) {
+  // The form's objects join the page's list: equal numbers would make one sequence of two.
+  const std::string form = "/A BMC 0 0 5 5 re f EMC";
+  ContentPage page({"/A BMC 0 0 9 9 re f EMC /Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
+                   {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length " +
+                             std::to_string(form.size()) + " >>\nstream\n" + form +
+                             "\nendstream"}});
+  ParseOptions options;
+  options.formsAsObjects = 0;
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse(&options));
+  ASSERT_EQ(objects.size(), 2u);
+  ASSERT_EQ(objects[1]->Marks().Count(), 1);
+  EXPECT_NE(objects[0]->Marks().EntryAt(0).Sequence(), objects[1]->Marks().EntryAt(0).Sequence());
+}
+
 TEST(ContentInterpreter, ReplacementTextKeepsTheStateAtItsEnd) {
   // The span ends after a restore, under a later cm and the font of the outer text state; the
   // object inside a nested sequence holds a copy of the span's entry that must learn it too.
