@@ -5,7 +5,10 @@
 // and component counts; mark-stack depth and tags, and the CTM and font in force where a
 // sequence with a replacement text ended; the page-space box, alone and cut by the
 // clip's box, within a tolerance, since boxes are floats and a clipping text's position comes
-// back through its matrix's inverse; and a text's origin, exactly.
+// back through its matrix's inverse; and a text's origin, exactly. Apart from the objects, the
+// marked content of the whole page must come back: every sequence where it begins, at its
+// depth, with its tag and property list, and every point (MP, DP), in order, whether or not
+// an object is drawn inside.
 // A mismatch aborts with both objects described.
 //
 // The same objects are also written a second time with a pause after every object: the
@@ -13,6 +16,7 @@
 //
 //   regen_fuzzer -dict=fuzz/content_fuzzer.dict -max_len=20000 -timeout=10
 //                -rss_limit_mb=2048 CORPUS_DIR
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +40,7 @@
 #include "pdf/page/content_limits.h"
 #include "pdf/page/content_writer.h"
 #include "pdf/page/image_object.h"
+#include "pdf/page/marked_content_object.h"
 #include "pdf/page/parsed_page.h"
 #include "pdf/page/path_object.h"
 #include "pdf/page/text_object.h"
@@ -139,6 +144,14 @@ bool Singular(double a, double b, double c, double d) {
   return !(std::fabs(a * d - b * c) > 1e-4 * scale * scale);
 }
 
+// A tag made from a string operand may be longer than a reader keeps of the name it is
+// written as: it comes back cut.
+std::string TagText(const CPDF_MarkEntry& entry) {
+  const CQZ_ByteStr& tag = entry.Tag();
+  return std::string(tag.Data(), std::min(static_cast<size_t>(tag.GetLength()),
+                                          static_cast<size_t>(kMaxTokenBytes)));
+}
+
 Shape ShapeOf(const CPDF_PageObject& obj) {
   Shape s;
   s.kind = static_cast<int>(obj.Kind());
@@ -189,8 +202,7 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
   }
   for (int i = 0; i < obj.Marks().Count(); ++i) {
     const CPDF_MarkEntry& entry = obj.Marks().EntryAt(i);
-    const CQZ_ByteStr& tag = entry.Tag();
-    s.marks.emplace_back(tag.Data(), static_cast<size_t>(tag.GetLength()));
+    s.marks.push_back(TagText(entry));
     End end;
     if (const CPDF_MarkEnd* recorded = entry.End()) {
       end.known = true;
@@ -314,15 +326,68 @@ bool Degenerate(const CPDF_PageObject& obj) {
   return (m.a == 0 && m.b == 0) || (m.c == 0 && m.d == 0);
 }
 
-std::vector<Shape> Parse(CPDF_Doc* doc, CPDF_ParsedPage& page) {
+// A marked-content entry by tag and property list: inline lists by their MCID, named ones by
+// the resource they resolve to, unresolved names as written.
+std::string EntryText(const CPDF_MarkEntry& entry) {
+  std::string text = TagText(entry);
+  text += " " + std::to_string(static_cast<int>(entry.Kind()));
+  switch (entry.Kind()) {
+    case MarkParamKind::kPropertyRef:
+    case MarkParamKind::kDirectDict:
+      if (HasKey(entry.Dict(), "MCID")) text += " " + std::to_string(IntAt(entry.Dict(), "MCID"));
+      if (entry.Kind() == MarkParamKind::kPropertyRef)
+        text += " @" + std::to_string(reinterpret_cast<uintptr_t>(entry.Dict()));
+      break;
+    case MarkParamKind::kPropertyName:
+      text += " /" + std::string(entry.PropertyName().Data(),
+                                 static_cast<size_t>(entry.PropertyName().GetLength()));
+      break;
+    case MarkParamKind::kMcid:
+      text += " " + std::to_string(entry.Mcid());
+      break;
+    case MarkParamKind::kNoParam:
+      break;
+  }
+  return text;
+}
+
+// The page's marked content in order: a line per sequence where its first object is, with its
+// depth, and a line per point. An object that draws nothing still opens its sequences when
+// written, so every object counts here, and marked content without an object is made into
+// an object of its own.
+struct Parsed {
+  std::vector<Shape> shapes;
+  std::vector<std::string> marks;
+};
+
+void AddMarks(const CPDF_PageObject& obj, const CPDF_MarkStack& previous,
+              std::vector<std::string>& marks) {
+  const CPDF_MarkStack& stack = obj.Marks();
+  int common = 0;
+  while (common < stack.Count() && common < previous.Count() &&
+         stack.EntryAt(common).Sequence() == previous.EntryAt(common).Sequence())
+    ++common;
+  for (int i = common; i < stack.Count(); ++i)
+    marks.push_back(std::to_string(i) + " " + EntryText(stack.EntryAt(i)));
+  if (obj.Kind() != PageObjectKind::kMarkedContent) return;
+  if (const CPDF_MarkEntry* point = static_cast<const CPDF_MarkedContentObject&>(obj).Point())
+    marks.push_back("point " + std::to_string(stack.Count()) + " " + EntryText(*point));
+}
+
+Parsed Parse(CPDF_Doc* doc, CPDF_ParsedPage& page) {
   page.BindPage(doc, doc->PageAt(0));
   page.ParseAll(nullptr, false);
-  std::vector<Shape> shapes;
+  Parsed parsed;
+  CPDF_MarkStack previous;
   for (CPDF_ObjectPos pos = page.FirstPosition(); pos; pos = page.NextPosition(pos)) {
     const CPDF_PageObject* obj = page.ObjectAt(pos);
-    if (obj && !Degenerate(*obj)) shapes.push_back(ShapeOf(*obj));
+    if (!obj) continue;
+    AddMarks(*obj, previous, parsed.marks);
+    previous = obj->Marks();
+    if (obj->Kind() != PageObjectKind::kMarkedContent && !Degenerate(*obj))
+      parsed.shapes.push_back(ShapeOf(*obj));
   }
-  return shapes;
+  return parsed;
 }
 
 struct EveryTime final : IPDF_ParsePause {
@@ -375,7 +440,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   content->ResetMemoryData(data, size);
 
   CPDF_ParsedPage first;
-  const std::vector<Shape> before = Parse(doc, first);
+  const Parsed parsedBefore = Parse(doc, first);
+  const std::vector<Shape>& before = parsedBefore.shapes;
   const std::string written = Write(doc, false);
   if (Write(doc, true) != written) {
     std::fprintf(stderr, "writing with pauses gave other content than without\n");
@@ -383,7 +449,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   content->ResetMemoryData(reinterpret_cast<const uint8_t*>(written.data()), written.size());
   CPDF_ParsedPage second;
-  const std::vector<Shape> after = Parse(doc, second);
+  const Parsed parsedAfter = Parse(doc, second);
+  const std::vector<Shape>& after = parsedAfter.shapes;
+  if (parsedBefore.marks != parsedAfter.marks) {
+    const std::vector<std::string>& a = parsedBefore.marks;
+    const std::vector<std::string>& b = parsedAfter.marks;
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    std::fprintf(stderr, "marked content %zu: '%s' became '%s'\n", i,
+                 i < a.size() ? a[i].c_str() : "nothing", i < b.size() ? b[i].c_str() : "nothing");
+    Fail("marked content", i, written);
+  }
   if (before.size() != after.size()) Fail("object count", before.size(), written);
   const bool exact = !HasOverlongNumber(written);
   for (size_t i = 0; i < before.size(); ++i) {

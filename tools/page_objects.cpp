@@ -27,6 +27,8 @@ struct Counts {
 void Count(const CPDF_ObjectHost& host, bool top, Counts& counts) {
   for (CPDF_ObjectPos pos = host.FirstPosition(); pos; pos = host.NextPosition(pos)) {
     const CPDF_PageObject* obj = host.ObjectAt(pos);
+    // Marked content without a drawn object is no object a reader counts.
+    if (obj->Kind() == PageObjectKind::kMarkedContent) continue;
     ++counts.kinds[static_cast<int>(obj->Kind())];
     if (top || obj->Kind() != PageObjectKind::kForm) continue;
     if (const CPDF_FormContent* content = static_cast<const CPDF_FormObject*>(obj)->Content())

@@ -5,7 +5,10 @@ For every PDF file in FOLDER, regen_pages parses the pages, writes their content
 page objects and saves the file, which must pass `qpdf --check` (warnings only where the source
 has them too). Then, page by page, both files are rendered by pdftoppm at 50 dpi without
 anti-aliasing and their text extracted by pdftotext. A page passes when its renderings have
-the same size, fewer than 0.2 % of its pixels differ, and its text is equal.
+the same size, fewer than 0.2 % of its pixels differ, its text is equal, and its marked content
+is equal: the page content's BMC, BDC, MP, DP and EMC operators in order, with their tags and
+property lists (inline ones by their keys and values, named ones by the object the page's
+Properties resolve them to, or as not resolving), read with pikepdf.
 
 A pixel differs when no pixel at most one step away in the other rendering is within TOLERANCE
 levels of 255 in every channel, looked at both ways: a coordinate rounded in its last written
@@ -35,6 +38,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import pikepdf
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DPI = 50
@@ -86,6 +91,76 @@ def page_texts(path, pages):
     return texts
 
 
+MC_OPERATORS = "BMC BDC MP DP EMC"
+
+
+def value_sig(value, depth=0):
+    """A direct value in a comparable form: dictionaries by sorted keys."""
+    if depth > 8:
+        return "..."
+    if isinstance(value, pikepdf.Dictionary):
+        return tuple(sorted((str(k), value_sig(value.get(k), depth + 1)) for k in value.keys()))
+    if isinstance(value, pikepdf.Array):
+        return tuple(value_sig(v, depth + 1) for v in value)
+    if isinstance(value, pikepdf.Stream):
+        return "stream"
+    return str(value)
+
+
+def inherited(obj, key):
+    for _ in range(64):
+        if not isinstance(obj, pikepdf.Dictionary):
+            return None
+        if key in obj:
+            return obj.get(key)
+        obj = obj.get("/Parent")
+    return None
+
+
+def page_marks(path, pages):
+    """Page number → the marked-content operators of its content with tags and property lists,
+    or None when the content does not parse."""
+    marks = {}
+    with pikepdf.open(path) as pdf:
+        for number in pages:
+            page = pdf.pages[number - 1]
+            try:
+                ops = pikepdf.parse_content_stream(page, MC_OPERATORS)
+            except Exception:
+                marks[number] = None
+                continue
+            resources = inherited(page.obj, "/Resources")
+            properties = (resources.get("/Properties")
+                          if isinstance(resources, pikepdf.Dictionary) else None)
+            found = []
+            for operands, op in ops:
+                op = str(op)
+                entry = [op, str(operands[0])] if len(operands) else [op]
+                if op in ("BDC", "DP") and len(operands) > 1:
+                    listed = operands[1]
+                    if isinstance(listed, pikepdf.Name):
+                        target = (properties.get(listed)
+                                  if isinstance(properties, pikepdf.Dictionary) else None)
+                        if not isinstance(target, pikepdf.Dictionary):
+                            entry.append(("not resolving", str(listed)))
+                        elif target.is_indirect:
+                            entry.append(("object", target.objgen))
+                        else:
+                            entry.append(("listed", value_sig(target)))
+                    else:
+                        entry.append(value_sig(listed))
+                found.append(tuple(entry))
+            marks[number] = found
+    return marks
+
+
+def first_mark_difference(want, got):
+    i = next((k for k in range(min(len(want), len(got))) if want[k] != got[k]),
+             min(len(want), len(got)))
+    show = lambda ops: repr(ops[i])[:100] if i < len(ops) else "nothing"
+    return "operator %d of %d: %s, not %s" % (i + 1, len(want), show(got), show(want))
+
+
 def prepare(task):
     """Regenerates one document and checks the file as a whole; answers what the pages need."""
     src, out, sample, tool = task
@@ -118,6 +193,13 @@ def prepare(task):
             return result
     before, after = page_texts(src, pages), page_texts(out, pages)
     result["texts"] = {p: (before[p], after[p]) for p in pages}
+    try:
+        want, got = page_marks(src, pages), page_marks(out, pages)
+    except Exception as e:
+        result["error"] = "pikepdf could not read the marked content: %s" % e
+        return result
+    result["marks"] = {p: None if want[p] is None or want[p] == got[p]
+                       else first_mark_difference(want[p], got[p] or []) for p in pages}
     return result
 
 
@@ -218,7 +300,7 @@ def first_difference(a, b):
 
 def check_page(task):
     """(reason of failure or None, differing fraction) for one page."""
-    name, src, out, page, texts, scratch, strict = task
+    name, src, out, page, texts, marks, scratch, strict = task
     prefix = os.path.join(scratch, "%s-%d" % (name, page))
     reasons = []
     before = render(src, page, prefix + "-a", strict)
@@ -241,6 +323,8 @@ def check_page(task):
         reasons.append("pdftotext failed")
     elif text_before != text_after:
         reasons.append("text differs " + first_difference(text_before, text_after))
+    if marks:
+        reasons.append("marked content differs at " + marks)
     return "; ".join(reasons) or None, fraction
 
 
@@ -271,7 +355,8 @@ def main():
         with multiprocessing.Pool(max(1, args.jobs)) as pool:
             docs = pool.map(prepare, [(src, os.path.join(outdir, os.path.basename(src)),
                                        args.sample, args.tool) for src in sources], chunksize=1)
-            tasks = [(d["name"], d["src"], d["out"], p, d["texts"][p], scratch, args.strict)
+            tasks = [(d["name"], d["src"], d["out"], p, d["texts"][p], d["marks"][p], scratch,
+                      args.strict)
                      for d in docs if not d["error"] for p in d["pages"]]
             verdicts = pool.map(check_page, tasks, chunksize=1)
     finally:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -66,6 +67,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   // Does nothing above the nesting level limit.
   void Feed(const uint8_t* data, size_t size);
   void FinishToken();
+  // After the last content stream: a sequence left open that encloses nothing keeps its place.
+  void EndContent();
 
   bool Stopped() const { return stop_; }
   bool MissingResource() const { return missingResource_; }
@@ -133,6 +136,15 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void DrawFormAsObject(CPDF_StreamObj* form);
   void DrawFormInline(CPDF_StreamObj* form);
   void ApplyExtGState(CPDF_DictObj* dict);
+  // Objects in the host so far, made by this interpreter or a nested one.
+  int32_t ObjectCount() const;
+  // The entry of BDC or DP: operand 1 the tag, operand 0 the property list.
+  CPDF_MarkEntry PropertyEntry();
+  void BeginSequence(CPDF_MarkEntry entry);
+  // Before the innermost entry is popped.
+  void CloseInnermostSequence();
+  // Marked content without a drawn object: a point, or (none) the innermost sequence.
+  void AppendMarkedContent(std::optional<CPDF_MarkEntry> point);
   void ShareRecords(CPDF_PageObject* obj, bool clip, bool ext, bool color, bool text,
                     bool stroke) const;
   void Append(std::unique_ptr<CPDF_PageObject> obj);
@@ -208,6 +220,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void HandleBeginMarked();
   void HandleBeginMarkedDict();
   void HandleEndMarked();
+  void HandleMarkPoint();
+  void HandleMarkPointDict();
   void HandleBeginCompat();
   void HandleEndCompat();
 
@@ -238,6 +252,9 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   // Sequences begun so far: each one's number keeps it apart from an equal neighbour.
   uint32_t markSequences_ = 0;
   int32_t markOverflow_ = 0;  // marks beyond kMaxMarkDepth, only counted
+  // For each sequence this interpreter began that is still open, innermost last: the host's
+  // object count when it began.
+  std::vector<int32_t> markStarts_;
   int32_t compatDepth_ = 0;
 
   CQZ_ByteStr lastImageName_;

@@ -168,6 +168,7 @@ bool CPDF_ContentLoader::Continue(IPDF_ParsePause* pause) {
       if (streamIndex_ < streamCount_ && pause && pause->NeedToPause()) return false;
     }
   }
+  if (interp_) interp_->EndContent();
   HandGlyphRecord();
   interp_.reset();
   Finish();

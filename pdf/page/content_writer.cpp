@@ -52,9 +52,12 @@ bool CPDF_ContentWriter::WriteObjects(CQZ_GrowBuf& out, IPDF_ParsePause* pause, 
     // Sequences close right after their last object, as in the source, before the next
     // object's state changes what a reader has in force there.
     CloseMarks(out, object->Marks());
-    WriteClip(out, object->clipData, largePage);
-    WriteTextBlockChange(out, *object);
-    lastKind_ = static_cast<int32_t>(object->Kind());
+    // Marked content draws nothing: the clip and the text block in force stay as they are.
+    if (object->Kind() != PageObjectKind::kMarkedContent) {
+      WriteClip(out, object->clipData, largePage);
+      WriteTextBlockChange(out, *object);
+      lastKind_ = static_cast<int32_t>(object->Kind());
+    }
     WriteStates(out, *object, false, largePage);
     WriteKind(out, *object, largePage);
     if (pause && pause->NeedToPause()) return false;

@@ -73,6 +73,10 @@ class CPDF_ContentWriter {
   void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
   // Opens the sequences of the object that are not open yet.
   void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+  // "/tag" with the entry's property list and the operator: BMC/BDC, or MP/DP for a point.
+  // An entry whose list cannot be written is written with its tag alone.
+  void WriteMarkOperator(CQZ_GrowBuf& out, const CPDF_MarkEntry& entry, bool point,
+                         bool largePage);
   // Leading entries of `marks` that the written content has open already.
   int CommonMarkCount(const CPDF_MarkStack& marks) const;
   // Closes the open sequences that `marks` is outside of, innermost first, each under the

@@ -4,6 +4,7 @@
 #include "pdf/page/doc_page_data.h"
 #include "pdf/page/form_object.h"
 #include "pdf/page/image_object.h"
+#include "pdf/page/marked_content_object.h"
 #include "pdf/page/object_host.h"
 #include "pdf/page/path_object.h"
 #include "pdf/page/resource_naming.h"
@@ -74,6 +75,13 @@ void CPDF_ContentWriter::WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bo
       if (!named.name.IsEmpty()) WriteNamedPaint(out, form.Matrix(), named.name, " Do Q\n");
       return;
     }
+    case PageObjectKind::kMarkedContent:
+      // A sequence that encloses nothing has been opened with the marks; a point is written
+      // inside them.
+      if (const CPDF_MarkEntry* point =
+              static_cast<const CPDF_MarkedContentObject&>(object).Point())
+        WriteMarkOperator(out, *point, true, largePage);
+      return;
   }
 }
 

@@ -16,7 +16,11 @@ bool SameMark(const CPDF_MarkEntry& a, const CPDF_MarkEntry& b) {
   // Two sequences of equal tags and properties, one after the other, stay two.
   if (a.Sequence() != b.Sequence()) return false;
   if (a.Tag() != b.Tag() || a.Kind() != b.Kind()) return false;
+  // Numbered entries are copies of one sequence's entry, and every copy of an inline list is
+  // a duplicate of its own.
+  if (a.Sequence() != 0) return true;
   if (a.Kind() == MarkParamKind::kMcid) return a.Mcid() == b.Mcid();
+  if (a.Kind() == MarkParamKind::kPropertyName) return a.PropertyName() == b.PropertyName();
   return a.Dict() == b.Dict();
 }
 
@@ -268,42 +272,51 @@ void CPDF_ContentWriter::WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& obj
   const CPDF_MarkStack& marks = object.Marks();
   if (marks == lastMarks_ && openMarks_ == marks.Count()) return;
   CloseMarks(out, marks);
-  const int common = openMarks_;
-  for (int i = common; i < marks.Count(); ++i) {
-    const CPDF_MarkEntry& entry = marks.EntryAt(i);
-    out.AppendByte('/');
-    AppendEncodedName(out, entry.Tag());
-    out.AppendByte(' ');
-    switch (entry.Kind()) {
-      case MarkParamKind::kPropertyRef: {
-        const CPDF_NamedResource named =
-            entry.Dict() ? host_->NameResource(entry.Dict(), kResProperties, largePage)
-                         : CPDF_NamedResource();
-        if (!named.name.IsEmpty()) {
-          out.AppendByte('/');
-          AppendEncodedName(out, named.name);
-          out.Append(" BDC ");
-          continue;
-        }
-        break;
-      }
-      case MarkParamKind::kDirectDict:
-        if (entry.Dict() && PDF_WriteMember(out, entry.Dict(), nullptr)) {
-          out.Append(" BDC ");
-          continue;
-        }
-        break;
-      case MarkParamKind::kMcid:
-        out.Append("<</MCID ");
-        out.AppendInt(entry.Mcid());
-        out.Append(">> BDC ");
-        continue;
-      case MarkParamKind::kNoParam:
-        break;
-    }
-    // Without its parameter the sequence still opens, so that its "EMC" stays balanced.
-    out.Append("BMC ");
-  }
+  for (int i = openMarks_; i < marks.Count(); ++i)
+    WriteMarkOperator(out, marks.EntryAt(i), false, largePage);
   lastMarks_ = marks;
   openMarks_ = marks.Count();
+}
+
+void CPDF_ContentWriter::WriteMarkOperator(CQZ_GrowBuf& out, const CPDF_MarkEntry& entry,
+                                           bool point, bool largePage) {
+  out.AppendByte('/');
+  AppendEncodedName(out, entry.Tag());
+  out.AppendByte(' ');
+  const char* const withList = point ? " DP " : " BDC ";
+  switch (entry.Kind()) {
+    case MarkParamKind::kPropertyRef: {
+      const CPDF_NamedResource named =
+          entry.Dict() ? host_->NameResource(entry.Dict(), kResProperties, largePage)
+                       : CPDF_NamedResource();
+      if (!named.name.IsEmpty()) {
+        out.AppendByte('/');
+        AppendEncodedName(out, named.name);
+        out.Append(withList);
+        return;
+      }
+      break;
+    }
+    case MarkParamKind::kDirectDict:
+      if (entry.Dict() && PDF_WriteMember(out, entry.Dict(), nullptr)) {
+        out.Append(withList);
+        return;
+      }
+      break;
+    case MarkParamKind::kMcid:
+      out.Append("<</MCID ");
+      out.AppendInt(entry.Mcid());
+      out.Append(">>");
+      out.Append(withList);
+      return;
+    case MarkParamKind::kPropertyName:
+      out.AppendByte('/');
+      AppendEncodedName(out, entry.PropertyName());
+      out.Append(withList);
+      return;
+    case MarkParamKind::kNoParam:
+      break;
+  }
+  // Without its parameter a sequence still opens, so that its "EMC" stays balanced.
+  out.Append(point ? "MP " : "BMC ");
 }

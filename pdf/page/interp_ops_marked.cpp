@@ -1,39 +1,74 @@
-// Marked content and compatibility sections: BMC BDC EMC BX EX, and the Type 3 glyph metrics
-// d0 d1.
+// Marked content and compatibility sections: BMC BDC EMC MP DP BX EX, and the Type 3 glyph
+// metrics d0 d1.
+#include <optional>
+#include <utility>
+
 #include "pdf/objects/dict_object.h"
 #include "pdf/page/content_interpreter.h"
 #include "pdf/page/content_limits.h"
+#include "pdf/page/marked_content_object.h"
+#include "pdf/page/object_host.h"
 #include "pdf/page/text_params.h"
 
-void CPDF_ContentInterpreter::HandleBeginMarked() {
-  if (!options_.markedContent) return;
+int32_t CPDF_ContentInterpreter::ObjectCount() const {
+  return host_ ? host_->CountObjects() : 0;
+}
+
+CPDF_MarkEntry CPDF_ContentInterpreter::PropertyEntry() {
+  // Without its property list the operator is a BMC (or MP) of the tag it has.
+  if (OperandCount() < 2) return CPDF_MarkEntry(Text(0), MarkParamKind::kNoParam, nullptr, 0);
+  CQZ_ByteStr tag = Text(1);
+  CPDF_Obj* properties = Object(0);
+  switch (KindOf(properties)) {
+    case kPdfName: {
+      CPDF_Obj* found = FindResource("Properties", TextView(properties));
+      if (KindOf(found) == kPdfDict)
+        return CPDF_MarkEntry(std::move(tag), MarkParamKind::kPropertyRef, AsDict(found), 0);
+      // A name the resources do not resolve is kept as written: the resources stay as they
+      // are, so the written sequence resolves to what the source's did, and its EMC still
+      // closes it rather than the enclosing sequence.
+      return CPDF_MarkEntry::Unresolved(std::move(tag), CQZ_ByteStr(TextView(properties)));
+    }
+    case kPdfDict:
+      return CPDF_MarkEntry(std::move(tag), MarkParamKind::kDirectDict, AsDict(properties), 0);
+    default:
+      // Nothing a reader could look up: the sequence keeps its tag alone.
+      return CPDF_MarkEntry(std::move(tag), MarkParamKind::kNoParam, nullptr, 0);
+  }
+}
+
+void CPDF_ContentInterpreter::BeginSequence(CPDF_MarkEntry entry) {
   if (marks_.Count() >= kMaxMarkDepth) {
     ++markOverflow_;
     return;
   }
-  marks_.PushEntry(Text(0), nullptr, false, ++markSequences_);
+  entry.SetSequence(++markSequences_);
+  if (marks_.PushEntry(std::move(entry))) markStarts_.push_back(ObjectCount());
+}
+
+void CPDF_ContentInterpreter::AppendMarkedContent(std::optional<CPDF_MarkEntry> point) {
+  auto obj = std::make_unique<CPDF_MarkedContentObject>();
+  if (!obj) return;
+  obj->SetMarks(marks_);
+  if (point) obj->SetPoint(std::move(*point));
+  Append(std::move(obj));
+}
+
+void CPDF_ContentInterpreter::CloseInnermostSequence() {
+  if (markStarts_.empty()) return;
+  // Nothing was made since it began: an object of its own keeps it in its place.
+  if (markStarts_.back() == ObjectCount()) AppendMarkedContent(std::nullopt);
+  markStarts_.pop_back();
+}
+
+void CPDF_ContentInterpreter::HandleBeginMarked() {
+  if (!options_.markedContent) return;
+  BeginSequence(CPDF_MarkEntry(Text(0), MarkParamKind::kNoParam, nullptr, 0));
 }
 
 void CPDF_ContentInterpreter::HandleBeginMarkedDict() {
   if (!options_.markedContent) return;
-  CPDF_Obj* properties = Object(0);
-  CPDF_DictObj* dict = nullptr;
-  bool direct = false;
-  if (KindOf(properties) == kPdfName) {
-    CPDF_Obj* found = FindResource("Properties", TextView(properties));
-    dict = KindOf(found) == kPdfDict ? AsDict(found) : nullptr;
-  } else if (KindOf(properties) == kPdfDict) {
-    dict = AsDict(properties);
-    direct = true;
-  }
-  // A property list that is not found pushes nothing; its EMC then closes the enclosing
-  // sequence.
-  if (!dict) return;
-  if (marks_.Count() >= kMaxMarkDepth) {
-    ++markOverflow_;
-    return;
-  }
-  marks_.PushEntry(Text(1), dict, direct, ++markSequences_);
+  BeginSequence(PropertyEntry());
 }
 
 void CPDF_ContentInterpreter::HandleEndMarked() {
@@ -56,7 +91,26 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
     }
     innermost->RecordEnd(std::move(end));
   }
+  CloseInnermostSequence();
   marks_.PopEntry();
+}
+
+void CPDF_ContentInterpreter::HandleMarkPoint() {
+  if (!options_.markedContent) return;
+  AppendMarkedContent(CPDF_MarkEntry(Text(0), MarkParamKind::kNoParam, nullptr, 0));
+}
+
+void CPDF_ContentInterpreter::HandleMarkPointDict() {
+  if (!options_.markedContent) return;
+  AppendMarkedContent(PropertyEntry());
+}
+
+void CPDF_ContentInterpreter::EndContent() {
+  // A sequence the content never closes: only the innermost can be empty, and when it is,
+  // every one around it holds its object.
+  if (!markStarts_.empty() && markStarts_.back() == ObjectCount())
+    AppendMarkedContent(std::nullopt);
+  markStarts_.clear();
 }
 
 void CPDF_ContentInterpreter::HandleBeginCompat() { ++compatDepth_; }

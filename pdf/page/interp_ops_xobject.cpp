@@ -134,6 +134,8 @@ void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
   nested->State().ctmSteps.reset();
   nested->State().ctmStepsKnown = false;
   nested->marks_ = marks_;
+  // The form's sequences draw into the same host: their numbers go on from the page's.
+  nested->markSequences_ = markSequences_;
   if (clip.Count() > 0) nested->AppendClipPath(clip);
 
   CPDF_StreamBlockReader reader(form, false);
@@ -145,6 +147,8 @@ void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
     if (nested->Stopped() || read < kContentChunkBytes) break;
   }
   nested->FinishToken();
+  if (!nested->Stopped()) nested->EndContent();
+  markSequences_ = nested->markSequences_;
   if (nested->missingResource_) missingResource_ = true;
 }
 

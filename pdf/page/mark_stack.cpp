@@ -18,9 +18,17 @@ CPDF_MarkEntry::CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj
   if (HasKey(properties, "ActualText")) end_ = std::make_shared<CPDF_MarkEnd>();
 }
 
+CPDF_MarkEntry CPDF_MarkEntry::Unresolved(CQZ_ByteStr tag, CQZ_ByteStr name) {
+  CPDF_MarkEntry entry(std::move(tag), MarkParamKind::kNoParam, nullptr, 0);
+  entry.kind_ = MarkParamKind::kPropertyName;
+  entry.propertyName_ = std::move(name);
+  return entry;
+}
+
 CPDF_MarkEntry::CPDF_MarkEntry(const CPDF_MarkEntry& other)
     : tag_(other.tag_), kind_(other.kind_), propertyDict_(other.propertyDict_),
-      mcid_(other.mcid_), sequence_(other.sequence_), end_(other.end_) {
+      propertyName_(other.propertyName_), mcid_(other.mcid_), sequence_(other.sequence_),
+      end_(other.end_) {
   if (other.ownedDict_) {
     CPDF_Owned<CPDF_Obj> copy = Duplicate(other.ownedDict_.get());
     if (AsDict(copy.get())) ownedDict_.reset(AsDict(copy.release()));
@@ -64,6 +72,10 @@ bool CPDF_MarkStack::PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct
                                       : MarkParamKind::kPropertyRef;
   CPDF_MarkEntry entry(CQZ_ByteStr(tag), kind, dict, 0);
   entry.SetSequence(sequence);
+  return PushEntry(std::move(entry));
+}
+
+bool CPDF_MarkStack::PushEntry(CPDF_MarkEntry entry) {
   std::vector<CPDF_MarkEntry>* entries = entries_.GetWritable();
   if (!entries) return false;
   entries->push_back(std::move(entry));

@@ -18,11 +18,16 @@ enum class MarkParamKind : int32_t {
   kPropertyRef = 1,  // BDC with a name: the `Properties` dictionary itself, not owned
   kDirectDict = 2,   // BDC with an inline dictionary: an owned duplicate
   kMcid = 3,         // a marked-content identifier
+  // BDC or DP with a name that `Properties` does not resolve to a dictionary: the name as
+  // written, so that the sequence keeps its tag, its EMC and what a reader resolves it to.
+  kPropertyName = 4,
 };
 
 class CPDF_MarkEntry {
  public:
   CPDF_MarkEntry(CQZ_ByteStr tag, MarkParamKind kind, CPDF_DictObj* dict, int32_t mcid);
+  // Kind 4: a property-list name that the resources do not resolve.
+  static CPDF_MarkEntry Unresolved(CQZ_ByteStr tag, CQZ_ByteStr name);
   // Duplicates an owned dictionary again.
   CPDF_MarkEntry(const CPDF_MarkEntry& other);
   CPDF_MarkEntry& operator=(const CPDF_MarkEntry&) = delete;
@@ -35,8 +40,11 @@ class CPDF_MarkEntry {
   // The dictionary of kinds 1 and 2; none otherwise.
   CPDF_DictObj* Dict() const;
   int32_t Mcid() const { return mcid_; }
+  // The name of kind 4; empty otherwise.
+  const CQZ_ByteStr& PropertyName() const { return propertyName_; }
   // Tells apart sequences of equal tags and properties that follow one another, which a
-  // writer must close and open again; 0 when the entry was not numbered.
+  // writer must close and open again; 0 when the entry was not numbered. Numbers are unique
+  // among the sequences of one host, so entries of equal numbers are copies of one entry.
   uint32_t Sequence() const { return sequence_; }
   void SetSequence(uint32_t sequence) { sequence_ = sequence; }
 
@@ -56,6 +64,7 @@ class CPDF_MarkEntry {
   MarkParamKind kind_;
   CPDF_DictObj* propertyDict_ = nullptr;
   CPDF_Owned<CPDF_DictObj> ownedDict_;
+  CQZ_ByteStr propertyName_;
   int32_t mcid_ = 0;
   uint32_t sequence_ = 0;
   std::shared_ptr<CPDF_MarkEnd> end_;
@@ -68,7 +77,7 @@ class CPDF_MarkStack {
   const CPDF_MarkEntry& EntryAt(int i) const { return (*entries_.Get())[i]; }
 
   bool ContainsTag(CQZ_ByteView tag) const;
-  // The outermost entry tagged `tag`: true, with its dictionary (none for kinds 0 and 3).
+  // The outermost entry tagged `tag`: true, with its dictionary (none for kinds 0, 3 and 4).
   bool FindTagParam(CQZ_ByteView tag, CPDF_DictObj** dict) const;
 
   // No dictionary: kind 0; `direct`: kind 2 holding a duplicate of `dict`; otherwise kind 1
@@ -76,6 +85,7 @@ class CPDF_MarkStack {
   // sequence's end still pops its own entry. `sequence` is the number an interpreter gave
   // the sequence (0: none). False only when memory runs out.
   bool PushEntry(CQZ_ByteView tag, CPDF_DictObj* dict, bool direct, uint32_t sequence = 0);
+  bool PushEntry(CPDF_MarkEntry entry);
   // Removes the innermost entry; the last one releases the stack.
   void PopEntry();
 

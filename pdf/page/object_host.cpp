@@ -15,11 +15,19 @@ void CPDF_ObjectHost::ClearObjects() {
 }
 
 CQZ_BoxF CPDF_ObjectHost::UnionBox() const {
-  CPDF_ObjectPos pos = objects_.First();
-  if (!pos) return CQZ_BoxF();
-  CQZ_BoxF box = pos->object->Box();
-  box.Normalize();
-  for (pos = pos->next; pos; pos = pos->next) box.Union(pos->object->Box());
+  CQZ_BoxF box;
+  bool any = false;
+  for (CPDF_ObjectPos pos = objects_.First(); pos; pos = pos->next) {
+    const CPDF_PageObject* object = pos->object;
+    if (!object->HasBox()) continue;
+    if (any) {
+      box.Union(object->Box());
+      continue;
+    }
+    box = object->Box();
+    box.Normalize();
+    any = true;
+  }
   return box;
 }
 

@@ -95,7 +95,7 @@ class CPDF_ObjectHost : public CQZ_Object {
   void DeleteObjectAt(CPDF_ObjectPos pos) { objects_.DeleteAt(pos); }
   // Destroys every object and returns to parse state 0.
   void ClearObjects();
-  // The union of the objects' boxes; all 0 for an empty list.
+  // The union of the boxes of the objects that have one; all 0 when none has.
   CQZ_BoxF UnionBox() const;
 
   // Created by the first `BT` of the content.

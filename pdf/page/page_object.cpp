@@ -2,6 +2,7 @@
 
 #include "pdf/page/form_object.h"
 #include "pdf/page/image_object.h"
+#include "pdf/page/marked_content_object.h"
 #include "pdf/page/path_object.h"
 #include "pdf/page/shading_object.h"
 #include "pdf/page/text_object.h"
@@ -18,6 +19,8 @@ std::unique_ptr<CPDF_PageObject> CPDF_PageObject::Create(int32_t kind) {
       return std::unique_ptr<CPDF_PageObject>(new CPDF_ShadingObject());
     case PageObjectKind::kForm:
       return std::unique_ptr<CPDF_PageObject>(new CPDF_FormObject());
+    case PageObjectKind::kMarkedContent:
+      return std::unique_ptr<CPDF_PageObject>(new CPDF_MarkedContentObject());
   }
   return nullptr;
 }

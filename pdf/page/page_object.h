@@ -17,11 +17,13 @@ enum class PageObjectKind : int32_t {
   kImage = 3,
   kShading = 4,
   kForm = 5,
+  // Marked content without a drawn object inside; draws nothing (marked_content_object.h).
+  kMarkedContent = 6,
 };
 
 class CPDF_PageObject : public CPDF_GraphicStates {
  public:
-  // A default object of `kind` (codes 1-5); null for any other code or when memory runs out.
+  // A default object of `kind` (codes 1-6); null for any other code or when memory runs out.
   static std::unique_ptr<CPDF_PageObject> Create(int32_t kind);
 
   CPDF_PageObject(const CPDF_PageObject&) = delete;
@@ -41,8 +43,9 @@ class CPDF_PageObject : public CPDF_GraphicStates {
   // A new object of the same kind assigned from this one; null when memory runs out.
   std::unique_ptr<CPDF_PageObject> MakeCopy() const;
 
-  // Page space; normalised.
+  // Page space; normalised. Marked content has none: its box is left out of every union.
   const CQZ_BoxF& Box() const { return box_; }
+  bool HasBox() const { return kind_ != PageObjectKind::kMarkedContent; }
   void SetBox(const CQZ_BoxF& box) { box_ = box; }
 
   CPDF_MarkStack& Marks() { return marks_; }

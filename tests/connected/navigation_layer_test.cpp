@@ -10,6 +10,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/stream_object.h"
 #include "pdf/page/parsed_page.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
@@ -216,6 +217,24 @@ TEST(NavigationLayer, WhatIsDeletedLeavesThePlacesTheRemovalEdits) {
     EXPECT_EQ(Listed(ArrayAt(configuration, "RBGroups")), "[[4]]");
     EXPECT_EQ(Listed(ArrayAt(DictAt(ArrayAt(configuration, "AS"), 0), "OCGs")), "[4]");
   }
+  parser.Close(false);
+}
+
+TEST(NavigationLayer, MarkedContentWithoutObjectsStaysWithThePage) {
+  // The structure tree refers to the page's empty sequences and points by their MCIDs: only
+  // the layer's own sequence goes with its form.
+  const std::string bytes = Document({{kShowsGroup, "",
+                                       "/Artifact BMC 0 0 5 5 re W n EMC /Span <</MCID 0>> BDC "
+                                       "EMC " + kLayerForm + " /X <</MCID 1>> DP"}});
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
+  CPDF_Doc& doc = *parser.Document();
+  RemoveNavigationLayer(doc);
+  const CPDF_StreamObj* content = AsStream(FindTarget(doc.PageAt(0), "Contents"));
+  ASSERT_TRUE(content && content->MemoryData());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(content->MemoryData()), content->RawSize()),
+            "/Artifact BMC EMC /Span <</MCID 0>> BDC EMC q 0 0 5 5 re\nW n\n/DeviceGray cs 0 "
+            "scn /DeviceGray CS 0 SCN 0 0 10 10 re\nf\n/X <</MCID 1>> DP Q ");
   parser.Close(false);
 }
 

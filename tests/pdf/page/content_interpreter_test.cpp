@@ -10,6 +10,7 @@
 #include "pdf/page/content_limits.h"
 #include "pdf/page/form_object.h"
 #include "pdf/page/image_object.h"
+#include "pdf/page/marked_content_object.h"
 #include "pdf/page/path_object.h"
 #include "pdf/page/text_object.h"
 #include "pdf/page/type3_glyph_parser.h"
@@ -396,18 +397,142 @@ TEST(ContentInterpreter, MarkedContent) {
     EXPECT_EQ(dict->ObjNum(), 0u);
   }
   {
-    // The BDC finds nothing and pushes nothing, so its EMC closes the BMC.
-    ContentPage page({"/A BMC /OC /Nope BDC EMC 0 0 m 1 1 l S EMC"}, resources, extra);
-    const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
-    ASSERT_EQ(objects.size(), 1u);
-    EXPECT_TRUE(objects[0]->Marks().IsEmpty());
-  }
-  {
     ParseOptions options;
     options.markedContent = 0;
     ContentPage page({"/A BMC 0 0 m 1 1 l S EMC"}, resources, extra);
     EXPECT_TRUE(Objects(page.Parse(&options))[0]->Marks().IsEmpty());
   }
+}
+
+namespace {
+
+// "tag", "tag/Name" (kind 1 by resource object number "tag@20", kind 4 by the name as written
+// "tag?Name"), "tag<<MCID n>>" or "tag<<>>".
+std::string EntryText(const CPDF_MarkEntry& entry) {
+  std::string text(entry.Tag().Data(), static_cast<size_t>(entry.Tag().GetLength()));
+  switch (entry.Kind()) {
+    case MarkParamKind::kPropertyRef:
+      return text + "@" + std::to_string(entry.Dict()->ObjNum());
+    case MarkParamKind::kDirectDict:
+      return text + (HasKey(entry.Dict(), "MCID")
+                         ? "<<MCID " + std::to_string(IntAt(entry.Dict(), "MCID")) + ">>"
+                         : std::string("<<>>"));
+    case MarkParamKind::kPropertyName:
+      return text + "?" +
+             std::string(entry.PropertyName().Data(),
+                         static_cast<size_t>(entry.PropertyName().GetLength()));
+    case MarkParamKind::kMcid:
+    case MarkParamKind::kNoParam:
+      break;
+  }
+  return text;
+}
+
+// Per object: its kind letter, its marks outermost first in brackets, and a point after a
+// colon, e.g. "M[A Span<<>>]" or "M[A]:X".
+std::string MarksOf(const CPDF_ObjectHost& host) {
+  std::string text;
+  for (const CPDF_PageObject* obj : Objects(host)) {
+    if (!text.empty()) text += " ";
+    const char* const letters = "?TPISFM";
+    text += letters[static_cast<int>(obj->Kind())];
+    text += "[";
+    for (int i = 0; i < obj->Marks().Count(); ++i) {
+      if (i) text += " ";
+      text += EntryText(obj->Marks().EntryAt(i));
+    }
+    text += "]";
+    if (obj->Kind() != PageObjectKind::kMarkedContent) continue;
+    if (const CPDF_MarkEntry* point = static_cast<const CPDF_MarkedContentObject*>(obj)->Point()) {
+      text += ":";
+      text += EntryText(*point);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ContentInterpreter, MarkedContentWithoutObjects) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> contents;
+    const char* marks;
+  };
+  const Case cases[] = {
+      {"an empty inline span", {"/Span <</MCID 3>> BDC EMC"}, "M[Span<<MCID 3>>]"},
+      {"an artifact around a clip only", {"/Artifact BMC 0 0 9 9 re W n EMC 0 0 m 1 1 l S"},
+       "M[Artifact] P[]"},
+      {"an empty named list", {"/OC /MC0 BDC EMC"}, "M[OC@20]"},
+      {"nested empty sequences: one object for the innermost", {"/A BMC /B BMC EMC EMC"},
+       "M[A B]"},
+      {"an empty sequence after an object inside the same sequence",
+       {"/A BMC 0 0 m 1 1 l S /B BMC EMC EMC"}, "P[A] M[A B]"},
+      {"two empty sequences in a row", {"/A BMC /B BMC EMC /C BMC EMC EMC"}, "M[A B] M[A C]"},
+      {"a sequence around a point holds the point", {"/A BMC /X MP EMC"}, "M[A]:X"},
+      {"points in their place", {"0 0 m 1 1 l S /X MP 0 0 m 2 2 l S"}, "P[] M[]:X P[]"},
+      {"a point with an inline list", {"/X <</MCID 1>> DP"}, "M[]:X<<MCID 1>>"},
+      {"a point with a named list", {"/X /MC0 DP"}, "M[]:X@20"},
+      {"a point with a name that is not listed", {"/X /Nope DP"}, "M[]:X?Nope"},
+      {"clipping text alone leaves the sequence empty",
+       {"BT /F1 9 Tf /Span <<>> BDC 7 Tr (A) Tj EMC ET"}, "M[Span<<>>]"},
+      {"a sequence left open at the end", {"0 0 m 1 1 l S /Artifact BMC"}, "P[] M[Artifact]"},
+      {"a sequence left open around an object", {"/Artifact BMC 0 0 m 1 1 l S"}, "P[Artifact]"},
+      {"an empty sequence across two content streams", {"/A BMC", "EMC"}, "M[A]"},
+      // The BDC that finds nothing still begins its own sequence, so its EMC does not close
+      // the enclosing one.
+      {"a name that is not listed keeps the sequence balanced",
+       {"/A BMC /OC /Nope BDC EMC 0 0 m 1 1 l S EMC"}, "M[A OC?Nope] P[A]"},
+      {"a name listed as no dictionary is kept as written", {"/OC /Num BDC 0 0 m 1 1 l S EMC"},
+       "P[OC?Num]"},
+      {"a property list of another kind keeps the tag", {"/OC 5 BDC 0 0 m 1 1 l S EMC"},
+       "P[OC]"},
+      {"a BDC without its property list is a BMC of its tag", {"/Span BDC EMC"}, "M[Span]"},
+  };
+  const std::string resources =
+      "<< /Properties << /MC0 20 0 R /Num 5 >> /Font << /F1 << /Type /Font /Subtype /Type1 "
+      "/BaseFont /Helvetica >> >> >>";
+  const std::vector<std::pair<int, std::string>> extra = {{20, "<< /Type /OCG /Name (L) >>"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentPage page(c.contents, resources, extra);
+    EXPECT_EQ(MarksOf(page.Parse()), c.marks);
+  }
+}
+
+TEST(ContentInterpreter, MarkedContentObjectsNeedMarkedContent) {
+  ParseOptions options;
+  options.markedContent = 0;
+  ContentPage page({"/A BMC EMC /X MP /Y <<>> DP"}, "");
+  EXPECT_EQ(Kinds(page.Parse(&options)), "");
+}
+
+TEST(ContentInterpreter, AFormsEmptySequenceStaysInTheForm) {
+  // The form's box is its drawn object's alone.
+  const std::string form = "/Artifact BMC EMC 2 2 5 5 re f";
+  ContentPage page({"/Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
+                   {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length " +
+                             std::to_string(form.size()) + " >>\nstream\n" + form +
+                             "\nendstream"}});
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  EXPECT_EQ(Kinds(page.page), "F[M P]");
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->Box(), CQZ_BoxF(2, 7, 2, 7));
+}
+
+TEST(ContentInterpreter, SequencesOfAFormDrawnInlineAreNumberedOnFromThePage) {
+  // The form's objects join the page's list: equal numbers would make one sequence of two.
+  const std::string form = "/A BMC 0 0 5 5 re f EMC";
+  ContentPage page({"/A BMC 0 0 9 9 re f EMC /Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
+                   {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length " +
+                             std::to_string(form.size()) + " >>\nstream\n" + form +
+                             "\nendstream"}});
+  ParseOptions options;
+  options.formsAsObjects = 0;
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse(&options));
+  ASSERT_EQ(objects.size(), 2u);
+  ASSERT_EQ(objects[1]->Marks().Count(), 1);
+  EXPECT_NE(objects[0]->Marks().EntryAt(0).Sequence(), objects[1]->Marks().EntryAt(0).Sequence());
 }
 
 TEST(ContentInterpreter, ReplacementTextKeepsTheStateAtItsEnd) {

@@ -23,6 +23,7 @@ std::string Kinds(const CPDF_ObjectHost& host) {
         kinds += "F[" + (content ? Kinds(*content) : std::string()) + "]";
         break;
       }
+      case PageObjectKind::kMarkedContent: kinds += "M"; break;
     }
   }
   return kinds;

@@ -46,6 +46,6 @@ struct ContentPage {
 };
 
 // One word per object in list order: T text, P path, I image, S shading, F form (with its
-// own objects in brackets).
+// own objects in brackets), M marked content without a drawn object.
 std::string Kinds(const CPDF_ObjectHost& host);
 std::vector<CPDF_PageObject*> Objects(const CPDF_ObjectHost& host);

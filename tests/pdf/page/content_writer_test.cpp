@@ -126,6 +126,10 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
       {"equal sequences one after the other stay two",
        "/Artifact BMC 0 0 10 10 re f EMC /Artifact BMC 0 0 20 20 re f EMC", "",
        kGray + "/Artifact BMC 0 0 10 10 re\nf\nEMC /Artifact BMC 0 0 20 20 re\nf\nEMC "},
+      {"an inline list stays one sequence when a sequence inside copies the stack",
+       "/P <</MCID 0>> BDC 0 0 9 9 re f /Span BMC 0 0 9 9 re f EMC 0 0 9 9 re f EMC", "",
+       kGray + "/P <</MCID 0>> BDC 0 0 9 9 re\nf\n/Span BMC 0 0 9 9 re\nf\nEMC 0 0 9 9 re\nf\n"
+               "EMC "},
       {"an escaped name in a property list is escaped once again",
        "/Span <</V /A#20B>> BDC 0 0 10 10 re f EMC", "",
        kGray + "/Span <</V/A#20B>> BDC 0 0 10 10 re\nf\nEMC "},
@@ -285,6 +289,49 @@ TEST(ContentWriterTest, TextBlocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ContentPage page({c.content}, kFontResources, kFont);
+    EXPECT_EQ(Written(page.Parse()), c.expected);
+  }
+}
+
+TEST(ContentWriterTest, MarkedContentWithoutObjects) {
+  struct Case {
+    const char* label;
+    std::string content;
+    std::string expected;
+  };
+  const std::string rect = kGray + "0 0 9 9 re\nf\n";
+  const Case cases[] = {
+      {"an empty inline span", "/Span <</MCID 3>> BDC EMC", "/Span <</MCID 3>> BDC EMC "},
+      {"an empty named list under its own name", "/OC /oc1 BDC EMC", "/OC /oc1 BDC EMC "},
+      {"an artifact around a clip only: the clip goes with the object it cuts",
+       "/Artifact BMC q 0 0 5 5 re W n EMC 0 0 9 9 re f Q",
+       "/Artifact BMC EMC q 0 0 5 5 re\nW n\n" + rect + "Q "},
+      {"nested empty sequences", "/A BMC /B BMC EMC /C BMC EMC EMC",
+       "/A BMC /B BMC EMC /C BMC EMC EMC "},
+      {"an empty sequence between objects of one sequence",
+       "/P <</MCID 0>> BDC 0 0 9 9 re f /Span <<>> BDC EMC 0 0 9 9 re f EMC",
+       kGray + "/P <</MCID 0>> BDC 0 0 9 9 re\nf\n/Span <<>> BDC EMC 0 0 9 9 re\nf\nEMC "},
+      {"points in their place and inside their sequence",
+       "0 0 9 9 re f /X MP /A BMC /Y <</MCID 2>> DP /Z /oc1 DP EMC",
+       rect + "/X MP /A BMC /Y <</MCID 2>> DP /Z /oc1 DP EMC "},
+      {"an empty sequence inside a text block stays in the block",
+       "BT /F1 12 Tf 10 20 Td (A) Tj /Span <<>> BDC EMC (B) Tj ET",
+       "q\nBT\n" + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\n/Span <<>> BDC EMC [(B)]TJ\nET\nQ\n"},
+      {"an empty sequence keeps the clip in force",
+       "0 0 5 5 re W n 0 0 9 9 re f /Artifact BMC EMC 0 0 9 9 re f",
+       "q 0 0 5 5 re\nW n\n" + rect + "/Artifact BMC EMC 0 0 9 9 re\nf\nQ "},
+      {"a name that is not listed is written back as it was, balanced",
+       "/A BMC /OC /Nope BDC 0 0 9 9 re f EMC 0 0 9 9 re f EMC /X /Nope DP",
+       kGray + "/A BMC /OC /Nope BDC 0 0 9 9 re\nf\nEMC 0 0 9 9 re\nf\nEMC /X /Nope DP "},
+      {"a sequence left open and empty is closed at the end", "/Artifact BMC",
+       "/Artifact BMC EMC "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content},
+                     "<< /Properties << /oc1 21 0 R >> /Font << /F1 20 0 R >> >>",
+                     {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                      {21, "<< /Type /OCG /Name (Layer) >>"}});
     EXPECT_EQ(Written(page.Parse()), c.expected);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "pdf/page/form_object.h"
 #include "pdf/page/image_object.h"
+#include "pdf/page/marked_content_object.h"
 #include "pdf/page/object_host.h"
 #include "pdf/page/path_object.h"
 #include "pdf/page/shading_object.h"
@@ -30,8 +31,8 @@ std::unique_ptr<CPDF_PathObject> FilledRect(float l, float b, float r, float t) 
 }  // namespace
 
 TEST(PageObjectTest, CreateByKind) {
-  for (int32_t kind : {-1, 0, 6, 255}) EXPECT_EQ(CPDF_PageObject::Create(kind), nullptr) << kind;
-  for (int32_t kind = 1; kind <= 5; ++kind) {
+  for (int32_t kind : {-1, 0, 7, 255}) EXPECT_EQ(CPDF_PageObject::Create(kind), nullptr) << kind;
+  for (int32_t kind = 1; kind <= 6; ++kind) {
     std::unique_ptr<CPDF_PageObject> object = CPDF_PageObject::Create(kind);
     ASSERT_NE(object, nullptr) << kind;
     EXPECT_EQ(static_cast<int32_t>(object->Kind()), kind);
@@ -73,6 +74,24 @@ TEST(PageObjectTest, AssignFromSharesStatesButNotMarks) {
   path->strokeParams.GetWritable()->lineWidth = 9;
   EXPECT_EQ(source.strokeParams->lineWidth, 3);
   EXPECT_FALSE(path->strokeParams == source.strokeParams);
+}
+
+TEST(PageObjectTest, MarkedContentCopiesItsPointAndMarks) {
+  // For this kind the marks are the object: a copy without them would be no sequence at all.
+  CPDF_MarkedContentObject source;
+  ASSERT_TRUE(source.Marks().PushEntry("Span", nullptr, false, 7));
+  source.SetPoint(CPDF_MarkEntry::Unresolved(CQZ_ByteStr("Pt"), CQZ_ByteStr("P9")));
+  std::unique_ptr<CPDF_PageObject> copy = source.MakeCopy();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->Kind(), PageObjectKind::kMarkedContent);
+  EXPECT_FALSE(copy->HasBox());
+  ASSERT_EQ(copy->Marks().Count(), 1);
+  EXPECT_EQ(copy->Marks().EntryAt(0).Sequence(), 7u);
+  const CPDF_MarkEntry* point = static_cast<const CPDF_MarkedContentObject&>(*copy).Point();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->Kind(), MarkParamKind::kPropertyName);
+  EXPECT_EQ(point->PropertyName(), CQZ_ByteView("P9"));
+  EXPECT_EQ(point->Tag(), CQZ_ByteView("Pt"));
 }
 
 TEST(PageObjectTest, CopyOnWriteHandles) {
@@ -248,6 +267,16 @@ TEST(ObjectHostTest, PositionsStayValidWhileDeleting) {
   EXPECT_EQ(host.UnionBox(), CQZ_BoxF());
   ASSERT_NE(host.PushObject(FilledRect(0, 0, 1, 1)), nullptr);
   EXPECT_EQ(host.CountObjects(), 1);
+}
+
+TEST(ObjectHostTest, MarkedContentHasNoBoxInTheUnion) {
+  // Its all-0 box would otherwise pull a form's box out to the origin.
+  CPDF_FormContent host(nullptr, nullptr, nullptr, nullptr);
+  host.PushObject(CPDF_PageObject::Create(static_cast<int32_t>(PageObjectKind::kMarkedContent)));
+  EXPECT_EQ(host.UnionBox(), CQZ_BoxF());
+  host.PushObject(FilledRect(5, 5, 9, 9));
+  host.PushObject(CPDF_PageObject::Create(static_cast<int32_t>(PageObjectKind::kMarkedContent)));
+  EXPECT_EQ(host.UnionBox(), CQZ_BoxF(5, 9, 5, 9));
 }
 
 TEST(ObjectHostTest, DeletingTheOnlyObjectEmptiesTheList) {
