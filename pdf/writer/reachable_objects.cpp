@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pdf/objects/object_references.h"
 #include "pdf/objects/dict_object.h"
+#include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/writer/writer_limits.h"
