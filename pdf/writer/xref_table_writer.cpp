@@ -1,7 +1,6 @@
 // The classic cross-reference table and the trailer entries shared with the cross-reference
 // stream.
-#include <cinttypes>
-#include <cstdio>
+#include <cstdint>
 #include <vector>
 
 #include "pdf/objects/array_object.h"
@@ -16,11 +15,23 @@
 
 namespace {
 
-// One 20-byte line: a ten-digit offset (unpadded when it needs more digits), the generation.
+// One 20-byte line: a ten-digit offset (unpadded when it needs more digits), the five-digit
+// generation. Formatted by hand: a large file has hundreds of thousands of lines.
 bool WriteEntryLine(IPDF_OutputSink& sink, int64_t offset, uint32_t gen) {
-  char line[48];
-  const int length = std::snprintf(line, sizeof(line), "%010" PRId64 " %05u n\r\n", offset, gen);
-  return sink.Append(line, static_cast<size_t>(length));
+  char digits[20];
+  int count = 0;
+  for (uint64_t rest = static_cast<uint64_t>(offset); count == 0 || rest != 0; rest /= 10) {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+  }
+  char line[40];
+  size_t length = 0;
+  for (int pad = count; pad < 10; ++pad) line[length++] = '0';
+  while (count > 0) line[length++] = digits[--count];
+  line[length++] = ' ';
+  for (int i = 4; i >= 0; --i, gen /= 10) line[length + i] = static_cast<char>('0' + gen % 10);
+  length += 5;
+  for (const char ch : {' ', 'n', '\r', '\n'}) line[length++] = ch;
+  return sink.Append(line, length);
 }
 
 }  // namespace
