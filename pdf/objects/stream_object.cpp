@@ -171,3 +171,8 @@ void CPDF_StreamObj::RebindFile(IQZ_FileRead* file, CPDF_CryptoHandler* crypto,
   rawSize_ = rawSize;
   crypto_ = crypto;
 }
+
+bool PDF_IsXRefStream(const CPDF_Obj* obj) {
+  const CPDF_StreamObj* stream = AsStream(obj);
+  return stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
+}

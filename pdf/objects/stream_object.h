@@ -90,3 +90,5 @@ class CPDF_StreamObj final : public CPDF_Obj {
 
 CPDF_StreamObj* AsStream(CPDF_Obj* obj);
 const CPDF_StreamObj* AsStream(const CPDF_Obj* obj);
+// A stream of cross-reference data (`Type` `XRef`): a save writes its own, never the source's.
+bool PDF_IsXRefStream(const CPDF_Obj* obj);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 
-#include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
@@ -87,8 +86,7 @@ bool CPDF_Parser::ParseObjectScan(uint32_t objnum, CPDF_ObjectScan& scan) {
       return false;
   }
   if (!obj) return false;
-  const CPDF_StreamObj* stream = AsStream(obj.get());
-  scan.isXRefStream = stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
+  scan.isXRefStream = PDF_IsXRefStream(obj.get());
   PDF_CollectReferences(obj.get(), scan.references);
   return true;
 }

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/writer/writer_limits.h"
-
-bool PDF_IsXRefStream(const CPDF_Obj* obj) {
-  const CPDF_StreamObj* stream = AsStream(obj);
-  return stream && TextViewAt(stream->Dict(), "Type") == CQZ_ByteView("XRef");
-}
 
 void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
                                     const std::vector<uint32_t>& roots) {

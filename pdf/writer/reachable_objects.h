@@ -15,11 +15,7 @@
 
 #include "pdf/parser/parser.h"
 
-class CPDF_Obj;
 class CPDF_ObjTable;
-
-// A stream of cross-reference data: never written, since a save writes its own section.
-bool PDF_IsXRefStream(const CPDF_Obj* obj);
 
 class CPDF_ReachableObjects {
  public:

@@ -20,6 +20,12 @@
 
 namespace {
 
+// The body of a stream object: `entries` and the data's `Length` in its dictionary.
+std::string StreamBody(const std::string& entries, const std::string& data) {
+  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
 const char kFontResources[] =
     "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
 
@@ -511,9 +517,7 @@ TEST(ContentInterpreter, AFormsEmptySequenceStaysInTheForm) {
   // The form's box is its drawn object's alone.
   const std::string form = "/Artifact BMC EMC 2 2 5 5 re f";
   ContentPage page({"/Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
-                   {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length " +
-                             std::to_string(form.size()) + " >>\nstream\n" + form +
-                             "\nendstream"}});
+                   {{20, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form)}});
   const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
   EXPECT_EQ(Kinds(page.page), "F[M P]");
   ASSERT_EQ(objects.size(), 1u);
@@ -524,9 +528,7 @@ TEST(ContentInterpreter, SequencesOfAFormDrawnInlineAreNumberedOnFromThePage) {
   // The form's objects join the page's list: equal numbers would make one sequence of two.
   const std::string form = "/A BMC 0 0 5 5 re f EMC";
   ContentPage page({"/A BMC 0 0 9 9 re f EMC /Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
-                   {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length " +
-                             std::to_string(form.size()) + " >>\nstream\n" + form +
-                             "\nendstream"}});
+                   {{20, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form)}});
   ParseOptions options;
   options.formsAsObjects = 0;
   const std::vector<CPDF_PageObject*> objects = Objects(page.Parse(&options));
@@ -589,9 +591,8 @@ TEST(ContentInterpreter, FormsAndResourceLookup) {
   for (const Case& c : cases) {
     const std::string form = "/Im Do";
     ContentPage page({"/Fm Do"}, "<< /XObject << /Fm 20 0 R /Im 21 0 R >> >>",
-                     {{20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] " +
-                               c.formResources + " /Length " + std::to_string(form.size()) +
-                               " >>\nstream\n" + form + "\nendstream"},
+                     {{20, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] " + c.formResources,
+                                      form)},
                       {21, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 "
                            "/BitsPerComponent 8 /ColorSpace /DeviceGray /Length 1 >>\nstream\n"
                            "x\nendstream"}});
@@ -602,9 +603,7 @@ TEST(ContentInterpreter, FormsAndResourceLookup) {
 TEST(ContentInterpreter, FormsDrawnInline) {
   const std::string form = "0 0 m 5 5 l S";
   ContentPage page({"/Fm Do /Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
-                   {{20, "<< /Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 50 50] /Length " +
-                             std::to_string(form.size()) + " >>\nstream\n" + form +
-                             "\nendstream"}});
+                   {{20, StreamBody("/Subtype /Form /BBox [0 0 10 10] /Matrix [1 0 0 1 50 50]", form)}});
   ParseOptions options;
   options.formsAsObjects = 0;
   const std::vector<CPDF_PageObject*> objects = Objects(page.Parse(&options));
@@ -645,9 +644,7 @@ TEST(ContentInterpreter, FormsDrawingThemselvesStop) {
   for (const Case& c : cases) {
     for (int asObjects = 1; asObjects >= 0; --asObjects) {
       ContentPage page({"/Fm Do"}, "<< /XObject << /Fm 20 0 R >> >>",
-                       {{20, "<< /Subtype /Form /BBox [0 0 10 10] /Length " +
-                                 std::to_string(c.content.size()) + " >>\nstream\n" + c.content +
-                                 "\nendstream"}});
+                       {{20, StreamBody("/Subtype /Form /BBox [0 0 10 10]", c.content)}});
       ParseOptions options;
       options.formsAsObjects = asObjects;
       const CPDF_ParsedPage& parsed = page.Parse(&options);
@@ -682,8 +679,7 @@ TEST(ContentInterpreter, Type3GlyphRecord) {
   };
   for (const Case& c : cases) {
     ContentPage page({""}, "",
-                     {{20, "<< /Length " + std::to_string(c.proc.size()) + " >>\nstream\n" +
-                               c.proc + "\nendstream"}});
+                     {{20, StreamBody("", c.proc)}});
     CPDF_Doc* doc = page.parser.Document();
     ASSERT_TRUE(doc) << c.name;
     CPDF_Type3GlyphParser parser(doc);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
@@ -17,6 +19,20 @@ std::string Saved(const std::string& source) {
   EXPECT_EQ(OpenBytes(parser, source), CPDF_Parser::kSuccess);
   if (!parser.Document()) return std::string();
   return SaveToString(parser.Document(), 0);
+}
+
+// `pdf`'s objects under a classic table of the given subsections (first number, then each
+// entry line), ending the file.
+std::string WithTable(const TestPdf& pdf, const std::vector<std::pair<int, std::string>>& runs,
+                      int size) {
+  std::string bytes = pdf.Bytes();
+  const size_t table = bytes.size();
+  bytes += "xref\n";
+  for (const auto& [first, lines] : runs) {
+    bytes += std::to_string(first) + " " + std::to_string(lines.size() / 20) + "\n" + lines;
+  }
+  return bytes + "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(table) + "\n%%EOF\n";
 }
 
 // An xref-stream file updated once: the update replaces the catalog, whose older definition
@@ -64,14 +80,11 @@ TEST(CreatorOutputShapes, OffsetsOneByteEarlyStillGiveWholeLines) {
   TestPdf pdf;
   pdf.Basic("/Extra 4 0 R");
   pdf.Object(4, "(four)");
-  std::string bytes = pdf.Bytes();
-  const size_t table = bytes.size();
-  bytes += "xref\n0 5\n" + TestPdf::Entry(0, 65535, 'f');
+  std::string lines = TestPdf::Entry(0, 65535, 'f');
   for (int objnum = 1; objnum <= 4; ++objnum) {
-    bytes += TestPdf::Entry(pdf.OffsetOf(objnum) - 1, 0, 'n');
+    lines += TestPdf::Entry(pdf.OffsetOf(objnum) - 1, 0, 'n');
   }
-  bytes += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
-  const std::string saved = Saved(bytes);
+  const std::string saved = Saved(WithTable(pdf, {{0, lines}}, 5));
   EXPECT_FALSE(Contains(saved, "endobj1"));
   EXPECT_FALSE(Contains(saved, "endobj2"));
   EXPECT_FALSE(Contains(saved, "endobj3"));
@@ -98,14 +111,11 @@ TEST(CreatorOutputShapes, ASparseNumberGivesASmallTable) {
   TestPdf pdf;
   pdf.Basic("/Extra 16000000 0 R");
   pdf.Object(16000000, "(far away)");
-  std::string bytes = pdf.Bytes();
-  const size_t table = bytes.size();
-  bytes += "xref\n0 4\n" + TestPdf::Entry(0, 65535, 'f');
-  for (int objnum = 1; objnum <= 3; ++objnum) bytes += TestPdf::Entry(pdf.OffsetOf(objnum), 0, 'n');
-  bytes += "16000000 1\n" + TestPdf::Entry(pdf.OffsetOf(16000000), 0, 'n');
-  bytes += "trailer\n<< /Size 16000001 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
-           "\n%%EOF\n";
-  const std::string saved = Saved(bytes);
+  std::string lines = TestPdf::Entry(0, 65535, 'f');
+  for (int objnum = 1; objnum <= 3; ++objnum) lines += TestPdf::Entry(pdf.OffsetOf(objnum), 0, 'n');
+  const std::string saved =
+      Saved(WithTable(pdf, {{0, lines}, {16000000, TestPdf::Entry(pdf.OffsetOf(16000000), 0, 'n')}},
+                      16000001));
   EXPECT_LT(saved.size(), 1024u);
   EXPECT_TRUE(Contains(saved, "xref\r\n0 4\r\n"));
   EXPECT_TRUE(Contains(saved, "\r\n16000000 1\r\n"));
