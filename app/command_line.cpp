@@ -4,8 +4,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: orbl2pdf [--yes|--no] [--json] SOURCE TARGET\n"
-    "       orbl2pdf [--yes|--no] [--json] --out-dir DIR FILE...\n"
+    "Usage: orbl2pdf [OPTIONS] SOURCE TARGET\n"
+    "       orbl2pdf [OPTIONS] --out-dir DIR [--mkdir] [-r] FILE...\n"
     "       orbl2pdf --check [--json] FILE...\n"
     "       orbl2pdf [--help|--version]\n"
     "\n"
@@ -13,19 +13,30 @@ constexpr std::string_view kUsage =
     "\n"
     "  --yes            replace an existing target without asking\n"
     "  --no             never replace an existing target\n"
-    "  --json           print one JSON line per file: {\"code\":N,\"name\":\"kName\",...}\n"
-    "  --out-dir DIR    convert each FILE to DIR/<name>_converted.pdf\n"
+    "  --json           print one JSON line per file: {\"schema\":1,\"source\":...,\n"
+    "                   \"target\":...,\"code\":N,\"name\":\"kName\",\"message\":...,\n"
+    "                   \"detail\":...,\"removed\":[...]}\n"
+    "  -q, --quiet      print only the files not converted, and no summary\n"
+    "  -v, --verbose    also name the places the identity was removed from\n"
+    "  --object-streams write object streams and a cross-reference stream (smaller files)\n"
+    "  --out-dir DIR    convert each FILE to DIR/<name>_converted.pdf; names that would\n"
+    "                   meet get -2, -3, ... (<name>_converted-2.pdf)\n"
+    "  --mkdir          create DIR when it does not exist (else: usage error)\n"
+    "  -r, --recursive  search folders among the FILEs for PDF files (by content) and\n"
+    "                   mirror their tree under DIR\n"
     "  --check          only tell, for each FILE, whether it carries an Orbilink identity\n"
     "                   and where (encryption dictionary, catalog, XMP); writes nothing.\n"
-    "                   With --json: {\"file\":...,\"orbilink\":true,\"places\":[...],\n"
-    "                   \"docId\":...}, or code/name/message when the file is refused\n"
+    "                   With --json: {\"schema\":1,\"file\":...,\"orbilink\":true,\n"
+    "                   \"places\":[...],\"docId\":...}, or code/name/message/detail when\n"
+    "                   the file is refused\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "  --               end of options: what follows are paths\n"
     "\n"
     "Without --yes or --no the replace question is asked on the terminal, and answered\n"
-    "no when there is none. Exit status: 0 when every file was converted (--check: read),\n"
-    "1 otherwise, 2 for a usage error.\n";
+    "no when there is none. In text form converted files are listed on standard output,\n"
+    "the others on standard error. Exit status: 0 when every file was converted\n"
+    "(--check: read), 1 otherwise, 2 for a usage error.\n";
 
 ParsedCommandLine Invalid(std::string error) {
   ParsedCommandLine parsed;
@@ -66,6 +77,16 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.replace = answer;
     } else if (arg == "--json") {
       line.json = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      line.quiet = true;
+    } else if (arg == "-v" || arg == "--verbose") {
+      line.verbose = true;
+    } else if (arg == "-r" || arg == "--recursive") {
+      line.recursive = true;
+    } else if (arg == "--mkdir") {
+      line.makeOutDir = true;
+    } else if (arg == "--object-streams") {
+      line.objectStreams = true;
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "--out-dir" || arg.starts_with("--out-dir=")) {
@@ -88,9 +109,15 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     // An empty path would be made absolute into the current folder.
     if (operand.empty()) return Invalid("a path is empty");
   }
+  if (line.quiet && line.verbose) return Invalid("--quiet and --verbose exclude each other");
+  if (!hasOutDir && (line.recursive || line.makeOutDir)) {
+    return Invalid("--recursive and --mkdir need --out-dir");
+  }
   if (check) {
-    if (hasOutDir || line.replace != ReplaceAnswer::kAsk) {
-      return Invalid("--check takes no --out-dir, --yes or --no");
+    if (hasOutDir || line.replace != ReplaceAnswer::kAsk || line.quiet || line.verbose ||
+        line.objectStreams) {
+      return Invalid("--check takes no --out-dir, --yes, --no, --quiet, --verbose or "
+                     "--object-streams");
     }
     if (operands.empty()) return Invalid("--check needs at least one FILE");
     line.action = CommandLine::Action::kCheck;

@@ -15,6 +15,16 @@ struct CommandLine {
   Action action = Action::kDialog;
   ReplaceAnswer replace = ReplaceAnswer::kAsk;
   bool json = false;
+  // Conversions: print only the lines of files not converted (and no summary).
+  bool quiet = false;
+  // Conversions: text lines also name the places the identity was removed from.
+  bool verbose = false;
+  // kConvertToFolder: folders among the files are searched for PDF files, their tree mirrored.
+  bool recursive = false;
+  // kConvertToFolder: a missing outDir is created (with its parents).
+  bool makeOutDir = false;
+  // Conversions: object streams and a cross-reference stream instead of the classic table.
+  bool objectStreams = false;
   // kConvertOne: source and target. kConvertToFolder: outDir and files. kCheck: files.
   // Paths as given.
   std::string source;

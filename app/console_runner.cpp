@@ -3,13 +3,17 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/batch_progress.h"
-#include "app/console_toolkit.h"
-#include "app/convert_dlg.h"
-#include "app/dialog_ids.h"
-#include "app/json_text.h"
+#include "app/batch_sources.h"
+#include "app/conversion.h"
+#include "app/failure_detail.h"
+#include "app/path_tests.h"
+#include "app/replace_question.h"
+#include "app/result_line.h"
 #include "app/target_names.h"
+#include "app/target_namer.h"
 #include "base/utf8.h"
 
 namespace {
@@ -24,78 +28,152 @@ std::u16string AbsolutePath(const std::string& path) {
   if (error) return QZ_NativeToWide(path);
   std::filesystem::path cleaned;
   for (const std::filesystem::path& part : absolute) {
-    if (part != ".") cleaned /= part;
+    if (part != "." && !part.empty()) cleaned /= part;
   }
   return QZ_NativeToWide(cleaned.native());
 }
 
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
-  std::u16string joined(folder);
-  if (!joined.ends_with(u'/')) joined += u'/';
-  joined += name;
-  return joined;
-}
+// Writes the result lines of a run: JSON lines all on the output; text lines of converted
+// files there and of the others on the prompt stream, as failures go.
+class CResultReporter {
+ public:
+  CResultReporter(const CommandLine& line, const ConsoleStreams& streams)
+      : line_(line), streams_(streams) {}
 
-ConvertResult Convert(CConsoleToolkit& toolkit, std::u16string_view source,
-                      std::u16string_view target) {
-  toolkit.SetItemText(kIdSourcePath, source);
-  toolkit.SetItemText(kIdTargetPath, target);
-  return CConvertOrblTopdfDlg(toolkit).RunConversion();
-}
-
-std::u16string MessageText(ConvertResult result) {
-  const auto message = MessageForResult(result);
-  return message ? std::u16string(message->text) : std::u16string{};
-}
-
-int RunOne(const CommandLine& line, CConsoleToolkit& toolkit, std::ostream& output) {
-  const ConvertResult result =
-      Convert(toolkit, AbsolutePath(line.source), AbsolutePath(line.target));
-  if (line.json) {
-    output << JsonResultLine(result) << '\n';
-  } else if (result != kCancelled) {
-    output << QZ_WideToNative(MessageText(result)) << '\n';
+  void Report(const ReportedConversion& conversion) {
+    const bool converted = conversion.outcome.result == kConverted;
+    if (line_.quiet && converted) return;
+    std::ostream& stream = line_.json || converted ? streams_.output : streams_.prompt;
+    stream << (line_.json ? ConversionJsonLine(conversion)
+                          : ConversionTextLine(conversion, line_.verbose))
+           << '\n';
+    stream.flush();
   }
-  return result == kConverted ? kExitConverted : kExitNotConverted;
+
+ private:
+  const CommandLine& line_;
+  const ConsoleStreams& streams_;
+};
+
+ConversionOptions OptionsOf(const CommandLine& line) {
+  ConversionOptions options;
+  options.objectStreams = line.objectStreams;
+  return options;
 }
 
-int RunToFolder(const CommandLine& line, CConsoleToolkit& toolkit, const ConsoleStreams& streams) {
-  std::ostream& output = streams.output;
-  const std::u16string folder = AbsolutePath(line.outDir);
-  CBatchProgress progress(streams.prompt, streams.progressTerminal, line.files.size());
-  toolkit.SetBeforeMessage([&progress] { progress.Clear(); });
-  CBatchTally tally;
-  for (size_t i = 0; i < line.files.size(); ++i) {
-    const std::string& file = line.files[i];
-    progress.Show(i, file);
-    const std::u16string source = AbsolutePath(file);
-    const std::u16string target = JoinPath(folder, ProposeTargetName(source));
-    const ConvertResult result = Convert(toolkit, source, target);
-    progress.Clear();
-    tally.Add(result);
-    if (line.json) {
-      output << JsonResultLine(result, JsonResultPaths{source, target}) << '\n';
-    } else {
-      const std::u16string text =
-          result == kCancelled ? u"not converted, the existing target was kept."
-                               : MessageText(result);
-      output << QZ_WideToNative(source) << " -> " << QZ_WideToNative(target) << ": "
-             << QZ_WideToNative(text) << '\n';
+int RunOne(const CommandLine& line, const ConsoleStreams& streams) {
+  CReplaceQuestion question(line.replace, streams.input, streams.prompt, streams.interactive);
+  const std::u16string source = AbsolutePath(line.source);
+  const std::u16string target = AbsolutePath(line.target);
+  const ConversionOutcome outcome = ConvertFile(
+      source, target, [&] { return question.MayReplace(target); }, OptionsOf(line));
+  CResultReporter(line, streams).Report({source, target, outcome});
+  return outcome.result == kConverted ? kExitConverted : kExitNotConverted;
+}
+
+// The output folder is there, or made when --mkdir asks for it; else the one usage error of
+// the run, before any file is looked at.
+bool PrepareOutDir(const CommandLine& line, std::u16string_view folder, std::ostream& prompt) {
+  const std::string shown = QZ_WideToNative(folder);
+  if (IsFolder(folder)) return true;
+  if (PathExists(folder)) {
+    prompt << "orbl2pdf: --out-dir " << shown << ": not a folder\n";
+    return false;
+  }
+  if (!line.makeOutDir) {
+    prompt << "orbl2pdf: --out-dir " << shown
+           << ": no such folder (--mkdir creates it)\n";
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(shown, error);
+  if (error || !IsFolder(folder)) {
+    prompt << "orbl2pdf: --out-dir " << shown << ": cannot be created: "
+           << ErrorDetail(error ? error.value() : ENOTDIR) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// Folders of the mirrored tree, made as their first target needs them; those still empty at
+// the end of the run (every file in them refused) are removed again.
+class CMirrorFolders {
+ public:
+  ~CMirrorFolders() {
+    for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+      std::error_code ignored;
+      std::filesystem::remove(*made, ignored);  // only when empty
     }
-    output.flush();
   }
-  toolkit.SetBeforeMessage(nullptr);
-  streams.prompt << tally.ConversionSummary() << '\n';
+  // 0, or why the folder cannot be made.
+  int Make(std::u16string_view folder) {
+    if (IsFolder(folder)) return 0;
+    const std::filesystem::path path(QZ_WideToNative(folder));
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path part = path; !part.empty() && !std::filesystem::exists(part);
+         part = part.parent_path()) {
+      missing.push_back(part);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) return error.value();
+    made_.insert(made_.end(), missing.rbegin(), missing.rend());
+    return 0;
+  }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+};
+
+int RunToFolder(const CommandLine& line, const ConsoleStreams& streams) {
+  const std::u16string folder = AbsolutePath(line.outDir);
+  if (!PrepareOutDir(line, folder, streams.prompt)) return kExitUsage;
+  std::vector<std::u16string> paths;
+  for (const std::string& file : line.files) paths.push_back(AbsolutePath(file));
+  const std::vector<BatchSource> sources = CollectBatchSources(paths, folder, line.recursive);
+
+  CTargetNamer namer;
+  for (const BatchSource& source : sources) {
+    if (const auto key = KeyOfPath(source.source)) namer.Protect(*key);
+  }
+  CMirrorFolders mirror;
+  CReplaceQuestion question(line.replace, streams.input, streams.prompt, streams.interactive);
+  CBatchProgress progress(streams.prompt, streams.progressTerminal, sources.size());
+  question.SetBeforeAsking([&progress] { progress.Clear(); });
+  CResultReporter reporter(line, streams);
+  CBatchTally tally;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const BatchSource& source = sources[i];
+    progress.Show(i, QZ_WideToNative(source.source));
+    ConversionOutcome outcome;
+    std::u16string target;
+    if (source.listError != 0) {
+      outcome.result = kOtherSecurity;
+      outcome.detail = ErrorDetail(source.listError);
+    } else if (const int error = mirror.Make(source.targetFolder)) {
+      outcome.result = kBadTargetPath;
+      outcome.detail = ErrorDetail(error);
+    } else {
+      target = namer.Take(source.targetFolder, ProposeTargetName(source.source));
+      outcome = ConvertFile(
+          source.source, target, [&] { return question.MayReplace(target); }, OptionsOf(line));
+      if (outcome.result == kConverted) {
+        if (const auto key = KeyOfPath(target)) namer.Protect(*key);
+      }
+    }
+    progress.Clear();
+    tally.Add(outcome.result);
+    reporter.Report({source.source, target, outcome});
+  }
+  if (!line.quiet) streams.prompt << tally.ConversionSummary() << '\n';
   return tally.AllConverted() ? kExitConverted : kExitNotConverted;
 }
 
 }  // namespace
 
 int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& streams) {
-  CConsoleToolkit toolkit(commandLine.replace, streams.input, streams.prompt,
-                          streams.interactive);
   if (commandLine.action == CommandLine::Action::kConvertToFolder) {
-    return RunToFolder(commandLine, toolkit, streams);
+    return RunToFolder(commandLine, streams);
   }
-  return RunOne(commandLine, toolkit, streams.output);
+  return RunOne(commandLine, streams);
 }

@@ -21,9 +21,10 @@ inline constexpr int kExitConverted = 0;
 inline constexpr int kExitNotConverted = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs the conversions of a kConvertOne or kConvertToFolder command line through the dialog's
-// conversion, one result line per file on the output; answers the exit status. A run into a
-// folder ends with a summary line on the prompt stream.
+// Runs the conversions of a kConvertOne or kConvertToFolder command line (ConvertFile), one
+// result line per file: JSON lines on the output, text lines there for converted files and on
+// the prompt stream for the others. Answers the exit status. A run into a folder ends with a
+// summary line on the prompt stream; a missing output folder is a usage error.
 int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& streams);
 
 #endif  // APP_CONSOLE_RUNNER_H_

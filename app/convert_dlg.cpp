@@ -1,18 +1,10 @@
 #include "app/convert_dlg.h"
 
-#include <cerrno>
-#include <memory>
 #include <string>
 
+#include "app/conversion.h"
 #include "app/dialog_ids.h"
-#include "app/path_tests.h"
-#include "app/source_document.h"
 #include "app/target_names.h"
-#include "connected/connected_info.h"
-#include "connected/identity_part.h"
-#include "connected/navigation_layer.h"
-#include "pdf/parser/parser.h"
-#include "pdf/writer/creator.h"
 
 namespace {
 
@@ -79,45 +71,12 @@ void CConvertOrblTopdfDlg::ShowNotice(std::u16string_view text) {
   toolkit_.ShowMessage(kNotice, text, MessageButtons::kOk);
 }
 
-// The checks run in a fixed order that the user can see: the replace question comes before
-// the extension and folder checks, so a confirmed replacement can still end in kBadTargetPath.
 ConvertResult CConvertOrblTopdfDlg::RunConversion() {
   const std::u16string source = toolkit_.GetItemText(kIdSourcePath);
-  if (!PathExists(source)) return kSourceMissing;
   const std::u16string target = toolkit_.GetItemText(kIdTargetPath);
-  if (PathExists(target) &&
-      toolkit_.ShowMessage(kNotice, kReplaceQuestion, MessageButtons::kOkCancel) ==
-          MessageChoice::kCancel) {
-    return kCancelled;
-  }
-  if (const auto refused = RefuseTarget(source, target)) return *refused;
-  return ConvertDocument(source, target);
-}
-
-std::optional<ConvertResult> CConvertOrblTopdfDlg::RefuseTarget(std::u16string_view source,
-                                                                std::u16string_view target) {
-  if (!HasPdfExtension(target)) return kBadTargetPath;
-  if (!IsFolder(FolderPart(target))) return kBadTargetPath;
-  // The writer copies stored bytes of the source while it writes the target; creating the
-  // target over the source would destroy the input before it has been read.
-  if (NamesSameFile(source, target)) return kBadTargetPath;
-  return std::nullopt;
-}
-
-ConvertResult CConvertOrblTopdfDlg::ConvertDocument(std::u16string_view source,
-                                                    std::u16string_view target) {
-  CPDF_Parser parser;
-  const ParserCloser closer(parser);
-  if (const auto refused = OpenSourceDocument(parser, source)) return *refused;
-  CPDF_Doc* doc = parser.Document();
-  // Declared after the closer: destroyed before the parser closes the document.
-  const auto info = std::make_unique<CPDF_ConnectedInfo>(doc);
-  if (!info->IsConnected()) return kNotOrbilink;
-  info->RemoveIdentity(kIdentityDocument);
-  RemoveNavigationLayer(*doc);
-  info->WriteIdentity();
-  if (info->IdentityLeft()) return kStillConnected;
-  CPDF_Creator creator(doc);
-  if (creator.SaveToPath(target, 0)) return kConverted;
-  return ResultForSaveError(errno);
+  const ReplacePolicy askUser = [this] {
+    return toolkit_.ShowMessage(kNotice, kReplaceQuestion, MessageButtons::kOkCancel) ==
+           MessageChoice::kOk;
+  };
+  return ConvertFile(source, target, askUser).result;
 }

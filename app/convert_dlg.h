@@ -1,7 +1,6 @@
 #ifndef APP_CONVERT_DLG_H_
 #define APP_CONVERT_DLG_H_
 
-#include <optional>
 #include <string_view>
 
 #include "app/convert_result.h"
@@ -23,16 +22,12 @@ class CConvertOrblTopdfDlg {
   void OnExit();
   void OnConvert();
 
-  // Converts the document named in the source field into the file named in the target field.
-  // Asks before replacing an existing target; shows no other message.
+  // Converts the document named in the source field into the file named in the target field
+  // (ConvertFile). Asks before replacing an existing target; shows no other message.
   ConvertResult RunConversion();
 
  private:
   void ShowNotice(std::u16string_view text);
-  // The result that refuses the target, or nullopt when it may be written.
-  std::optional<ConvertResult> RefuseTarget(std::u16string_view source,
-                                            std::u16string_view target);
-  ConvertResult ConvertDocument(std::u16string_view source, std::u16string_view target);
 
   IDialogToolkit& toolkit_;
 };

@@ -1,5 +1,7 @@
 #include "app/identity_check.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +10,9 @@
 #include "app/batch_progress.h"
 #include "app/convert_result.h"
 #include "app/json_text.h"
-#include "app/path_tests.h"
+#include "app/place_names.h"
 #include "app/source_document.h"
+#include "app/source_file.h"
 #include "base/utf8.h"
 #include "base/wide_string.h"
 #include "connected/connected_info.h"
@@ -17,25 +20,6 @@
 #include "pdf/parser/parser.h"
 
 namespace {
-
-// One place as the JSON line names it and as the text line names it.
-struct PlaceName {
-  bool IdentityPlaces::*found;
-  std::string_view json;
-  std::string_view text;
-};
-constexpr PlaceName kPlaceNames[] = {
-    {&IdentityPlaces::encryptionDict, "encrypt", "encryption dictionary"},
-    {&IdentityPlaces::catalog, "catalog", "catalog"},
-    {&IdentityPlaces::xmp, "xmp", "XMP"},
-    {&IdentityPlaces::script, "script", "tracking script"},
-};
-
-// A place found, as both lines name it.
-struct FoundPlace {
-  std::string_view json;
-  std::string text;
-};
 
 std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
   const CQZ_WideStr wide = CQZ_WideStr::FromUTF8(bytes);
@@ -45,17 +29,28 @@ std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
 // The places of the identity, or the result that refuses the file before its identity can be
 // examined (the conversion's own refusals, in its order).
 struct CheckOutcome {
-  std::optional<ConvertResult> refused;
+  std::optional<SourceRefusal> refused;
   IdentityPlaces places;
 };
 
-CheckOutcome CheckFile(std::u16string_view path) {
-  if (!PathExists(path)) return {kSourceMissing, {}};
+CheckOutcome ReadPlaces(std::u16string_view path) {
+  CSourceFile file;
   CPDF_Parser parser;
   const ParserCloser closer(parser);
-  if (const auto refused = OpenSourceDocument(parser, path)) return {*refused, {}};
+  if (auto refused = OpenSourceDocument(parser, file, path)) return {std::move(refused), {}};
   const CPDF_ConnectedInfo info(parser.Document());
   return {std::nullopt, FindIdentityPlaces(info)};
+}
+
+// A file the check cannot finish, for want of memory or otherwise, is one that was not read.
+CheckOutcome CheckFile(std::u16string_view path) {
+  try {
+    return ReadPlaces(path);
+  } catch (const std::bad_alloc&) {
+    return {SourceRefusal{kOtherSecurity, "out of memory"}, {}};
+  } catch (const std::exception& error) {
+    return {SourceRefusal{kOtherSecurity, std::string("unexpected error: ") + error.what()}, {}};
+  }
 }
 
 std::u16string MessageText(ConvertResult result) {
@@ -63,35 +58,15 @@ std::u16string MessageText(ConvertResult result) {
   return message ? std::u16string(message->text) : std::u16string();
 }
 
-// The places where the identity was found, in the order both lines list them.
-std::vector<FoundPlace> FoundPlaces(const IdentityPlaces& places) {
-  std::vector<FoundPlace> found;
-  for (const PlaceName& place : kPlaceNames) {
-    if (places.*place.found) found.push_back({place.json, std::string(place.text)});
-  }
-  if (places.navigationPage > 0) {
-    found.push_back(
-        {"navigation", "navigation layer on page " + std::to_string(places.navigationPage)});
-  }
-  return found;
-}
-
 std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
-  std::string line = "{\"file\":" + JsonString(QZ_NativeToWide(file));
+  std::string line = "{\"schema\":1,\"file\":" + JsonString(QZ_NativeToWide(file));
   if (outcome.refused) {
-    return line + "," + JsonResultFields(*outcome.refused) + "}";
+    return line + "," + JsonResultFields(outcome.refused->result) +
+           ",\"detail\":" + JsonString(QZ_NativeToWide(outcome.refused->detail)) + "}";
   }
   const IdentityPlaces& places = outcome.places;
   line += places.connected ? ",\"orbilink\":true" : ",\"orbilink\":false";
-  line += ",\"places\":[";
-  const std::vector<FoundPlace> found = FoundPlaces(places);
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (i > 0) line += ',';
-    line += '"';
-    line += found[i].json;
-    line += '"';
-  }
-  line += ']';
+  line += ",\"places\":" + JsonPlaceArray(NamePlaces(places));
   if (places.navigationPage > 0) {
     line += ",\"navigationPage\":" + std::to_string(places.navigationPage);
   }
@@ -101,11 +76,11 @@ std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
 
 std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
   std::string line = file + ": ";
-  if (outcome.refused) return line + QZ_WideToNative(MessageText(*outcome.refused));
+  if (outcome.refused) return line + QZ_WideToNative(MessageText(outcome.refused->result));
   const IdentityPlaces& places = outcome.places;
   if (!places.connected) return line + "not an Orbilink document";
   line += "Orbilink document (";
-  const std::vector<FoundPlace> found = FoundPlaces(places);
+  const std::vector<NamedPlace> found = NamePlaces(places);
   for (size_t i = 0; i < found.size(); ++i) {
     if (i > 0) line += ", ";
     line += found[i].text;
@@ -129,7 +104,7 @@ int RunIdentityCheck(const std::vector<std::string>& files, bool json, std::ostr
     shown.Clear();
     allRead = allRead && !outcome.refused;
     if (outcome.refused) {
-      tally.Add(*outcome.refused);
+      tally.Add(outcome.refused->result);
     } else {
       tally.AddChecked(outcome.places.connected);
     }

@@ -64,13 +64,3 @@ std::string JsonResultFields(ConvertResult result) {
          std::string(ResultName(result)) + "\",\"message\":" +
          JsonString(message ? message->text : std::u16string_view{});
 }
-
-std::string JsonResultLine(ConvertResult result, std::optional<JsonResultPaths> paths) {
-  std::string line = "{";
-  line += JsonResultFields(result);
-  if (paths) {
-    line += ",\"source\":" + JsonString(paths->source) + ",\"target\":" + JsonString(paths->target);
-  }
-  line += '}';
-  return line;
-}

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -11,11 +12,18 @@ namespace {
 
 // The file layer's mapping of names, so that a path exists here exactly when it can be opened
 // there (as far as the file's permissions allow).
+// errno tells why when there is no status.
 std::optional<struct stat> StatPath(std::u16string_view path) {
-  if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  if (path.find(u'\0') != std::u16string_view::npos) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
   bool exact = false;
   const std::string native = QZ_WideToNative(path, &exact);
-  if (!exact) return std::nullopt;
+  if (!exact) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
   struct stat status {};
   if (::stat(native.c_str(), &status) != 0) return std::nullopt;
   return status;
@@ -26,6 +34,8 @@ char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a
 }  // namespace
 
 bool PathExists(std::u16string_view path) { return StatPath(path).has_value(); }
+
+int PathError(std::u16string_view path) { return StatPath(path) ? 0 : errno; }
 
 bool IsFolder(std::u16string_view path) {
   const auto status = StatPath(path);
@@ -62,4 +72,10 @@ bool NamesSameFile(std::u16string_view first, std::u16string_view second) {
   const auto a = StatPath(first);
   const auto b = StatPath(second);
   return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
+std::optional<FileKey> KeyOfPath(std::u16string_view path) {
+  const auto status = StatPath(path);
+  if (!status) return std::nullopt;
+  return FileKey{status->st_dev, status->st_ino};
 }

@@ -2,11 +2,13 @@
 #define APP_SOURCE_DOCUMENT_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/convert_result.h"
 
 class CPDF_Parser;
+class CSourceFile;
 
 // Closes the parser on every way out. Declared before anything that refers to the parser's
 // document, so those are gone before the document is destroyed.
@@ -21,9 +23,19 @@ class ParserCloser {
   CPDF_Parser& parser_;
 };
 
-// Loads the source document into `parser` and applies the refusals that come before the
-// identity is looked at: a file that cannot be loaded, and a protection wrapper in the
-// trailer. nullopt when the document may be examined.
-std::optional<ConvertResult> OpenSourceDocument(CPDF_Parser& parser, std::u16string_view source);
+// A source refused, and why in plain words.
+struct SourceRefusal {
+  ConvertResult result;
+  std::string detail;
+};
+
+// Opens `source` into `file` (which must outlive the parser) and loads it into `parser`, then
+// applies the refusals that come before the identity is looked at: a file that cannot be
+// loaded, and a protection wrapper in the trailer. nullopt when the document may be examined.
+std::optional<SourceRefusal> OpenSourceDocument(CPDF_Parser& parser, CSourceFile& file,
+                                                std::u16string_view source);
+
+// The words for a source whose file has changed while it was read.
+inline constexpr std::string_view kSourceChangedDetail = "the source changed while it was read";
 
 #endif  // APP_SOURCE_DOCUMENT_H_

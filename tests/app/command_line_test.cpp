@@ -34,7 +34,19 @@ TEST(CommandLineTest, Actions) {
   EXPECT_EQ(folder.commandLine.outDir, "out");
   EXPECT_EQ(folder.commandLine.files, (std::vector<std::string>{"a.pdf", "b.pdf"}));
 
-  EXPECT_EQ(Parse({"--out-dir=o", "x"}).commandLine.outDir, "o");
+  const ParsedCommandLine flags =
+      Parse({"-r", "--mkdir", "-q", "--object-streams", "--out-dir=o", "x"});
+  ASSERT_TRUE(flags.valid);
+  EXPECT_EQ(flags.commandLine.outDir, "o");
+  EXPECT_TRUE(flags.commandLine.recursive);
+  EXPECT_TRUE(flags.commandLine.makeOutDir);
+  EXPECT_TRUE(flags.commandLine.quiet);
+  EXPECT_FALSE(flags.commandLine.verbose);
+  EXPECT_TRUE(flags.commandLine.objectStreams);
+  const ParsedCommandLine verbose = Parse({"--verbose", "--recursive", "--out-dir", "o", "x"});
+  EXPECT_TRUE(verbose.commandLine.verbose);
+  EXPECT_TRUE(verbose.commandLine.recursive);
+  EXPECT_TRUE(Parse({"-v", "--object-streams", "a", "b"}).valid);
   EXPECT_EQ(Parse({"--yes", "--yes", "a", "b"}).commandLine.replace, ReplaceAnswer::kYes);
   EXPECT_EQ(Parse({"a", "b"}).commandLine.replace, ReplaceAnswer::kAsk);
 
@@ -75,13 +87,19 @@ TEST(CommandLineTest, UsageErrors) {
       {"--check", "--out-dir", "d", "a"},
       {"--check", "--yes", "a"},
       {"--check", "a", ""},
+      {"-q", "-v", "a", "b"},
+      {"-r", "a", "b"},
+      {"--mkdir", "a", "b"},
+      {"--check", "-r", "a"},
+      {"--check", "-q", "a"},
+      {"--check", "--object-streams", "a"},
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = Parse(args);
     EXPECT_FALSE(parsed.valid) << ::testing::PrintToString(args);
     EXPECT_FALSE(parsed.error.empty());
   }
-  EXPECT_NE(UsageText().find("--out-dir DIR FILE..."), std::string_view::npos);
+  EXPECT_NE(UsageText().find("--out-dir DIR [--mkdir] [-r] FILE..."), std::string_view::npos);
   EXPECT_NE(UsageText().find("--check [--json] FILE..."), std::string_view::npos);
 }
 

@@ -102,18 +102,20 @@ TEST_F(IdentityCheckTest, JsonLines) {
   EXPECT_EQ(Check({orbilink_, plain_, scriptOnly_, missing_, navigated_, navigationOnly_}, true),
             kExitSomeUnread);
   EXPECT_EQ(output_.str(),
-            "{\"file\":\"" + orbilink_ +
+            "{\"schema\":1,\"file\":\"" + orbilink_ +
                 "\",\"orbilink\":true,\"places\":[\"catalog\",\"script\"],"
                 "\"docId\":\"uuid:\xC3\xA9\"}\n"
-                "{\"file\":\"" + plain_ + "\",\"orbilink\":false,\"places\":[]}\n"
-                "{\"file\":\"" + scriptOnly_ + "\",\"orbilink\":false,\"places\":[\"script\"]}\n"
-                "{\"file\":\"" + missing_ +
+                "{\"schema\":1,\"file\":\"" + plain_ + "\",\"orbilink\":false,\"places\":[]}\n"
+                "{\"schema\":1,\"file\":\"" + scriptOnly_ +
+                "\",\"orbilink\":false,\"places\":[\"script\"]}\n"
+                "{\"schema\":1,\"file\":\"" + missing_ +
                 "\",\"code\":7,\"name\":\"kSourceMissing\",\"message\":\"Cannot find the "
-                "original file. Please confirm the file path before trying again.\"}\n"
-                "{\"file\":\"" + navigated_ +
+                "original file. Please confirm the file path before trying again.\","
+                "\"detail\":\"no such file\"}\n"
+                "{\"schema\":1,\"file\":\"" + navigated_ +
                 "\",\"orbilink\":true,\"places\":[\"catalog\",\"navigation\"],"
                 "\"navigationPage\":2,\"docId\":\"uuid-n\"}\n"
-                "{\"file\":\"" + navigationOnly_ +
+                "{\"schema\":1,\"file\":\"" + navigationOnly_ +
                 "\",\"orbilink\":false,\"places\":[\"navigation\"],\"navigationPage\":2}\n");
 }
 
