@@ -1,6 +1,8 @@
 #include "app/console_runner.h"
 
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -172,8 +174,17 @@ int RunToFolder(const CommandLine& line, const ConsoleStreams& streams) {
 }  // namespace
 
 int RunConsoleConversion(const CommandLine& commandLine, const ConsoleStreams& streams) {
-  if (commandLine.action == CommandLine::Action::kConvertToFolder) {
-    return RunToFolder(commandLine, streams);
+  // Each conversion fails on its own when memory runs out; this is for the run around them
+  // (the list of files, the lines), which then ends with a message rather than an abort.
+  try {
+    if (commandLine.action == CommandLine::Action::kConvertToFolder) {
+      return RunToFolder(commandLine, streams);
+    }
+    return RunOne(commandLine, streams);
+  } catch (const std::bad_alloc&) {
+    streams.prompt << "orbl2pdf: out of memory\n";
+  } catch (const std::exception& error) {
+    streams.prompt << "orbl2pdf: " << error.what() << '\n';
   }
-  return RunOne(commandLine, streams);
+  return kExitNotConverted;
 }

@@ -463,6 +463,24 @@ TEST(Orbl2pdfProcessTest, BatchIntoAFolder) {
   }
 }
 
+TEST(Orbl2pdfProcessTest, RecursionReportsAFolderItCannotList) {
+  TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  std::filesystem::create_directories(dir / "tree" / "locked");
+  folder.WriteFile("tree/a.pdf", Navigated());
+  ASSERT_EQ(::chmod((dir / "tree" / "locked").c_str(), 0), 0);
+  std::filesystem::create_directory(dir / "o");
+  ASSERT_EQ(::chmod((dir / "o").c_str(), 0777), 0);
+  const ProcessResult run = RunProgram(folder, {"-r", "--out-dir", "o", "tree"}, BecomeNobody);
+  ASSERT_NE(run.status, kCannotPrepare) << "cannot run as an unprivileged user";
+  EXPECT_EQ(run.status, 1);
+  const std::string d = dir.string();
+  EXPECT_EQ(run.output, d + "/tree/a.pdf -> " + d + "/o/a_converted.pdf: converted\n");
+  EXPECT_EQ(run.errors, d + "/tree/locked: permission denied (kOtherSecurity)\n"
+                            "2 files: 1 converted, 1 refused (kOtherSecurity 1)\n");
+}
+
 TEST(Orbl2pdfProcessTest, BatchJsonLines) {
   TempFolder folder;
   std::filesystem::create_directory(folder.path() / "o");
