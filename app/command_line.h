@@ -16,7 +16,7 @@ struct CommandLine {
   ReplaceAnswer replace = ReplaceAnswer::kAsk;
   bool json = false;
   // kConvertOne: source and target. kConvertToFolder: outDir and files. kCheck: files.
-  // Paths as given.
+  // kDialog: source when one FILE alone was given. Paths as given.
   std::string source;
   std::string target;
   std::string outDir;

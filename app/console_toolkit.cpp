@@ -14,7 +14,8 @@ void CConsoleToolkit::SetItemText(int id, std::u16string_view text) {
 }
 
 MessageChoice CConsoleToolkit::ShowMessage(std::optional<std::u16string_view> caption,
-                                           std::u16string_view text, MessageButtons buttons) {
+                                           std::u16string_view text, MessageButtons buttons,
+                                           MessageIcon) {
   if (beforeMessage_) beforeMessage_();
   prompt_ << QZ_WideToNative(caption.value_or(u"orbl2pdf")) << ": " << QZ_WideToNative(text);
   if (buttons == MessageButtons::kOk) {

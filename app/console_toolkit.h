@@ -23,7 +23,7 @@ class CConsoleToolkit final : public IDialogToolkit {
   std::u16string GetItemText(int id) const override;
   void SetItemText(int id, std::u16string_view text) override;
   MessageChoice ShowMessage(std::optional<std::u16string_view> caption, std::u16string_view text,
-                            MessageButtons buttons) override;
+                            MessageButtons buttons, MessageIcon icon) override;
   std::optional<std::u16string> ShowOpenFileDialog(const FileDialogRequest& request) override;
   std::optional<std::u16string> ShowSaveFileDialog(const FileDialogRequest& request) override;
   void CloseDialog() override {}

@@ -1,13 +1,30 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/console_runner.h"
 #include "app/identity_check.h"
-#include "app/qt/qt_front_end.h"
+#include "app/main/dialog_front_end.h"
+#include "base/utf8.h"
+
+namespace {
+
+// The dialog checks that the target's folder exists, so a file given relative to the current
+// folder (from a terminal) is made absolute; a launcher gives absolute paths already.
+std::u16string DialogSource(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return QZ_NativeToWide(error ? path : absolute.lexically_normal().native());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -19,7 +36,7 @@ int main(int argc, char** argv) {
   const CommandLine& commandLine = parsed.commandLine;
   switch (commandLine.action) {
     case CommandLine::Action::kDialog:
-      return RunDialogApplication(argc, argv);
+      return RunDialogApplication(DialogSource(commandLine.source));
     case CommandLine::Action::kHelp:
       std::cout << UsageText();
       return 0;

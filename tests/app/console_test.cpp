@@ -33,17 +33,20 @@ TEST(ConsoleToolkitTest, ReplaceQuestionAnswers) {
     std::istringstream input(c.typed);
     std::ostringstream prompt;
     CConsoleToolkit toolkit(c.replace, input, prompt, c.interactive);
-    EXPECT_EQ(toolkit.ShowMessage(u"Notice", kQuestion, MessageButtons::kOkCancel), c.expected)
+    EXPECT_EQ(toolkit.ShowMessage(u"Notice", kQuestion, MessageButtons::kOkCancel,
+                                  MessageIcon::kWarning),
+              c.expected)
         << c.typed;
     EXPECT_EQ(prompt.str().rfind("Notice: Replace?", 0), 0u) << prompt.str();
   }
   std::istringstream input("y\n");
   std::ostringstream prompt;
   CConsoleToolkit toolkit(ReplaceAnswer::kAsk, input, prompt, false);
-  toolkit.ShowMessage(u"Notice", kQuestion, MessageButtons::kOkCancel);
+  toolkit.ShowMessage(u"Notice", kQuestion, MessageButtons::kOkCancel, MessageIcon::kWarning);
   EXPECT_EQ(input.tellg(), 0) << "nothing read without a terminal";
-  EXPECT_EQ(toolkit.ShowMessage(std::nullopt, u"Text", MessageButtons::kOk), MessageChoice::kOk);
-  EXPECT_FALSE(toolkit.ShowOpenFileDialog({kPdfFileFilter, {}, std::nullopt}).has_value());
+  EXPECT_EQ(toolkit.ShowMessage(std::nullopt, u"Text", MessageButtons::kOk, MessageIcon::kWarning),
+            MessageChoice::kOk);
+  EXPECT_FALSE(toolkit.ShowOpenFileDialog({kPdfFileFilter, {}, std::nullopt, {}}).has_value());
 }
 
 class ConsoleRunnerTest : public ::testing::Test {
