@@ -73,7 +73,13 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 program="$root/usr/bin/orbl2pdf"
-"$program" --version | grep -qx "orbl2pdf [0-9.]*" || fail "the packaged program's --version"
+version=$("$program" --version) || fail "the packaged program's --version"
+[ "$version" = "orbl2pdf $(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the packaged program is $version, the package $(dpkg-deb -f "$deb" Version)"
+zcat "$root/usr/share/doc/orbl2pdf/changelog.gz" | head -1 | grep -qF "(${version#orbl2pdf })" ||
+  fail "the changelog's last entry is not $version"
+zcat "$root/usr/share/man/man1/orbl2pdf.1.gz" | head -1 | grep -qF "\"$version\"" ||
+  fail "the man page is not that of $version"
 source="$(cd .. && pwd)/shared/corpus/cases/pixel--full.pdf"
 if [ -f "$source" ]; then
   "$program" --yes "$source" "$work/converted.pdf" >/dev/null ||
