@@ -97,18 +97,17 @@ void CConvertOrblTopdfDlg::ShowNotice(std::u16string_view text) {
   toolkit_.ShowMessage(kNotice, text, MessageButtons::kOk, MessageIcon::kWarning);
 }
 
-MessageChoice CConvertOrblTopdfDlg::AskToReplace() {
-  return toolkit_.ShowMessage(kNotice, kReplaceQuestion, MessageButtons::kOkCancel,
-                              MessageIcon::kWarning);
-}
-
 // The checks run in a fixed order that the user can see: the replace question comes before
 // the extension and folder checks, so a confirmed replacement can still end in kBadTargetPath.
 ConvertResult CConvertOrblTopdfDlg::RunConversion() {
   const std::u16string source = toolkit_.GetItemText(kIdSourcePath);
   if (!PathExists(source)) return kSourceMissing;
   const std::u16string target = toolkit_.GetItemText(kIdTargetPath);
-  if (PathExists(target) && AskToReplace() == MessageChoice::kCancel) return kCancelled;
+  if (PathExists(target) &&
+      toolkit_.ShowMessage(kNotice, kReplaceQuestion, MessageButtons::kOkCancel,
+                           MessageIcon::kWarning) == MessageChoice::kCancel) {
+    return kCancelled;
+  }
   if (const auto refused = RefuseTarget(source, target)) return *refused;
   return ConvertDocument(source, target);
 }

@@ -36,7 +36,6 @@ class CConvertOrblTopdfDlg {
 
  private:
   void ShowNotice(std::u16string_view text);
-  MessageChoice AskToReplace();
   // The result that refuses the target, or nullopt when it may be written.
   std::optional<ConvertResult> RefuseTarget(std::u16string_view source,
                                             std::u16string_view target);

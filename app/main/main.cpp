@@ -16,12 +16,19 @@
 namespace {
 
 // The dialog checks that the target's folder exists, so a file given relative to the current
-// folder (from a terminal) is made absolute; a launcher gives absolute paths already.
+// folder (from a terminal) is made absolute; a launcher gives absolute paths already. As on the
+// command line, "." components are dropped and ".." stays, since a symbolic link before it
+// decides where it leads.
 std::u16string DialogSource(const std::string& path) {
   if (path.empty()) return {};
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return QZ_NativeToWide(error ? path : absolute.lexically_normal().native());
+  if (error) return QZ_NativeToWide(path);
+  std::filesystem::path cleaned;
+  for (const std::filesystem::path& part : absolute) {
+    if (part != ".") cleaned /= part;
+  }
+  return QZ_NativeToWide(cleaned.native());
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 int RunDialogApplication(std::u16string_view source) {
   if (!EnvironmentNamesADisplay([](const char* name) { return std::getenv(name); })) {
-    std::fprintf(stderr, "orbl2pdf: no display to show the dialog on (DISPLAY is not set)%s",
+    std::fprintf(stderr,
+                 "orbl2pdf: no display to show the dialog on (neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set)%s",
                  kSeeHelp);
     return kExitNoDialog;
   }
