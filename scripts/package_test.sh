@@ -3,7 +3,7 @@
 # `cmake --install` puts in place, the desktop entry, the man page, the Debian package (lintian,
 # then the program run from the unpacked package), the program of a build without the dialog,
 # and one session of the dialog under a virtual display, whose screen is kept as
-# <build>/dialog-session.png.
+# <build>/dialog-session.png (and dialog-session-2x.png at twice the scale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$(cd "${1:-build}" && pwd)"
@@ -95,12 +95,17 @@ if readelf -d "$build/app/orbl2pdf_nogui" | grep NEEDED | grep -qi qt; then
   fail "the program built without the dialog links Qt"
 fi
 
-shot="$build/dialog-session.png"
-rm -f "$shot"
-xvfb-run -a -s "-screen 0 800x600x24" env QT_QPA_PLATFORM=xcb ORBL_SCREENSHOT="$shot" \
-  "$build/tests/app/qt/test_app_qt" --gtest_filter='DialogSessionTest.*' \
-  >"$work/session.log" 2>&1 ||
-  { cat "$work/session.log" >&2; fail "the dialog session under Xvfb failed"; }
-[ -s "$shot" ] || fail "no screenshot of the dialog session"
+# At the usual scale and at twice it, where the icons must stay sharp.
+for scale in 1 2; do
+  shot="$build/dialog-session.png"
+  [ "$scale" = 1 ] || shot="$build/dialog-session-${scale}x.png"
+  rm -f "$shot"
+  xvfb-run -a -s "-screen 0 1280x800x24" \
+    env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" ORBL_SCREENSHOT="$shot" \
+    "$build/tests/app/qt/test_app_qt" --gtest_filter='DialogSessionTest.*' \
+    >"$work/session.log" 2>&1 ||
+    { cat "$work/session.log" >&2; fail "the dialog session under Xvfb (scale $scale) failed"; }
+  [ -s "$shot" ] || fail "no screenshot of the dialog session at scale $scale"
+done
 echo "package test: installed files, desktop entry, man page, $(basename "$deb")" \
-  "and the dialog under Xvfb ($shot) checked"
+  "and the dialog under Xvfb ($build/dialog-session*.png) checked"
