@@ -9,7 +9,8 @@ constexpr std::string_view kUsage =
     "       orbl2pdf --check [--json] FILE...\n"
     "       orbl2pdf [--help|--version]\n"
     "\n"
-    "Turns an Orbilink document into an ordinary PDF file. Without arguments the dialog opens.\n"
+    "Turns an Orbilink document into an ordinary PDF file. Without arguments the dialog opens;\n"
+    "with one FILE alone it opens with FILE as the source.\n"
     "\n"
     "  --yes            replace an existing target without asking\n"
     "  --no             never replace an existing target\n"
@@ -132,6 +133,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.target = operands[1];
   } else if (operands.empty() && args.empty()) {
     line.action = CommandLine::Action::kDialog;
+  } else if (operands.size() == 1 && args.size() == 1) {
+    // A desktop launcher opens the dialog on the file it was given.
+    line.action = CommandLine::Action::kDialog;
+    line.source = operands[0];
   } else {
     return Invalid("expected SOURCE and TARGET");
   }

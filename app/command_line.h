@@ -26,7 +26,7 @@ struct CommandLine {
   // Conversions: object streams and a cross-reference stream instead of the classic table.
   bool objectStreams = false;
   // kConvertOne: source and target. kConvertToFolder: outDir and files. kCheck: files.
-  // Paths as given.
+  // kDialog: source when one FILE alone was given. Paths as given.
   std::string source;
   std::string target;
   std::string outDir;

@@ -17,6 +17,13 @@ class CConvertOrblTopdfDlg {
   // A button's command; Enter sends kIdDefaultCommand. Unknown ids are ignored.
   void OnCommand(int id);
 
+  // Puts path into the source field and proposes its target, as choosing it in the source
+  // Browse does; the dialog opened on a file starts this way.
+  void SetSource(std::u16string_view path);
+  // A file dropped on a path field: on the source field it counts as a chosen source, on the
+  // target field it becomes the target. Other ids are ignored.
+  void OnFileDropped(int id, std::u16string_view path);
+
   void OnSourceBrowse();
   void OnTargetBrowse();
   void OnExit();

@@ -3,6 +3,8 @@
 # users make (scripts/run.sh builds the same one, in the same folder, with the system compiler)
 # and in a build with AddressSanitizer and UndefinedBehaviorSanitizer made with clang, so that
 # both compilers' warnings and code generation are covered. Here compiler warnings are errors.
+# The Release build is then installed, packaged and its dialog run under a virtual display
+# (scripts/package_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -24,5 +26,10 @@ for variant in build:Release:OFF: build-asan:RelWithDebInfo:ON:clang; do
   echo "== tests ($dir, $type) =="
   ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+  # What users install: once, from the Release build.
+  if [ "$type" = Release ]; then
+    echo "== install and package ($dir) =="
+    scripts/package_test.sh "$dir" || status=1
+  fi
 done
 exit $status

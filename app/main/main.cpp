@@ -1,13 +1,37 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/console_runner.h"
 #include "app/identity_check.h"
-#include "app/qt/qt_front_end.h"
+#include "app/main/dialog_front_end.h"
+#include "base/utf8.h"
+
+namespace {
+
+// The dialog checks that the target's folder exists, so a file given relative to the current
+// folder (from a terminal) is made absolute; a launcher gives absolute paths already. As on the
+// command line, "." components are dropped and ".." stays, since a symbolic link before it
+// decides where it leads.
+std::u16string DialogSource(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return QZ_NativeToWide(path);
+  std::filesystem::path cleaned;
+  for (const std::filesystem::path& part : absolute) {
+    if (part != ".") cleaned /= part;
+  }
+  return QZ_NativeToWide(cleaned.native());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -19,7 +43,7 @@ int main(int argc, char** argv) {
   const CommandLine& commandLine = parsed.commandLine;
   switch (commandLine.action) {
     case CommandLine::Action::kDialog:
-      return RunDialogApplication(argc, argv);
+      return RunDialogApplication(DialogSource(commandLine.source));
     case CommandLine::Action::kHelp:
       std::cout << UsageText();
       return 0;

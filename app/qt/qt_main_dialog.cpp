@@ -1,14 +1,17 @@
 #include "app/qt/qt_main_dialog.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 #include "app/dialog_resource.h"
+#include "app/qt/app_icon.h"
 #include "app/qt/dialog_units.h"
 #include "app/qt/file_filter.h"
 
@@ -18,13 +21,6 @@ QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QIcon AppIcon() {
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/orbl2pdf/app_icon_16.png"), QSize(16, 16));
-  icon.addFile(QStringLiteral(":/orbl2pdf/app_icon_32.png"), QSize(32, 32));
-  return icon;
-}
-
 // A modal frame with title bar, system menu, minimise and close box; no resizing.
 constexpr Qt::WindowFlags kFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint |
                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -32,10 +28,20 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint |
 
 std::optional<std::u16string> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
   dialog.setNameFilters(QtNameFilters(request.filter));
+  // Before the name: a name without folder is selected in the folder shown.
+  if (!request.startFolder.empty()) dialog.setDirectory(ToQString(request.startFolder));
   if (!request.proposedName.empty()) dialog.selectFile(ToQString(request.proposedName));
   if (request.defaultExtension) dialog.setDefaultSuffix(ToQString(*request.defaultExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdU16String();
+}
+
+// The local file a drag carries, or nullopt; other drops (text) are the edit field's own.
+std::optional<std::u16string> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return std::nullopt;
+  const QUrl& url = data->urls().constFirst();
+  if (!url.isLocalFile()) return std::nullopt;
+  return url.toLocalFile().toStdU16String();
 }
 
 }  // namespace
@@ -69,6 +75,7 @@ void CQtMainDialog::CreateControls() {
       }
       case ControlKind::kEdit:
         widget = new QLineEdit(this);
+        widget->installEventFilter(this);
         break;
       case ControlKind::kLabel:
         widget = new QLabel(ToQString(control.text), this);
@@ -107,10 +114,12 @@ void CQtMainDialog::SetItemText(int id, std::u16string_view text) {
 }
 
 MessageChoice CQtMainDialog::ShowMessage(std::optional<std::u16string_view> caption,
-                                         std::u16string_view text, MessageButtons buttons) {
+                                         std::u16string_view text, MessageButtons buttons,
+                                         MessageIcon icon) {
   QMessageBox box(this);
   box.setWindowTitle(caption ? ToQString(*caption) : QApplication::applicationDisplayName());
   box.setText(ToQString(text));
+  box.setIcon(icon == MessageIcon::kInformation ? QMessageBox::Information : QMessageBox::Warning);
   if (buttons == MessageButtons::kOk) {
     box.setStandardButtons(QMessageBox::Ok);
   } else {
@@ -141,3 +150,28 @@ std::optional<std::u16string> CQtMainDialog::ShowSaveFileDialog(const FileDialog
 }
 
 void CQtMainDialog::CloseDialog() { close(); }
+
+bool CQtMainDialog::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (!DroppedFile(drag->mimeData())) break;
+      drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const auto file = DroppedFile(drop->mimeData());
+      if (!file) break;
+      drop->acceptProposedAction();
+      for (const auto& [id, widget] : controls_) {
+        if (widget == watched) logic_.OnFileDropped(id, *file);
+      }
+      return true;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -12,6 +12,12 @@ using Action = CommandLine::Action;
 
 TEST(CommandLineTest, Actions) {
   EXPECT_EQ(Parse({}).commandLine.action, Action::kDialog);
+  EXPECT_EQ(Parse({}).commandLine.source, "");
+  // One FILE alone, as a desktop launcher passes it: the dialog opens on it.
+  const ParsedCommandLine launched = Parse({"report.pdf"});
+  ASSERT_TRUE(launched.valid);
+  EXPECT_EQ(launched.commandLine.action, Action::kDialog);
+  EXPECT_EQ(launched.commandLine.source, "report.pdf");
   EXPECT_EQ(Parse({"--help"}).commandLine.action, Action::kHelp);
   EXPECT_EQ(Parse({"a", "--help", "--bogus"}).commandLine.action, Action::kHelp);
   EXPECT_EQ(Parse({"-h"}).commandLine.action, Action::kHelp);
@@ -66,7 +72,9 @@ TEST(CommandLineTest, Actions) {
 
 TEST(CommandLineTest, UsageErrors) {
   const std::vector<std::vector<std::string_view>> cases = {
-      {"in.pdf"},
+      {"--json", "in.pdf"},
+      {"--", "in.pdf"},
+      {""},
       {"a", "b", "c"},
       {"--json"},
       {"--yes"},

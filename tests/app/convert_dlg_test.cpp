@@ -257,6 +257,35 @@ TEST_F(ConvertDlgTest, OrbilinkDocumentsAreConvertedOrRefused) {
   EXPECT_TRUE(toolkit_.messages.empty());
 }
 
+// Only a success is information; every refusal, failure and question is a warning.
+TEST_F(ConvertDlgTest, MessageIconsFollowTheResult) {
+  const std::u16string source = folder_.WriteFile("in.pdf", OrbilinkPdf(kCatalogIdentity));
+  toolkit_.SetItemText(kIdSourcePath, source);
+  toolkit_.SetItemText(kIdTargetPath, folder_.Wide("out.pdf"));
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_EQ(toolkit_.messages[0].text, MessageForResult(kConverted)->text);
+  EXPECT_EQ(toolkit_.messages[0].icon, MessageIcon::kInformation);
+
+  // Converting again asks about the file just written, then succeeds again.
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 3u);
+  EXPECT_EQ(toolkit_.messages[1].text, kReplaceQuestion);
+  EXPECT_EQ(toolkit_.messages[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(toolkit_.messages[2].icon, MessageIcon::kInformation);
+
+  toolkit_.SetItemText(kIdSourcePath, folder_.WriteFile("plain.pdf", PdfWithTrailer("")));
+  toolkit_.SetItemText(kIdTargetPath, folder_.Wide("plain_out.pdf"));
+  dialog_.OnCommand(kIdConvert);
+  toolkit_.SetItemText(kIdSourcePath, u"");
+  dialog_.OnCommand(kIdConvert);
+  ASSERT_EQ(toolkit_.messages.size(), 5u);
+  EXPECT_EQ(toolkit_.messages[3].text, MessageForResult(kNotOrbilink)->text);
+  EXPECT_EQ(toolkit_.messages[3].icon, MessageIcon::kWarning);
+  EXPECT_EQ(toolkit_.messages[4].text, u"Please choose the original Orbilink file for conversion.");
+  EXPECT_EQ(toolkit_.messages[4].icon, MessageIcon::kWarning);
+}
+
 TEST_F(ConvertDlgTest, SaveFailuresGiveTheSystemsAnswer) {
   const std::string orbilink = OrbilinkPdf(kCatalogIdentity);
   const std::u16string source = folder_.WriteFile("in.pdf", orbilink);
@@ -354,6 +383,54 @@ TEST_F(ConvertDlgTest, SourceBrowseFillsBothFields) {
   toolkit_.chosenFile.reset();
   dialog_.OnCommand(kIdSourceBrowse);
   EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf") << "cancel changes nothing";
+}
+
+// The dialog opened on a file, and files dropped on the fields.
+TEST_F(ConvertDlgTest, SourceGivenOrDroppedProposesItsTarget) {
+  toolkit_.SetItemText(kIdTargetPath, u"/old/target.pdf");
+  dialog_.SetSource(u"/d/a.b/report.pdf");
+  EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), u"/d/a.b/report.pdf");
+  EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), u"/d/a.b/report_converted.pdf");
+
+  const struct {
+    int id;
+    const char16_t* dropped;
+    const char16_t* source;
+    const char16_t* target;
+  } cases[] = {
+      {kIdSourcePath, u"/e/other.PDF", u"/e/other.PDF", u"/e/other_converted.pdf"},
+      {kIdTargetPath, u"/f/mine.pdf", u"/d/a.b/report.pdf", u"/f/mine.pdf"},
+      {kIdConvert, u"/g/ignored.pdf", u"/d/a.b/report.pdf", u"/d/a.b/report_converted.pdf"},
+  };
+  for (const auto& c : cases) {
+    dialog_.SetSource(u"/d/a.b/report.pdf");
+    dialog_.OnFileDropped(c.id, c.dropped);
+    EXPECT_EQ(toolkit_.GetItemText(kIdSourcePath), c.source) << c.id;
+    EXPECT_EQ(toolkit_.GetItemText(kIdTargetPath), c.target) << c.id;
+  }
+  EXPECT_TRUE(toolkit_.messages.empty());
+  EXPECT_TRUE(toolkit_.fileDialogs.empty());
+}
+
+TEST_F(ConvertDlgTest, TargetBrowseStartsInTheSourcesFolder) {
+  std::filesystem::create_directory(folder_.path() / "docs");
+  const struct {
+    std::u16string source;
+    std::u16string startFolder;
+  } cases[] = {
+      {folder_.Wide("docs/report.pdf"), folder_.Wide("docs/")},
+      {folder_.Wide("docs/"), folder_.Wide("docs/")},
+      {folder_.Wide("missing/report.pdf"), u""},  // left to the toolkit
+      {u"report.pdf", u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) {
+    toolkit_.SetItemText(kIdSourcePath, c.source);
+    dialog_.OnCommand(kIdTargetBrowse);
+    ASSERT_FALSE(toolkit_.fileDialogs.empty());
+    EXPECT_EQ(toolkit_.fileDialogs.back().startFolder, c.startFolder)
+        << QZ_WideToNative(c.source);
+  }
 }
 
 TEST_F(ConvertDlgTest, EnterOpensTheSourceBrowseDialog) {

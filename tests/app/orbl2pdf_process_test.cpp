@@ -136,7 +136,7 @@ std::string PasswordPdf() {
 
 TEST(Orbl2pdfProcessTest, UsageHelpAndVersion) {
   TempFolder folder;
-  const ProcessResult usage = RunProgram(folder, {"only-one.pdf"});
+  const ProcessResult usage = RunProgram(folder, {"--json", "only-one.pdf"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.output, "");
   EXPECT_NE(usage.errors.find("Usage: orbl2pdf"), std::string::npos) << usage.errors;

@@ -17,12 +17,14 @@ class ScriptedToolkit final : public IDialogToolkit {
     std::optional<std::u16string> caption;
     std::u16string text;
     MessageButtons buttons;
+    MessageIcon icon;
   };
   struct FileDialog {
     bool save;
     std::u16string filter;
     std::u16string proposedName;
     std::optional<std::u16string> defaultExtension;
+    std::u16string startFolder;
   };
 
   std::u16string GetItemText(int id) const override {
@@ -32,10 +34,10 @@ class ScriptedToolkit final : public IDialogToolkit {
   void SetItemText(int id, std::u16string_view text) override { fields[id] = text; }
 
   MessageChoice ShowMessage(std::optional<std::u16string_view> caption, std::u16string_view text,
-                            MessageButtons buttons) override {
+                            MessageButtons buttons, MessageIcon icon) override {
     messages.push_back(
         {caption ? std::optional<std::u16string>(*caption) : std::nullopt, std::u16string(text),
-         buttons});
+         buttons, icon});
     if (buttons == MessageButtons::kOk || answers.empty()) return MessageChoice::kOk;
     const MessageChoice answer = answers.front();
     answers.pop_front();
@@ -60,7 +62,7 @@ class ScriptedToolkit final : public IDialogToolkit {
  private:
   std::optional<std::u16string> Record(bool save, const FileDialogRequest& request) {
     fileDialogs.push_back({save, std::u16string(request.filter), request.proposedName,
-                            request.defaultExtension});
+                            request.defaultExtension, request.startFolder});
     return chosenFile;
   }
 };

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 #include "app/dialog_ids.h"
+#include "app/qt/app_icon.h"
 #include "app/qt/dialog_units.h"
+#include "app/qt/display_check.h"
 #include "app/qt/file_filter.h"
 #include "qt_test_app.h"
+#include "tests/app/temp_folder.h"
 
 namespace {
 
@@ -24,7 +30,7 @@ class RecordingDialog : public CQtMainDialog {
     return chosen;
   }
   MessageChoice ShowMessage(std::optional<std::u16string_view>, std::u16string_view text,
-                            MessageButtons) override {
+                            MessageButtons, MessageIcon) override {
     messages.emplace_back(text);
     return MessageChoice::kOk;
   }
@@ -49,8 +55,7 @@ class QtMainDialogTest : public ::testing::Test {
 
 TEST_F(QtMainDialogTest, ControlsTextsAndIds) {
   EXPECT_EQ(dialog_.windowTitle(), QStringLiteral("Convert orbl to PDF"));
-  EXPECT_FALSE(dialog_.windowIcon().pixmap(32, 32).isNull()) << "the icon resource is linked in";
-  EXPECT_FALSE(dialog_.windowIcon().pixmap(16, 16).isNull());
+  EXPECT_FALSE(dialog_.windowIcon().isNull()) << "the icon resource is linked in";
   EXPECT_TRUE(dialog_.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(dialog_.windowFlags() & Qt::WindowMaximizeButtonHint);
 
@@ -136,6 +141,90 @@ TEST_F(QtMainDialogTest, EscapeExitAndCloseBoxEndTheDialog) {
   EXPECT_TRUE(dialog_.messages.empty());
 }
 
+// What a file manager drags: a list of URLs, here with the text form that a plain text drop
+// would paste.
+void Drop(QWidget* target, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPointF inside(target->width() / 2.0, target->height() / 2.0);
+  QDragEnterEvent enter(inside.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
+TEST_F(QtMainDialogTest, DroppedFilesFillTheField) {
+  dialog_.show();
+  Drop(Edit(kIdSourcePath), {QUrl::fromLocalFile(QStringLiteral("/d/a b/report.pdf"))});
+  EXPECT_EQ(dialog_.GetItemText(kIdSourcePath), u"/d/a b/report.pdf") << "the path, not the URL";
+  EXPECT_EQ(dialog_.GetItemText(kIdTargetPath), u"/d/a b/report_converted.pdf");
+
+  Drop(Edit(kIdTargetPath), {QUrl::fromLocalFile(QStringLiteral("/e/out.pdf")),
+                             QUrl::fromLocalFile(QStringLiteral("/e/second.pdf"))});
+  EXPECT_EQ(dialog_.GetItemText(kIdTargetPath), u"/e/out.pdf") << "the first file";
+  EXPECT_EQ(dialog_.GetItemText(kIdSourcePath), u"/d/a b/report.pdf");
+
+  // A remote URL names no file here: the drop is refused and the fields stay.
+  Drop(Edit(kIdSourcePath), {QUrl(QStringLiteral("https://example.org/x.pdf"))});
+  EXPECT_EQ(dialog_.GetItemText(kIdSourcePath), u"/d/a b/report.pdf");
+  EXPECT_TRUE(dialog_.messages.empty());
+}
+
+TEST_F(QtMainDialogTest, IconHasARenderingForEachSizeAndForTwiceIt) {
+  const QIcon icon = dialog_.windowIcon();
+  for (const int size : kAppIconSizes) {
+    const QImage expected(QStringLiteral(":/orbl2pdf/icons/orbl2pdf-%1.png").arg(size));
+    ASSERT_EQ(expected.size(), QSize(size, size)) << "resource of " << size << " px";
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+  }
+  // On a screen scaled by 2 the 16 px icon is drawn from the 32 px rendering, not enlarged.
+  const QImage doubled =
+      icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage rendered = QImage(QStringLiteral(":/orbl2pdf/icons/orbl2pdf-32.png"))
+                              .convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(doubled.size(), QSize(32, 32));
+  int differing = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const QColor a = doubled.pixelColor(x, y);
+      const QColor b = rendered.pixelColor(x, y);
+      // Premultiplying on the way may round an edge pixel by a step or two.
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+              std::abs(a.blue() - b.blue()) + std::abs(a.alpha() - b.alpha()) > 8) {
+        ++differing;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(DisplayCheckTest, AnyNamedDisplayOrPlatformCounts) {
+  const struct {
+    const char* platform;
+    const char* x11;
+    const char* wayland;
+    bool expected;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, false},
+      {"", "", "", false},
+      {nullptr, ":0", nullptr, true},
+      {nullptr, nullptr, "wayland-0", true},
+      {"offscreen", nullptr, nullptr, true},
+      {"", ":1", "", true},
+  };
+  for (const auto& c : cases) {
+    const bool named = EnvironmentNamesADisplay([&](const char* name) -> const char* {
+      const std::string_view variable(name);
+      if (variable == "QT_QPA_PLATFORM") return c.platform;
+      if (variable == "DISPLAY") return c.x11;
+      if (variable == "WAYLAND_DISPLAY") return c.wayland;
+      return ":9";  // no other variable decides
+    });
+    EXPECT_EQ(named, c.expected) << (c.platform ? c.platform : "-") << " "
+                                 << (c.x11 ? c.x11 : "-") << " " << (c.wayland ? c.wayland : "-");
+  }
+}
+
 TEST_F(QtMainDialogTest, ConvertButtonChecksTheFields) {
   Button(kIdConvert)->click();
   EXPECT_EQ(dialog_.messages,
@@ -154,17 +243,21 @@ TEST_F(QtToolkitTest, MessageBoxesAreOwnedByTheDialog) {
   QString text;
   bool owned = false;
   int buttons = 0;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
   WhenModalOpens([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);
     title = box->windowTitle();
     text = box->text();
+    icon = box->icon();
     owned = box->parentWidget() == &dialog_;
     buttons = static_cast<int>(box->standardButtons());
     box->button(QMessageBox::Cancel)->click();
   });
-  EXPECT_EQ(dialog_.ShowMessage(u"Notice", u"Replace?", MessageButtons::kOkCancel),
+  EXPECT_EQ(dialog_.ShowMessage(u"Notice", u"Replace?", MessageButtons::kOkCancel,
+                                MessageIcon::kWarning),
             MessageChoice::kCancel);
+  EXPECT_EQ(icon, QMessageBox::Warning);
   EXPECT_EQ(title, QStringLiteral("Notice"));
   EXPECT_EQ(text, QStringLiteral("Replace?"));
   EXPECT_TRUE(owned);
@@ -176,11 +269,13 @@ TEST_F(QtToolkitTest, MessageBoxesAreOwnedByTheDialog) {
     ASSERT_NE(box, nullptr);
     title = box->windowTitle();
     buttons = static_cast<int>(box->standardButtons());
+    icon = box->icon();
     box->button(QMessageBox::Ok)->click();
   });
   EXPECT_EQ(dialog_.ShowMessage(std::nullopt, u"Please run as administrator and try again.",
-                                MessageButtons::kOk),
+                                MessageButtons::kOk, MessageIcon::kInformation),
             MessageChoice::kOk);
+  EXPECT_EQ(icon, QMessageBox::Information);
   EXPECT_EQ(title, QStringLiteral("orbl2pdf")) << "the toolkit's default caption";
   EXPECT_EQ(buttons, QMessageBox::Ok);
 }
@@ -200,11 +295,27 @@ TEST_F(QtToolkitTest, FileDialogsUseThePdfFilter) {
     selected = files->selectedFiles().value(0);
     files->reject();
   });
-  EXPECT_FALSE(dialog_.ShowSaveFileDialog({kPdfFileFilter, u"report_converted.pdf", u""}));
+  EXPECT_FALSE(dialog_.ShowSaveFileDialog({kPdfFileFilter, u"report_converted.pdf", u"", {}}));
   EXPECT_EQ(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
   EXPECT_FALSE(confirmsOverwrite);
   EXPECT_EQ(mode, QFileDialog::AcceptSave);
   EXPECT_TRUE(selected.endsWith(QStringLiteral("/report_converted.pdf"))) << selected.toStdString();
+
+  // Started in a folder, the proposed name is selected there.
+  const TempFolder folder;
+  QString shown;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    shown = files->directory().absolutePath();
+    selected = files->selectedFiles().value(0);
+    files->reject();
+  });
+  EXPECT_FALSE(dialog_.ShowSaveFileDialog(
+      {kPdfFileFilter, u"report_converted.pdf", u"", folder.Wide()}));
+  const QString expected = QDir(QString::fromStdString(folder.path().string())).absolutePath();
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(selected, expected + QStringLiteral("/report_converted.pdf"));
 
   WhenModalOpens([&](QWidget* modal) {
     auto* files = qobject_cast<QFileDialog*>(modal);
@@ -213,7 +324,7 @@ TEST_F(QtToolkitTest, FileDialogsUseThePdfFilter) {
     mode = files->acceptMode();
     files->reject();
   });
-  EXPECT_FALSE(dialog_.ShowOpenFileDialog({kPdfFileFilter, {}, std::nullopt}));
+  EXPECT_FALSE(dialog_.ShowOpenFileDialog({kPdfFileFilter, {}, std::nullopt, {}}));
   EXPECT_EQ(filters, QStringList{QStringLiteral("PDF (*.pdf)")});
   EXPECT_EQ(mode, QFileDialog::AcceptOpen);
 }
