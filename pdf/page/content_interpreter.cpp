@@ -91,7 +91,10 @@ void CPDF_ContentInterpreter::AppendClipPath(const CQZ_PathPoints& path) {
 
 void CPDF_ContentInterpreter::AppendClip(const CQZ_PathPoints& path, uint8_t rule) {
   const CPDF_ClipData* current = state_.states.clipData.Get();
-  if (current && current->PathCount() >= kMaxClipPaths) return;
+  if (current && current->PathCount() >= kMaxClipPaths) {
+    NoteCut();
+    return;
+  }
   if (CPDF_ClipData* clip = state_.states.clipData.GetWritable()) clip->AppendPath(path, rule, true);
 }
 

@@ -153,38 +153,27 @@ void CPDF_ContentInterpreter::HandleStrokeGray() {
   SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
 }
 
+// An operator with the wrong operand count is passed over, as readers do; the content goes on.
 void CPDF_ContentInterpreter::HandleFillRGB() {
-  if (OperandCount() != 3) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 3) return;
   const float rgb[3] = {FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
 }
 
 void CPDF_ContentInterpreter::HandleStrokeRGB() {
-  if (OperandCount() != 3) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 3) return;
   const float rgb[3] = {FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
 }
 
 void CPDF_ContentInterpreter::HandleFillCMYK() {
-  if (OperandCount() != 4) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 4) return;
   const float cmyk[4] = {FloatNumber(3), FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
 }
 
 void CPDF_ContentInterpreter::HandleStrokeCMYK() {
-  if (OperandCount() != 4) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 4) return;
   const float cmyk[4] = {FloatNumber(3), FloatNumber(2), FloatNumber(1), FloatNumber(0)};
   SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
 }
