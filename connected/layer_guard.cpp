@@ -6,15 +6,25 @@
 
 namespace {
 
-// The source's marked-content lines without the layer's own BDC and its EMC: the writer
-// leaves out a sequence that encloses nothing once the form is gone.
-std::vector<std::string> WithoutGroup(const LayerContentScan& source) {
+// The source's marked-content lines without the layer's own BDC and its EMC (the writer leaves
+// out a sequence that encloses nothing once the form is gone), or without everything from the
+// BDC to the EMC (sequences inside it that held only the form go as well; the cut loses no
+// less).
+std::vector<std::string> WithoutGroup(const LayerContentScan& source, bool inner) {
   std::vector<std::string> marks;
   for (size_t i = 0; i < source.marks.size(); ++i) {
-    if (i == source.groupFirstMark || i == source.groupLastMark) continue;
+    const bool inside = i >= source.groupFirstMark && i <= source.groupLastMark;
+    if (i == source.groupFirstMark || i == source.groupLastMark || (inner && inside)) continue;
     marks.push_back(source.marks[i]);
   }
   return marks;
+}
+
+bool SameMarks(const LayerContentScan& source, const LayerContentScan& regenerated) {
+  if (regenerated.marks == source.marks) return true;
+  if (!source.groupFound) return false;
+  return regenerated.marks == WithoutGroup(source, false) ||
+         regenerated.marks == WithoutGroup(source, true);
 }
 
 std::string FirstMarkDifference(const std::vector<std::string>& a,
@@ -55,8 +65,7 @@ LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
     return {LayerGuardReason::kObjectsDiffer,
             std::string(difference.what) + " at " + std::to_string(difference.index)};
   }
-  if (regenerated.marks != source.marks &&
-      (!source.groupFound || regenerated.marks != WithoutGroup(source))) {
+  if (!SameMarks(source, regenerated)) {
     return {LayerGuardReason::kMarksDiffer, FirstMarkDifference(source.marks, regenerated.marks)};
   }
   // The form was drawn by one Do inside the layer's sequence.
