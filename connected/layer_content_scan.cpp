@@ -100,6 +100,10 @@ class ScanSink final : public IPDF_ContentSink {
       if (subtype == "Image" || subtype == "Form") CountPainting();
     } else if (op == "Tf") {
       fontSet_ = true;
+    } else if (op == "gs") {
+      const CPDF_DictObj* state =
+          AsDict(FindTarget(DictAt(resources_, "ExtGState"), Operands().TextAt(0).AsView()));
+      if (HasKey(state, "Font")) fontSet_ = true;
     } else if (op == "Tj" || op == "'" || op == "\"" || op == "TJ") {
       if (fontSet_ && ShowsBytes(Operands().ObjectAt(0))) {
         ++scan_.textShowing;

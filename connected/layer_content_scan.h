@@ -27,7 +27,8 @@ struct LayerContentScan {
   // Painting operators with a path to paint, shadings, XObjects that are images or forms, and
   // inline images.
   int64_t painting = 0;
-  // Text-showing operators with at least one byte to show once a font was selected.
+  // Text-showing operators with at least one byte to show once a font was selected (by Tf or
+  // by an ExtGState's Font).
   int64_t textShowing = 0;
 
   // The first sequence whose BDC names the group by a property name that the resources

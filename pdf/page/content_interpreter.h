@@ -128,6 +128,9 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
                       uint32_t count);
   void SetPatternColor(bool fill);
   void SelectColorSpace(bool fill);
+  // A device family's space: the `ColorSpace` resource DefaultGray, DefaultRGB or DefaultCMYK
+  // that stands in for it when the resources have one, else the stock space.
+  CQZ_RetainPtr<CPDF_ColorSpace> DeviceSpace(ColorFamily family);
   void SetNumberColor(bool fill, int first, int count);
   void MoveTextPosition(float kerning, bool vertical);
   // Whether the text position is a line start that the source wrote as its own numbers.

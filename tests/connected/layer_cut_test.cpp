@@ -102,6 +102,7 @@ TEST(LayerCut, ScanCountsWhatPaintsAndShows) {
       {"text once a font is set", "BT (A) Tj /F1 9 Tf (B) Tj [(C) 5] TJ (D) ' 1 2 (E) \" ET", 0,
        4},
       {"empty text shows nothing", "BT /F1 9 Tf () Tj [5] TJ [()] TJ ET", 0, 0},
+      {"a font selected by an ExtGState", "BT /GS0 gs (A) Tj /GS1 gs (B) Tj ET", 0, 1},
   };
   const std::string bytes = LayerDocument({{""}});
   CPDF_Parser parser;

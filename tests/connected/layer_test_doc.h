@@ -1,6 +1,7 @@
 // Documents for the navigation layer's guard and cut: 1 catalog listing the navigation group
-// 3, 2 the page tree, 4 the shared resources (form /Fm0 10, image /Im0 11, font /F1, the group
-// as property list /nav), then pages 20, 30, ... whose content streams follow each page's
+// 3, 2 the page tree, 4 the shared resources (form /Fm0 10, image /Im0 11, font /F1 5, the
+// ExtGState /GS1 selecting it and /GS0 without a font, the group as property list /nav), then
+// pages 20, 30, ... whose content streams follow each page's
 // number (21, 22, ... for page 20).
 #pragma once
 
@@ -24,7 +25,9 @@ inline std::string LayerDocument(const std::vector<std::vector<std::string>>& pa
   pdf.Object(3, "<< /Type /OCG /Name (Tarvo_Orbilnk_Navigation) >>");
   pdf.Object(4,
              "<< /XObject << /Fm0 10 0 R /Im0 11 0 R >> /Properties << /nav 3 0 R >> "
-             "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+             "/Font << /F1 5 0 R >> /ExtGState << /GS0 << /CA 0.5 >> /GS1 << /Font [5 0 R 9] "
+             ">> >> >>");
+  pdf.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   pdf.Stream(10, "/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
   pdf.Stream(11,
              "/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "

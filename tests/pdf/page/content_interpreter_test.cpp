@@ -704,6 +704,8 @@ const char kShadingAndSpaces[] =
     "<< /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
     "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
     "/ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.95 1 1.09] >>] >> >>";
+const char kDefaultGray[] =
+    "<< /ColorSpace << /DefaultGray [/CalGray << /WhitePoint [0.95 1 1.09] >>] >> >>";
 
 TEST(ContentInterpreter, ShadingKeepsItsClip) {
   ContentPage page({"10 10 50 50 re W n /Sh0 sh /Nope sh"}, kShadingAndSpaces);
@@ -721,15 +723,20 @@ TEST(ContentInterpreter, FillColourSpaces) {
     const char* content;
     ColorFamily family;
     float first;
+    const char* resources = kShadingAndSpaces;
   };
   const Case cases[] = {
       {"a missing space leaves the colour", "0.5 g /Nope cs", ColorFamily::kDeviceGray, 0.5f},
       {"DeviceRGB takes DefaultRGB", "/DeviceRGB cs", ColorFamily::kCalRGB, 0},
       {"sc sets the values", "/DeviceGray cs 0.25 sc", ColorFamily::kDeviceGray, 0.25f},
-      {"too few values change nothing", "0.1 0.2 0.3 rg 0.9 sc", ColorFamily::kDeviceRGB, 0.1f},
+      {"too few values change nothing", "0.1 0.2 0.3 rg 0.9 sc", ColorFamily::kCalRGB, 0.1f},
+      {"rg takes DefaultRGB too, as readers do", "0.1 0.2 0.3 rg", ColorFamily::kCalRGB, 0.1f},
+      {"g keeps DeviceGray without DefaultGray", "0.4 g", ColorFamily::kDeviceGray, 0.4f},
+      {"g takes DefaultGray", "0.4 g", ColorFamily::kCalGray, 0.4f, kDefaultGray},
+      {"the initial gray takes DefaultGray", "", ColorFamily::kCalGray, 0, kDefaultGray},
   };
   for (const Case& c : cases) {
-    ContentPage page({std::string(c.content) + " 0 0 m 10 10 l f"}, kShadingAndSpaces);
+    ContentPage page({std::string(c.content) + " 0 0 m 10 10 l f"}, c.resources);
     const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
     ASSERT_EQ(objects.size(), 1u) << c.name;
     const CPDF_ColorValue& fill = objects[0]->colorPair->fill;
