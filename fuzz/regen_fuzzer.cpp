@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "base/grow_buf.h"
 #include "base/memory_read.h"
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPDF_ParsedPage second;
   const CPDF_HostShape after = Parse(doc, second);
   const CPDF_ShapeDifference difference =
-      CompareHostShapes(before, after, !HasOverlongNumber(written));
+      CompareHostShapes(before, after, !HasOverlongNumber(std::string_view(written)));
   if (!difference.what) return 0;
   const size_t i = difference.index;
   if (before.marks != after.marks) {
