@@ -133,7 +133,6 @@ class ScanSink final : public IPDF_ContentSink {
     line.append(" /").append(Text(tag));
     bool namesGroup = false;
     if (withList) {
-      CPDF_Obj* list = Operands().ObjectAt(0);
       if (Operands().IsName(0)) {
         const CQZ_ByteStr name = Operands().TextAt(0);
         const CPDF_DictObj* dict = AsDict(FindTarget(DictAt(resources_, "Properties"), name.AsView()));
@@ -143,7 +142,7 @@ class ScanSink final : public IPDF_ContentSink {
         } else {
           line.append(" /").append(Text(name));
         }
-      } else if (const CPDF_DictObj* dict = AsDict(list)) {
+      } else if (const CPDF_DictObj* dict = AsDict(Operands().ObjectAt(0))) {
         line.append(" <<");
         if (HasKey(dict, "MCID")) line.append(" MCID ").append(std::to_string(IntAt(dict, "MCID")));
         line.append(" >>");

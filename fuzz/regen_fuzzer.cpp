@@ -9,7 +9,8 @@
 // marked content of the whole page must come back: every sequence where it begins, at its
 // depth, with its tag and property list, and every point (MP, DP), in order, whether or not
 // an object is drawn inside.
-// A mismatch aborts with both objects described.
+// The comparison is the page library's (object_shape.h), which the navigation-layer removal
+// also uses. A mismatch aborts with both objects described.
 //
 // The same objects are also written a second time with a pause after every object: the
 // pieces must add up to the unpaused text.
