@@ -8,6 +8,7 @@
 #include "connected/layer_content_scan.h"
 #include "connected/navigation_layer.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/scalar_objects.h"
 #include "pdf/page/object_shape.h"
 #include "pdf/page/parsed_page.h"
 #include "tests/connected/layer_test_doc.h"
@@ -158,6 +159,40 @@ TEST(LayerGuard, DecidesOnObjectsThenMarksThenCounts) {
     EXPECT_EQ(verdict.reason, c.reason) << c.name << ": " << verdict.detail;
     EXPECT_EQ(verdict.detail.empty(), c.reason == LayerGuardReason::kNone) << c.name;
   }
+  parser.Close(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream another page also draws stays as it is for that page: the cut goes into a new stream
+// in its place on the page that loses the layer.
+TEST(LayerGuard, CutLeavesAStreamSharedWithAnotherPage) {
+  const std::string bytes =
+      LayerDocument({{"EMC /OC /nav BDC /Fm0 Do EMC 1 1 m 2 2 l S", "3 3 m 4 4 l S"}, {}});
+  // Page 30 draws page 20's first stream; its dictionary keeps its length, and so the offsets.
+  std::string shared = bytes;
+  const std::string own =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 4 0 R /Contents [] >>";
+  std::string drawsTheFirst =
+      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources 4 0 R/Contents 21 0 R";
+  ASSERT_LT(drawsTheFirst.size() + 2, own.size());
+  drawsTheFirst += std::string(own.size() - drawsTheFirst.size() - 2, ' ') + ">>";
+  const size_t at = shared.rfind(own);
+  ASSERT_NE(at, std::string::npos);
+  shared.replace(at, own.size(), drawsTheFirst);
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, shared), CPDF_Parser::kSuccess);
+  CPDF_Doc& doc = *parser.Document();
+  const NavigationLayerResult result = RemoveNavigationLayer(doc);
+  EXPECT_EQ(result.guard.reason, LayerGuardReason::kMarksDiffer);
+  EXPECT_TRUE(result.cut);
+  EXPECT_EQ(StoredContents(doc.PageAt(0)),
+            (std::vector<std::string>{"EMC \n 1 1 m 2 2 l S", "3 3 m 4 4 l S"}));
+  EXPECT_NE(AsRef(At(ArrayAt(doc.PageAt(0), "Contents"), 0))->RefNum(), 21u);
+  EXPECT_EQ(StoredContents(doc.PageAt(1)),
+            (std::vector<std::string>{"EMC /OC /nav BDC /Fm0 Do EMC 1 1 m 2 2 l S"}));
   parser.Close(false);
 }
 
