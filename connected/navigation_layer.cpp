@@ -4,13 +4,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/grow_buf.h"
+
 #include "connected/deleted_references.h"
+#include "connected/layer_content_scan.h"
+#include "connected/layer_cut.h"
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_object.h"
 #include "pdf/page/content_writer.h"
 #include "pdf/page/mark_stack.h"
+#include "pdf/page/object_shape.h"
 #include "pdf/page/parsed_page.h"
 
 namespace {
@@ -61,18 +68,68 @@ bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group
   return false;
 }
 
-// Removes at most one layer form from the page and, when it did, rewrites the content and
+// The page's content parsed from `content` instead of its streams: `Contents` is swapped for
+// a stream of those bytes during the parse and put back after it.
+void ParseAsContent(CPDF_Doc& doc, CPDF_DictObj* page, const CQZ_GrowBuf& content,
+                    CPDF_ParsedPage& parsed) {
+  CPDF_Obj* original = Find(page, "Contents");
+  if (!original || !page->Remove("Contents", false)) return;
+  CPDF_Owned<CPDF_StreamObj> stream = CPDF_StreamObj::NewInMemory(nullptr, 0, nullptr);
+  if (stream && stream->ResetMemoryData(content.Data(), content.GetSize()) &&
+      page->Put("Contents", std::move(stream))) {
+    parsed.BindPage(&doc, page);
+    parsed.ParseAll(nullptr, false);
+  }
+  page->Put("Contents", original);
+}
+
+// The page's content without the layer: regenerated from the page objects when the new content
+// gives back everything else the page had, otherwise the source streams with the layer's
+// sequence cut out.
+void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage& parsed,
+                              CPDF_ObjectPos form, uint32_t groupNumber,
+                              NavigationLayerResult& result) {
+  std::vector<std::vector<uint8_t>> streams = ReadContentStreams(page);
+  const LayerContentScan source = ScanLayerContent(streams, &doc, parsed.Resources(), groupNumber);
+  if (parsed.ParseCut()) {
+    result.guard = {LayerGuardReason::kSourceCut, "the parse left content out"};
+    parsed.DeleteObjectAt(form);
+  } else {
+    const CPDF_HostShape expected = ShapeOfHost(parsed, parsed.ObjectAt(form));
+    parsed.DeleteObjectAt(form);
+    CQZ_GrowBuf written(kContentWriterGrowStep);
+    CPDF_ContentWriter(&parsed).WriteObjects(written, nullptr, true);
+    const LayerContentScan regenerated =
+        ScanLayerContent({std::vector<uint8_t>(written.Data(), written.Data() + written.GetSize())},
+                         &doc, parsed.Resources(), groupNumber);
+    CPDF_ParsedPage reparsed;
+    ParseAsContent(doc, page, written, reparsed);
+    result.guard =
+        CheckRegeneratedContent(expected, reparsed, written.AsView(), source, regenerated);
+    if (result.guard.reason == LayerGuardReason::kNone) {
+      if (CPDF_StreamObj* target = doc.ContentStreamForRewrite(page))
+        target->ReplaceData(written.Data(), written.GetSize(), false);
+      return;
+    }
+  }
+  if (!source.groupFound) return;
+  const std::vector<bool> changed = CutContent(streams, source.groupBegin, source.groupEnd);
+  result.cut = StoreContentStreams(doc, page, streams, changed);
+}
+
+// Removes at most one layer form from the page and, when it did, replaces the content and
 // takes the group out of the page's properties and the document's optional-content lists.
 // The group object itself is deleted unless another page still shows it.
-void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t groupNumber) {
+void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t groupNumber,
+                     NavigationLayerResult& result) {
   CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   CPDF_ParsedPage parsed;
   parsed.BindPage(&doc, page);
   if (parsed.ParseState() != kParsed) parsed.ParseAll(nullptr, false);
   for (CPDF_ObjectPos pos = parsed.FirstPosition(); pos; pos = parsed.NextPosition(pos)) {
     if (!IsLayerForm(*parsed.ObjectAt(pos), groupNumber)) continue;
-    parsed.DeleteObjectAt(pos);
-    CPDF_ContentWriter(&parsed).RewriteContent();
+    result.formRemoved = true;
+    StoreContentWithoutLayer(doc, page, parsed, pos, groupNumber, result);
     if (!OtherPageShowsGroup(doc, navigation.pageIndex, navigation.group)) {
       doc.Table().DeleteObject(groupNumber);
     }
@@ -83,13 +140,16 @@ void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t 
 
 }  // namespace
 
-void RemoveNavigationLayer(CPDF_Doc& doc) {
+NavigationLayerResult RemoveNavigationLayer(CPDF_Doc& doc) {
+  NavigationLayerResult result;
   const NavigationGroup navigation = FindNavigationGroup(doc);
-  if (navigation.pageIndex < 0) return;
+  if (navigation.pageIndex < 0) return result;
+  result.pageIndex = navigation.pageIndex;
   // Taken before the links go: a link may be the group object itself, and a deleted object
   // no longer answers its number.
   const uint32_t groupNumber = navigation.group->ObjNum();
   CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   DeleteNavigationLinks(doc, page);
-  RemoveLayerForm(doc, navigation, groupNumber);
+  RemoveLayerForm(doc, navigation, groupNumber, result);
+  return result;
 }

@@ -26,8 +26,10 @@ that differs in any channel counts, with no allowance for movement or shade. Gly
 that fall exactly on a sub-pixel step then show whether the written positions reproduce the
 renderer's own arithmetic bit for bit; a page passes on the same 0.2 % and text rules.
 
-Usage: regen_fidelity.py FOLDER [--sample N] [--jobs J] [--tool PATH] [--keep DIR] [--strict]
+Usage: regen_fidelity.py FOLDER [--sample N] [--every K] [--jobs J] [--tool PATH] [--keep DIR]
+                         [--strict]
   --sample N  check only N pages per document, spread evenly from the first to the last
+  --every K   check only every K-th file of FOLDER, by sorted name
   --tool      the regen_pages program (default: build/tools/regen_pages of the checkout)
   --keep DIR  keep the regenerated files in DIR (they go to a temporary folder otherwise)
 """
@@ -332,6 +334,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder")
     parser.add_argument("--sample", type=int, default=0)
+    parser.add_argument("--every", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--tool", default=os.path.join(ROOT, "build", "tools", "regen_pages"))
     parser.add_argument("--keep")
@@ -344,7 +347,7 @@ def main():
     if not os.access(args.tool, os.X_OK):
         parser.error("no regen_pages at " + args.tool)
     sources = sorted(os.path.join(args.folder, f) for f in os.listdir(args.folder)
-                     if f.lower().endswith(".pdf"))
+                     if f.lower().endswith(".pdf"))[::max(1, args.every)]
     if not sources:
         parser.error("no PDF files in " + args.folder)
 

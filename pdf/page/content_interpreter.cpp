@@ -36,7 +36,8 @@ void CPDF_ContentInterpreter::SetDefaultStates() {
   CPDF_DocPageData* data = PageData();
   CPDF_ColorPair* colors = states.colorPair.GetWritable();
   if (!data || !colors) return;
-  CQZ_RetainPtr<CPDF_ColorSpace> gray = data->ColorSpaces().GetStock(ColorFamily::kDeviceGray);
+  // The initial DeviceGray is one a DefaultGray stands in for, as for `g`.
+  CQZ_RetainPtr<CPDF_ColorSpace> gray = DeviceSpace(ColorFamily::kDeviceGray);
   colors->fill.SetSpace(gray);
   colors->stroke.SetSpace(gray);
   colors->fillRGB = colors->fill.RGBHint();
@@ -91,7 +92,10 @@ void CPDF_ContentInterpreter::AppendClipPath(const CQZ_PathPoints& path) {
 
 void CPDF_ContentInterpreter::AppendClip(const CQZ_PathPoints& path, uint8_t rule) {
   const CPDF_ClipData* current = state_.states.clipData.Get();
-  if (current && current->PathCount() >= kMaxClipPaths) return;
+  if (current && current->PathCount() >= kMaxClipPaths) {
+    NoteCut();
+    return;
+  }
   if (CPDF_ClipData* clip = state_.states.clipData.GetWritable()) clip->AppendPath(path, rule, true);
 }
 

@@ -30,9 +30,11 @@ class CPDF_Font;
 class CPDF_ColorSpace;
 class CPDF_ColorValue;
 
-// Shared by every interpreter of one top-level parse: how many forms may still be parsed.
+// Shared by every interpreter of one top-level parse: how many forms may still be parsed, and
+// whether any of them left content out (stopped early or dropped something at a limit).
 struct CPDF_ParseBudget {
   int32_t formParsesLeft;
+  bool cut = false;
 };
 
 // Where an interpreter's content comes from and what it draws into.
@@ -92,6 +94,11 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   static const OperatorEntry kOperators[];
   static const int kOperatorCount;
 
+  // Content was left out at a limit: the whole parse is marked as cut.
+  void NoteCut() {
+    if (budget_) budget_->cut = true;
+  }
+
   // --- operands and resources ---
   int OperandCount() const { return syntax_.Operands().Count(); }
   double Number(int i) const { return syntax_.Operands().NumberAt(i); }
@@ -121,6 +128,9 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
                       uint32_t count);
   void SetPatternColor(bool fill);
   void SelectColorSpace(bool fill);
+  // A device family's space: the `ColorSpace` resource DefaultGray, DefaultRGB or DefaultCMYK
+  // that stands in for it when the resources have one, else the stock space.
+  CQZ_RetainPtr<CPDF_ColorSpace> DeviceSpace(ColorFamily family);
   void SetNumberColor(bool fill, int first, int count);
   void MoveTextPosition(float kerning, bool vertical);
   // Whether the text position is a line start that the source wrote as its own numbers.

@@ -82,7 +82,8 @@ std::unique_ptr<CPDF_ContentLoader> CPDF_ContentLoader::ForForm(
   if (parentBase) setup.baseMatrix = *parentBase;
   setup.options = options;
   setup.level = level;
-  setup.budget = budget ? budget : &loader->ownBudget_;
+  if (budget) loader->budget_ = budget;
+  setup.budget = loader->budget_;
 
   CQZ_PathPoints clip;
   if (const CPDF_ArrayObj* bboxArray = ArrayAt(dict, "BBox")) {
@@ -133,8 +134,7 @@ bool CPDF_ContentLoader::Continue(IPDF_ParsePause* pause) {
   if (!chunk_) {
     chunk_.reset(QZ_AllocN<uint8_t>(kContentChunkBytes, kQZ_AllocMayFail));
     if (!chunk_) {
-      interp_.reset();
-      status_ = kDone;
+      Stop();
       return true;
     }
   }
@@ -151,9 +151,7 @@ bool CPDF_ContentLoader::Continue(IPDF_ParsePause* pause) {
     const uint32_t read = reader_->ReadDecoded(chunk_.get(), kContentChunkBytes);
     interp_->Feed(chunk_.get(), read);
     if (interp_->Stopped()) {
-      reader_.reset();
-      interp_.reset();
-      status_ = kDone;
+      Stop();
       return true;
     }
     if (read < kContentChunkBytes) {
@@ -161,8 +159,7 @@ bool CPDF_ContentLoader::Continue(IPDF_ParsePause* pause) {
       reader_.reset();
       ++streamIndex_;
       if (interp_->Stopped()) {
-        interp_.reset();
-        status_ = kDone;
+        Stop();
         return true;
       }
       if (streamIndex_ < streamCount_ && pause && pause->NeedToPause()) return false;
@@ -184,6 +181,14 @@ void CPDF_ContentLoader::HandGlyphRecord() {
   glyphRecord_->missingResource = interp_->MissingResource();
 }
 
+void CPDF_ContentLoader::Stop() {
+  budget_->cut = true;
+  host_->MarkParseCut();
+  reader_.reset();
+  interp_.reset();
+  status_ = kDone;
+}
+
 void CPDF_ContentLoader::Finish() {
   for (CPDF_ObjectPos pos = host_->FirstPosition(); pos; pos = host_->NextPosition(pos)) {
     CPDF_PageObject* obj = host_->ObjectAt(pos);
@@ -197,5 +202,6 @@ void CPDF_ContentLoader::Finish() {
     // A rectangle that holds the whole object clips nothing of it.
     if (rect.Contains(obj->Box())) obj->clipData.Reset();
   }
+  if (budget_->cut) host_->MarkParseCut();
   status_ = kDone;
 }

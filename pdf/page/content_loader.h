@@ -50,6 +50,8 @@ class CPDF_ContentLoader : public CQZ_Object {
   // The stream at the current index, or null (the index then moves on).
   const CPDF_StreamObj* CurrentStream() const;
   void Finish();
+  // Ends the parse before the content's end.
+  void Stop();
   void HandGlyphRecord();
 
   Status status_ = kIdle;
@@ -60,6 +62,8 @@ class CPDF_ContentLoader : public CQZ_Object {
   int streamCount_ = 0;
   int streamIndex_ = 0;
   CPDF_ParseBudget ownBudget_;
+  // The budget of the whole parse: the own one, or the one of the page that draws this form.
+  CPDF_ParseBudget* budget_ = &ownBudget_;
   std::unique_ptr<CPDF_ContentInterpreter> interp_;
   std::unique_ptr<CPDF_StreamBlockReader> reader_;
   CQZ_UniqueBlock<uint8_t> chunk_;

@@ -37,6 +37,10 @@ class CPDF_ContentSyntax {
   // Called by the `BI` operator: the following bytes are an inline image's dictionary text.
   void BeginInlineImage();
 
+  // Between tokens and outside any array or dictionary: the next byte that is not white space
+  // begins an operand, an operator or a comment.
+  bool BetweenTokens() const { return state_ == State::kBetween && open_.empty(); }
+
   CPDF_OperandStack& Operands() { return operands_; }
   const CPDF_OperandStack& Operands() const { return operands_; }
 

@@ -11,17 +11,28 @@
 namespace {
 
 // Every key an ExtGState may hold, in row order. Rows below kWrittenRows are the ones written
-// and compared; the others are known and ignored when an existing dictionary is matched.
+// and compared: every part of the extended state that no operator of its own writes back (line
+// style, rendering intent, flatness and font are written as operators). The others are
+// alternatives of written rows, known and ignored when an existing dictionary is matched.
 constexpr std::array<const char*, 18> kExtGStateKeys = {
-    "BM", "SMask", "CA", "ca", "AIS", "TR", "TR2", "SA", "TK",
-    "OP", "op", "OPM", "BG", "BG2", "UCR", "UCR2", "HT", "SM"};
-constexpr int kWrittenRows = 6;
+    "BM", "SMask", "CA", "ca", "AIS", "TR", "SA",   "TK",   "OP",
+    "op", "OPM",   "BG", "UCR", "HT", "SM", "TR2", "BG2", "UCR2"};
+constexpr int kWrittenRows = 15;
 constexpr int kRowBlend = 0;
 constexpr int kRowSoftMask = 1;
 constexpr int kRowStrokeAlpha = 2;
 constexpr int kRowFillAlpha = 3;
 constexpr int kRowAlphaIsShape = 4;
 constexpr int kRowTransfer = 5;
+constexpr int kRowStrokeAdjust = 6;
+constexpr int kRowTextKnockout = 7;
+constexpr int kRowStrokeOverprint = 8;
+constexpr int kRowFillOverprint = 9;
+constexpr int kRowOverprintMode = 10;
+constexpr int kRowBlackGeneration = 11;
+constexpr int kRowUndercolorRemoval = 12;
+constexpr int kRowHalftone = 13;
+constexpr int kRowSmoothness = 14;
 
 // The row of `key`, -1 for a key that no ExtGState holds.
 int RowOf(CQZ_ByteView key) {
@@ -47,6 +58,26 @@ bool RowDiffers(int row, const CPDF_ExtParams* previous, const CPDF_ExtParams* n
       return previous->alphaIsShape != next->alphaIsShape;
     case kRowTransfer:
       return previous->transfer != next->transfer;
+    case kRowStrokeAdjust:
+      return previous->strokeAdjust != next->strokeAdjust;
+    case kRowTextKnockout:
+      return previous->textKnockout != next->textKnockout;
+    case kRowStrokeOverprint:
+      return previous->strokeOverprint != next->strokeOverprint;
+    case kRowFillOverprint:
+      // A reader takes `OP` for `op` when `op` is missing: with `OP`, `op` is written too.
+      return previous->fillOverprint != next->fillOverprint ||
+             previous->strokeOverprint != next->strokeOverprint;
+    case kRowOverprintMode:
+      return previous->overprintMode != next->overprintMode;
+    case kRowBlackGeneration:
+      return previous->blackGeneration != next->blackGeneration;
+    case kRowUndercolorRemoval:
+      return previous->undercolorRemoval != next->undercolorRemoval;
+    case kRowHalftone:
+      return previous->halftone != next->halftone;
+    case kRowSmoothness:
+      return previous->smoothness != next->smoothness;
     default:
       return false;
   }
@@ -72,6 +103,24 @@ bool ValueMatches(int row, const CPDF_Obj* value, const CPDF_ExtParams& next) {
       return ToInt(value) == next.alphaIsShape;
     case kRowTransfer:
       return SameOrEquivalent(value, next.transfer, "Identity");
+    case kRowStrokeAdjust:
+      return ToInt(value) == next.strokeAdjust;
+    case kRowTextKnockout:
+      return ToInt(value) == next.textKnockout;
+    case kRowStrokeOverprint:
+      return ToInt(value) == next.strokeOverprint;
+    case kRowFillOverprint:
+      return ToInt(value) == next.fillOverprint;
+    case kRowOverprintMode:
+      return ToInt(value) == next.overprintMode;
+    case kRowBlackGeneration:
+      return SameOrEquivalent(value, next.blackGeneration, "Default");
+    case kRowUndercolorRemoval:
+      return SameOrEquivalent(value, next.undercolorRemoval, "Default");
+    case kRowHalftone:
+      return SameOrEquivalent(value, next.halftone, "Default");
+    case kRowSmoothness:
+      return ToReal(value) == next.smoothness;
     default:
       return true;
   }
@@ -103,6 +152,15 @@ CPDF_Obj* CopyOrRefer(CPDF_Obj* obj) {
   return Duplicate(obj).release();
 }
 
+// A function-valued key whose name Default only has a meaning under its second form (TR2, BG2,
+// UCR2); none is that name.
+bool PutFunction(CPDF_DictObj* dict, CQZ_ByteView key, CQZ_ByteView secondKey, CPDF_Obj* value,
+                 CQZ_ByteView noneName, CPDF_ObjTable& table) {
+  if (!value) return dict->PutName(noneName == "Default" ? secondKey : key, noneName);
+  const bool isDefault = KindOf(value) == kPdfName && TextView(value) == "Default";
+  return dict->Put(isDefault ? secondKey : key, CopyOrRefer(value), &table);
+}
+
 // The value of a differing written row in the new dictionary.
 bool PutRow(CPDF_DictObj* dict, int row, const CPDF_ExtParams& next, CPDF_ObjTable& table) {
   switch (row) {
@@ -117,13 +175,27 @@ bool PutRow(CPDF_DictObj* dict, int row, const CPDF_ExtParams& next, CPDF_ObjTab
       return dict->PutReal("ca", next.fillAlpha);
     case kRowAlphaIsShape:
       return dict->PutBool("AIS", next.alphaIsShape != 0);
-    case kRowTransfer: {
-      if (!next.transfer) return dict->PutName("TR", "Identity");
-      // The name Default only has a meaning under TR2.
-      const bool isDefault =
-          KindOf(next.transfer) == kPdfName && TextView(next.transfer) == "Default";
-      return dict->Put(isDefault ? "TR2" : "TR", CopyOrRefer(next.transfer), &table);
-    }
+    case kRowTransfer:
+      return PutFunction(dict, "TR", "TR2", next.transfer, "Identity", table);
+    case kRowStrokeAdjust:
+      return dict->PutBool("SA", next.strokeAdjust != 0);
+    case kRowTextKnockout:
+      return dict->PutBool("TK", next.textKnockout != 0);
+    case kRowStrokeOverprint:
+      return dict->PutBool("OP", next.strokeOverprint != 0);
+    case kRowFillOverprint:
+      return dict->PutBool("op", next.fillOverprint != 0);
+    case kRowOverprintMode:
+      return dict->PutInt("OPM", next.overprintMode);
+    case kRowBlackGeneration:
+      return PutFunction(dict, "BG", "BG2", next.blackGeneration, "Default", table);
+    case kRowUndercolorRemoval:
+      return PutFunction(dict, "UCR", "UCR2", next.undercolorRemoval, "Default", table);
+    case kRowHalftone:
+      if (!next.halftone) return dict->PutName("HT", "Default");
+      return dict->Put("HT", CopyOrRefer(next.halftone), &table);
+    case kRowSmoothness:
+      return dict->PutReal("SM", next.smoothness);
     default:
       return true;
   }

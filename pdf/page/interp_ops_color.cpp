@@ -17,7 +17,32 @@ void UpdateHint(CPDF_ColorPair& pair, bool fill) {
   (fill ? pair.fillRGB : pair.strokeRGB) = ColorOf(pair, fill).RGBHint();
 }
 
+struct Device {
+  const char* name;
+  const char* defaultName;
+  ColorFamily family;
+};
+constexpr Device kDevices[] = {
+    {"DeviceGray", "DefaultGray", ColorFamily::kDeviceGray},
+    {"DeviceRGB", "DefaultRGB", ColorFamily::kDeviceRGB},
+    {"DeviceCMYK", "DefaultCMYK", ColorFamily::kDeviceCMYK},
+};
+
 }  // namespace
+
+CQZ_RetainPtr<CPDF_ColorSpace> CPDF_ContentInterpreter::DeviceSpace(ColorFamily family) {
+  CPDF_DocPageData* data = PageData();
+  if (!data) return nullptr;
+  CPDF_ColorSpaceCache& cache = data->ColorSpaces();
+  for (const Device& device : kDevices) {
+    if (device.family != family) continue;
+    if (const CPDF_Obj* substitute = FindResource("ColorSpace", device.defaultName)) {
+      if (CQZ_RetainPtr<CPDF_ColorSpace> space = cache.GetColorSpace(substitute, resources_))
+        return space;
+    }
+  }
+  return cache.GetStock(family);
+}
 
 void CPDF_ContentInterpreter::SetColorSpace(bool fill, CQZ_RetainPtr<CPDF_ColorSpace> space) {
   CPDF_ColorPair* pair = state_.states.colorPair.GetWritable();
@@ -47,22 +72,9 @@ void CPDF_ContentInterpreter::SelectColorSpace(bool fill) {
     SetColorSpace(fill, cache.GetStock(ColorFamily::kPattern));
     return;
   }
-  struct Device {
-    const char* name;
-    const char* defaultName;
-    ColorFamily family;
-  };
-  static constexpr Device kDevices[] = {
-      {"DeviceGray", "DefaultGray", ColorFamily::kDeviceGray},
-      {"DeviceRGB", "DefaultRGB", ColorFamily::kDeviceRGB},
-      {"DeviceCMYK", "DefaultCMYK", ColorFamily::kDeviceCMYK},
-  };
   for (const Device& device : kDevices) {
     if (name != device.name) continue;
-    CQZ_RetainPtr<CPDF_ColorSpace> space;
-    if (const CPDF_Obj* substitute = FindResource("ColorSpace", device.defaultName))
-      space = cache.GetColorSpace(substitute, resources_);
-    SetColorSpace(fill, space ? std::move(space) : cache.GetStock(device.family));
+    SetColorSpace(fill, DeviceSpace(device.family));
     return;
   }
   const CPDF_Obj* resource = FindResource("ColorSpace", name);
@@ -135,56 +147,38 @@ void CPDF_ContentInterpreter::HandleStrokeValuesN() {
     SetNumberColor(false, 0, OperandCount());
 }
 
-namespace {
-
-CQZ_RetainPtr<CPDF_ColorSpace> Stock(CPDF_DocPageData* data, ColorFamily family) {
-  return data ? data->ColorSpaces().GetStock(family) : nullptr;
-}
-
-}  // namespace
-
+// As readers do, the value operators' device space is the one a Default space stands in for.
 void CPDF_ContentInterpreter::HandleFillGray() {
   const float gray = FloatNumber(0);
-  SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
+  SetColorValues(true, DeviceSpace(ColorFamily::kDeviceGray), &gray, 1);
 }
 
 void CPDF_ContentInterpreter::HandleStrokeGray() {
   const float gray = FloatNumber(0);
-  SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceGray), &gray, 1);
+  SetColorValues(false, DeviceSpace(ColorFamily::kDeviceGray), &gray, 1);
 }
 
+// An operator with the wrong operand count is passed over, as readers do; the content goes on.
 void CPDF_ContentInterpreter::HandleFillRGB() {
-  if (OperandCount() != 3) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 3) return;
   const float rgb[3] = {FloatNumber(2), FloatNumber(1), FloatNumber(0)};
-  SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
+  SetColorValues(true, DeviceSpace(ColorFamily::kDeviceRGB), rgb, 3);
 }
 
 void CPDF_ContentInterpreter::HandleStrokeRGB() {
-  if (OperandCount() != 3) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 3) return;
   const float rgb[3] = {FloatNumber(2), FloatNumber(1), FloatNumber(0)};
-  SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceRGB), rgb, 3);
+  SetColorValues(false, DeviceSpace(ColorFamily::kDeviceRGB), rgb, 3);
 }
 
 void CPDF_ContentInterpreter::HandleFillCMYK() {
-  if (OperandCount() != 4) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 4) return;
   const float cmyk[4] = {FloatNumber(3), FloatNumber(2), FloatNumber(1), FloatNumber(0)};
-  SetColorValues(true, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
+  SetColorValues(true, DeviceSpace(ColorFamily::kDeviceCMYK), cmyk, 4);
 }
 
 void CPDF_ContentInterpreter::HandleStrokeCMYK() {
-  if (OperandCount() != 4) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 4) return;
   const float cmyk[4] = {FloatNumber(3), FloatNumber(2), FloatNumber(1), FloatNumber(0)};
-  SetColorValues(false, Stock(PageData(), ColorFamily::kDeviceCMYK), cmyk, 4);
+  SetColorValues(false, DeviceSpace(ColorFamily::kDeviceCMYK), cmyk, 4);
 }

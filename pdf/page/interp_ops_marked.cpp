@@ -39,6 +39,7 @@ CPDF_MarkEntry CPDF_ContentInterpreter::PropertyEntry() {
 
 void CPDF_ContentInterpreter::BeginSequence(CPDF_MarkEntry entry) {
   if (marks_.Count() >= kMaxMarkDepth) {
+    NoteCut();
     ++markOverflow_;
     return;
   }

@@ -35,20 +35,15 @@ void CPDF_ContentInterpreter::ClosePath() {
   }
 }
 
+// An operator with the wrong operand count is passed over, as readers do; the content goes on.
 void CPDF_ContentInterpreter::HandleMoveTo() {
-  if (OperandCount() != 2) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 2) return;
   if (TextOnly()) return;
   MoveTo(FloatNumber(1), FloatNumber(0));
 }
 
 void CPDF_ContentInterpreter::HandleLineTo() {
-  if (OperandCount() != 2) {
-    stop_ = true;
-    return;
-  }
+  if (OperandCount() != 2) return;
   if (TextOnly()) return;
   AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointLine);
 }

@@ -6,6 +6,7 @@
 
 void CPDF_ContentInterpreter::HandleSave() {
   if (static_cast<int32_t>(saved_.size()) >= kMaxSavedStates) {
+    NoteCut();
     ++savedOverflow_;
     return;
   }

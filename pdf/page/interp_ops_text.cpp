@@ -46,7 +46,10 @@ void CPDF_ContentInterpreter::SettleTextClips() {
   const CPDF_ClipData* clip = state_.states.clipData.Get();
   const size_t existing = clip ? static_cast<size_t>(clip->TextCount()) : 0;
   // The group and its separator must stay below the limit.
-  if (existing + group.size() + 1 >= static_cast<size_t>(kMaxTextClipEntries)) return;
+  if (existing + group.size() + 1 >= static_cast<size_t>(kMaxTextClipEntries)) {
+    NoteCut();
+    return;
+  }
   if (CPDF_ClipData* writable = state_.states.clipData.GetWritable())
     writable->AppendTextGroup(std::move(group));
 }

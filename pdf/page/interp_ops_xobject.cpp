@@ -87,6 +87,8 @@ void CPDF_ContentInterpreter::DrawFormAsObject(CPDF_StreamObj* form) {
     std::unique_ptr<CPDF_ContentLoader> loader =
         CPDF_ContentLoader::ForForm(content.get(), &parent, nullptr, options_, level, budget_);
     if (loader) loader->Continue(nullptr);
+  } else {
+    NoteCut();
   }
   content->SetParseState(kParsed);
   if (content->HasBlend() && host_) host_->SetHasBlend();
@@ -98,7 +100,10 @@ void CPDF_ContentInterpreter::DrawFormAsObject(CPDF_StreamObj* form) {
 
 void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
   const int32_t level = level_ + 1;
-  if (level > kMaxContentLevel || (budget_ && budget_->formParsesLeft <= 0)) return;
+  if (level > kMaxContentLevel || (budget_ && budget_->formParsesLeft <= 0)) {
+    NoteCut();
+    return;
+  }
   if (budget_) --budget_->formParsesLeft;
   const CPDF_DictObj* dict = form->Dict();
   const CPDF_Matrix formMatrix = MatrixAt(dict, "Matrix");

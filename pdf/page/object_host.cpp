@@ -12,6 +12,7 @@ void CPDF_ObjectHost::ClearObjects() {
   objects_.Clear();
   textKnockout_.reset();
   parseState_ = kParseNone;
+  parseCut_ = false;
 }
 
 CQZ_BoxF CPDF_ObjectHost::UnionBox() const {

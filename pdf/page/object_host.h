@@ -81,6 +81,11 @@ class CPDF_ObjectHost : public CQZ_Object {
 
   int32_t ParseState() const { return parseState_; }
   void SetParseState(int32_t state) { parseState_ = state; }
+  // Whether the parse left content out: it stopped early, or dropped something at a limit (in
+  // the host's content or in a form it draws). Objects written back from a cut parse would
+  // lose that content.
+  bool ParseCut() const { return parseCut_; }
+  void MarkParseCut() { parseCut_ = true; }
 
   // The object list, in paint order.
   int32_t CountObjects() const { return objects_.Count(); }
@@ -145,6 +150,7 @@ class CPDF_ObjectHost : public CQZ_Object {
   CPDF_ObjectList objects_;
   bool blend_ = false;
   int32_t parseState_ = kParseNone;
+  bool parseCut_ = false;
   std::unique_ptr<CPDF_TextKnockoutMap> textKnockout_;
   std::unique_ptr<CPDF_ContentLoader, CPDF_ContentLoaderDeleter> loader_;
   std::unique_ptr<CPDF_ResourceNamer, CPDF_ResourceNamerDeleter> namer_;

@@ -50,10 +50,12 @@ TEST(ContentInterpreter, ObjectsMade) {
         "0 0 m 1 1 l B 0 0 m 1 1 l B* 0 0 m 1 1 l b 0 0 m 1 1 l b*"},
        "P P P P P P P P P"},
       {"RG with three operands is accepted", {"1 0 0 RG 0 0 m 1 1 l S"}, "P"},
-      {"RG with two operands ends the parse, later streams included",
-       {"0 0 m 1 1 l S 0 0 RG 0 0 m 1 1 l S", "0 0 m 1 1 l S"}, "P"},
-      {"m with three operands ends the parse", {"0 0 m 1 1 l S 1 2 3 m 0 0 m 1 1 l S"}, "P"},
-      {"k with three operands ends the parse", {"0 0 0 k 0 0 m 1 1 l S"}, ""},
+      {"RG with two operands is passed over, later streams included",
+       {"0 0 m 1 1 l S 0 0 RG 0 0 m 1 1 l S", "0 0 m 1 1 l S"}, "P P P"},
+      {"rg with four operands is passed over",
+       {"0.5 0 0 1 rg 0 0 m 1 1 l f", "BT /F1 12 Tf (AB) Tj ET"}, "P T"},
+      {"m with three operands is passed over", {"0 0 m 1 1 l S 1 2 3 m 0 0 m 1 1 l S"}, "P P"},
+      {"k with three operands is passed over", {"0 0 0 k 0 0 m 1 1 l S"}, "P"},
       {"an unknown keyword of four bytes drops its operands",
        {"BX 5 5 Tjxy 0 0 m 1 1 l S EX"}, "P"},
       {"operands carry over to the next stream", {"10 20", "m 30 40 l S"}, "P"},
@@ -702,6 +704,8 @@ const char kShadingAndSpaces[] =
     "<< /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
     "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
     "/ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [0.95 1 1.09] >>] >> >>";
+const char kDefaultGray[] =
+    "<< /ColorSpace << /DefaultGray [/CalGray << /WhitePoint [0.95 1 1.09] >>] >> >>";
 
 TEST(ContentInterpreter, ShadingKeepsItsClip) {
   ContentPage page({"10 10 50 50 re W n /Sh0 sh /Nope sh"}, kShadingAndSpaces);
@@ -719,15 +723,20 @@ TEST(ContentInterpreter, FillColourSpaces) {
     const char* content;
     ColorFamily family;
     float first;
+    const char* resources = kShadingAndSpaces;
   };
   const Case cases[] = {
       {"a missing space leaves the colour", "0.5 g /Nope cs", ColorFamily::kDeviceGray, 0.5f},
       {"DeviceRGB takes DefaultRGB", "/DeviceRGB cs", ColorFamily::kCalRGB, 0},
       {"sc sets the values", "/DeviceGray cs 0.25 sc", ColorFamily::kDeviceGray, 0.25f},
-      {"too few values change nothing", "0.1 0.2 0.3 rg 0.9 sc", ColorFamily::kDeviceRGB, 0.1f},
+      {"too few values change nothing", "0.1 0.2 0.3 rg 0.9 sc", ColorFamily::kCalRGB, 0.1f},
+      {"rg takes DefaultRGB too, as readers do", "0.1 0.2 0.3 rg", ColorFamily::kCalRGB, 0.1f},
+      {"g keeps DeviceGray without DefaultGray", "0.4 g", ColorFamily::kDeviceGray, 0.4f},
+      {"g takes DefaultGray", "0.4 g", ColorFamily::kCalGray, 0.4f, kDefaultGray},
+      {"the initial gray takes DefaultGray", "", ColorFamily::kCalGray, 0, kDefaultGray},
   };
   for (const Case& c : cases) {
-    ContentPage page({std::string(c.content) + " 0 0 m 10 10 l f"}, kShadingAndSpaces);
+    ContentPage page({std::string(c.content) + " 0 0 m 10 10 l f"}, c.resources);
     const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
     ASSERT_EQ(objects.size(), 1u) << c.name;
     const CPDF_ColorValue& fill = objects[0]->colorPair->fill;
@@ -739,3 +748,44 @@ TEST(ContentInterpreter, FillColourSpaces) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
+
+TEST(ContentInterpreter, ParseCutAtLimits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> contents;
+    bool cut;
+  };
+  const std::string self = "<< /XObject << /X 20 0 R >> >>";
+  const std::vector<std::pair<int, std::string>> forms = {
+      {20, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject "
+                      "<< /X 20 0 R >> >>",
+                      "0 0 m 1 1 l S /X Do")}};
+  const Case cases[] = {
+      {"content read to its end", {"0 0 m 1 1 l S", "BT /F1 12 Tf (A) Tj ET"}, false},
+      {"an operator passed over", {"0.5 0 0 1 rg 0 0 m 1 1 l f"}, false},
+      {"saved states past the limit", {Repeated("q ", 4097) + "0 0 m 1 1 l S"}, true},
+      {"sequences nested past the limit", {Repeated("/P BMC ", 257) + "0 0 m 1 1 l S"}, true},
+      {"clip paths past the limit",
+       {Repeated("0 0 m 9 0 l 0 9 l h W n ", 1025) + "0 0 m 1 1 l S"}, true},
+  };
+  for (const Case& c : cases) {
+    ContentPage page(c.contents, kFontResources);
+    EXPECT_EQ(page.Parse().ParseCut(), c.cut) << c.name;
+  }
+  ContentPage recursive({"/X Do"}, self, forms);
+  EXPECT_TRUE(recursive.Parse().ParseCut()) << "a form that draws itself";
+  ContentPage once({"/X Do"}, "<< /XObject << /X 21 0 R >> >>",
+                   {{21, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10]",
+                                    "0 0 m 1 1 l S")}});
+  EXPECT_FALSE(once.Parse().ParseCut()) << "a form drawn once";
+}

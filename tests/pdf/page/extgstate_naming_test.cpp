@@ -47,14 +47,52 @@ TEST(ExtGStateNaming, MatchOrBuild) {
   };
   const Change none = [](CPDF_ObjTable&, CPDF_ExtParams&) {};
   const Case cases[] = {
-      {"only unwritten rows differ", "", false, none,
+      {"only rows written as operators differ", "", false, none,
        [](CPDF_ObjTable&, CPDF_ExtParams& p) {
-         p.fillOverprint = 1;
+         p.renderingIntent = kIntentPerceptual;
          p.flatness = 0.5f;
        },
        "", nullptr},
-      {"ignored key does not prevent a match", "<< /GS1 << /CA 0.5 /OP true >> >>", false, none,
-       [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "GS1", nullptr},
+      {"an alternative key does not prevent a match", "<< /GS1 << /CA 0.5 /BG2 /Default >> >>",
+       false, none, [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "GS1",
+       nullptr},
+      {"an overprint key held must agree", "<< /GS1 << /CA 0.5 /OP true >> >>", false, none,
+       [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "QZE1", "CA=0.5"},
+      {"overprint, its mode and stroke adjustment", "", false, none,
+       [](CPDF_ObjTable&, CPDF_ExtParams& p) {
+         p.strokeOverprint = 1;
+         p.fillOverprint = 1;
+         p.overprintMode = 1;
+         p.strokeAdjust = 1;
+       },
+       "QZE1", "SA=true OP=true op=true OPM=1"},
+      {"stroke overprint alone writes the fill's, which a reader would take from it", "", false,
+       none, [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeOverprint = 1; }, "QZE1",
+       "OP=true op=false"},
+      {"fill overprint alone", "", false, none,
+       [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.fillOverprint = 1; }, "QZE1", "op=true"},
+      {"an existing dictionary of the overprint", "<< /GS1 << /OP true /op true /OPM 1 >> >>",
+       false, none,
+       [](CPDF_ObjTable&, CPDF_ExtParams& p) {
+         p.strokeOverprint = 1;
+         p.fillOverprint = 1;
+         p.overprintMode = 1;
+       },
+       "GS1", nullptr},
+      {"text knockout, smoothness and device functions", "", false, none,
+       [](CPDF_ObjTable& t, CPDF_ExtParams& p) {
+         p.textKnockout = 1;
+         p.smoothness = 0.25f;
+         p.blackGeneration = t.ObjectAt(6);
+         p.undercolorRemoval = t.ObjectAt(6);
+       },
+       "QZE1", "TK=true BG=R6 UCR=R6 SM=0.25"},
+      {"device functions back to their defaults", "", false,
+       [](CPDF_ObjTable& t, CPDF_ExtParams& p) {
+         p.blackGeneration = t.ObjectAt(6);
+         p.halftone = t.ObjectAt(6);
+       },
+       none, "QZE1", "BG2=Default HT=Default"},
       {"unknown key prevents a match", "<< /GS1 << /CA 0.5 /OP true /LW 2 >> >>", false, none,
        [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "QZE1", "CA=0.5"},
       {"other value", "<< /GS1 << /CA 0.4 >> >>", false, none,
@@ -66,7 +104,7 @@ TEST(ExtGStateNaming, MatchOrBuild) {
        },
        "QZE1", "CA=0.5 ca=0.5"},
       {"type skipped, unchanged written key compared",
-       "<< /GS0 << /BM /Multiply /CA 0.3 >> /GS1 << /Type /ExtGState /SA true /BM /Multiply /CA 1 >> >>",
+       "<< /GS0 << /BM /Multiply /CA 0.3 >> /GS1 << /Type /ExtGState /SA false /BM /Multiply /CA 1 >> >>",
        false, none,
        [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.blendName = "Multiply"; }, "GS1", nullptr},
       {"soft mask equivalent to a listed one", "<< /GS1 << /SMask << /S /Luminosity /G 8 0 R >> >> >>",
@@ -82,7 +120,8 @@ TEST(ExtGStateNaming, MatchOrBuild) {
        [&](CPDF_ObjTable&, CPDF_ExtParams& p) { p.transfer = defaultName.get(); }, "QZE1",
        "TR2=Default"},
       {"no previous record", "", true, none, none, "QZE1",
-       "BM=Normal SMask=None CA=1 ca=1 AIS=false TR=Identity"},
+       "BM=Normal SMask=None CA=1 ca=1 AIS=false TR=Identity SA=false TK=false OP=false op=false "
+       "OPM=0 BG2=Default UCR2=Default HT=Default SM=0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

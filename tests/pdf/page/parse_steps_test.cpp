@@ -40,7 +40,7 @@ TEST(ParseStepsTest, PausesBetweenStreamsOnly) {
       {"one stream needs no pause", {std::string(kPath) + " " + kPath}, {2}, 0},
       {"an empty stream is a step of its own", {kPath, "", kPath}, {1, 1, 2}, 2},
       {"operands wait across a pause", {"10 20", "m 30 40 l S"}, {0, 1}, 1},
-      {"a stop ends the parse without asking", {"0 0 m 1 1 l S 1 m", kPath}, {1}, 0},
+      {"an operator passed over stops nothing", {"0 0 m 1 1 l S 1 m", kPath}, {1, 2}, 1},
   };
   for (const Case& c : cases) {
     ContentPage page(c.contents, "");
