@@ -129,8 +129,10 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
   const CPDF_TextParams& text = *object.textParams.Get();
   const CPDF_TextParams* last = lastText_.Get();
   if (text.font &&
-      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize))
-    WriteFont(out, *text.font, text.fontSize);
+      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize ||
+       !(last->missingFontName == text.missingFontName) ||
+       !(last->unloadedFontName == text.unloadedFontName)))
+    WriteFontSelection(out, text);
   if (!last || last->charSpace != text.charSpace) {
     AppendNumber(out, text.charSpace);
     out.Append(" Tc ");
@@ -157,11 +159,40 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
     heldLinear_ = {matrix[0], matrix[1], matrix[2], matrix[3]};
     atLineStart_ = true;
   }
-  if (!clipMode && (!last || last->renderMode != text.renderMode)) {
-    out.AppendInt(text.renderMode >= 4 ? text.renderMode - 4 : text.renderMode);
+  const int32_t mode = WrittenMode(text);
+  if (!clipMode && (!last || modeInForce_ != mode)) {
+    out.AppendInt(mode);
     out.Append(" Tr ");
+    modeInForce_ = mode;
   }
   lastText_ = object.textParams;
+}
+
+int32_t CPDF_ContentWriter::WrittenMode(const CPDF_TextParams& text) {
+  const int32_t mode = text.renderMode;
+  if (text.font && text.font->IsType3()) return mode;
+  return mode >= 4 ? mode - 4 : mode;
+}
+
+bool CPDF_ContentWriter::KeepsHorzScale(const CPDF_TextParams& text) {
+  return text.font && text.font->IsVertical() && text.horzScalePercent != 100;
+}
+
+void CPDF_ContentWriter::WriteFontSelection(CQZ_GrowBuf& out, const CPDF_TextParams& text) {
+  const auto named = [&out, &text](const CQZ_ByteStr& name) {
+    out.AppendByte('/');
+    AppendEncodedName(out, name);
+    out.AppendByte(' ');
+    AppendNumber(out, text.fontSize);
+    out.Append(" Tf ");
+  };
+  // No resource is made for a name that names nothing: a reader shows what it showed.
+  if (!text.missingFontName.IsEmpty()) {
+    named(text.missingFontName);
+  } else if (text.font) {
+    WriteFont(out, *text.font, text.fontSize);
+  }
+  if (!text.unloadedFontName.IsEmpty()) named(text.unloadedFontName);
 }
 
 bool CPDF_ContentWriter::WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size) {
