@@ -1,7 +1,8 @@
 // Parses arbitrary bytes as the content of a page with a small fixed set of resources, writes
 // the page objects back as content and parses that again: the second parse must give the
 // objects of the first. Compared: the kind of every object in order; text codes, kerning
-// markers, font and rendering mode; path point counts, fill rule and stroke; colour families
+// markers, code lengths, font (with the names of a `Tf` that gave none) and rendering mode;
+// path point counts, fill rule and stroke; colour families
 // and component counts; mark-stack depth and tags, and the CTM and font in force where a
 // sequence with a replacement text ended; the page-space box, alone and cut by the
 // clip's box, within a tolerance, since boxes are floats and a clipping text's position comes
@@ -59,7 +60,9 @@ std::string BuildFile() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources 5 0 R >>";
   objects[4] = FuzzStreamObject("", "");
   objects[5] =
-      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R >> "
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R "
+      "/V 13 0 R /C 14 0 R /Bad << /Type /Font /Subtype /Type0 /BaseFont /Bad "
+      "/Encoding /Identity-H /DescendantFonts [ null ] >> >> "
       "/XObject << /Im0 7 0 R /Fm0 8 0 R >> "
       "/ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FFFFFF>] /CS1 [/Pattern /DeviceRGB] >> "
       "/Pattern << /P0 << /PatternType 2 /Shading 9 0 R >> /P1 10 0 R >> "
@@ -85,6 +88,18 @@ std::string BuildFile() {
       "/Resources << >>",
       "0 0 5 5 re f");
   objects[11] = FuzzStreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
+  // Vertical writing, and a CMap whose codespace leaves most byte pairs out.
+  objects[12] = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /G /DW 1000 >>";
+  objects[13] =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /G /Encoding /Identity-V "
+      "/DescendantFonts [12 0 R] >>";
+  objects[14] =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /G /Encoding 15 0 R /DescendantFonts [12 0 R] >>";
+  objects[15] = FuzzStreamObject(
+      "/Type /CMap",
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "2 begincodespacerange\n<20> <7F>\n<8140> <9FFC>\nendcodespacerange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end");
 
   return FuzzPdfFile(objects);
 }
@@ -105,9 +120,12 @@ struct Shape {
   std::vector<uint32_t> codes;  // kerning markers included
   // A text's origin in user space and in page space.
   double userX = 0, userY = 0, pageX = 0, pageY = 0;
-  // The font by type and name.
+  // The font by type and name, and the names of a `Tf` that gave no font of its own.
   int fontType = 0;
   std::string font;
+  std::string unresolvedFonts;
+  // Bytes per code where they differ from the font's encoding.
+  std::vector<int> codeBytes;
   int renderMode = -1;
   // An object whose matrix is (nearly) singular draws nothing, and a text object's origin then
   // cannot be written as an offset in its own text space: its box is not compared.
@@ -158,7 +176,10 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
   s.box = obj.Box();
   if (obj.Kind() == PageObjectKind::kText) {
     const auto& text = static_cast<const CPDF_TextObject&>(obj);
-    for (int32_t i = 0; i < text.CountItems(); ++i) s.codes.push_back(text.CodeAt(i));
+    for (int32_t i = 0; i < text.CountItems(); ++i) {
+      s.codes.push_back(text.CodeAt(i));
+      if (text.HasCodeBytes()) s.codeBytes.push_back(text.CodeBytesAt(i));
+    }
     s.userX = text.UserOriginX();
     s.userY = text.UserOriginY();
     s.pageX = text.OriginX();
@@ -168,6 +189,10 @@ Shape ShapeOf(const CPDF_PageObject& obj) {
         s.fontType = static_cast<int>(font->Type());
         s.font = FontName(*font);
       }
+      const auto bytes = [](const CQZ_ByteStr& name) {
+        return std::string(name.Data(), static_cast<size_t>(name.GetLength()));
+      };
+      s.unresolvedFonts = bytes(params->missingFontName) + "/" + bytes(params->unloadedFontName);
       const double* m = params->matrix;
       s.singular = Singular(m[0], m[1], m[2], m[3]);
       // Modes that clip are written as their painting mode and a clip.
@@ -302,6 +327,8 @@ bool HasOverlongNumber(const std::string& written) {
 const char* Difference(const Shape& a, const Shape& b, bool exact) {
   if (a.kind != b.kind) return "kind";
   if (a.codes != b.codes) return "text codes";
+  if (a.codeBytes != b.codeBytes) return "code bytes";
+  if (a.unresolvedFonts != b.unresolvedFonts) return "unresolved font";
   if (a.fontType != b.fontType ||
       (a.font != b.font && a.font != "*" && b.font != "*"))
     return "font";

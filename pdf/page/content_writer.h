@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/byte_string.h"
 #include "base/geometry/affine.h"
 #include "base/grow_buf.h"
 #include "pdf/page/cow_ref.h"
@@ -74,9 +75,10 @@ class CPDF_ContentWriter {
   void WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool clipMode);
   // "/name size Tf"; false, with nothing written, when the font cannot be named.
   bool WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size);
-  // The record's font as the source selected it: a missing resource by its name, and a font
-  // that did not load by its name after the font that stays.
-  void WriteFontSelection(CQZ_GrowBuf& out, const CPDF_TextParams& text);
+  // A font as the source selected it: a missing resource by its name, and a font that did
+  // not load by its name after the font that stays. False when nothing was written.
+  bool WriteFontSelection(CQZ_GrowBuf& out, const CPDF_Font& font, double size,
+                          const CQZ_ByteStr& missingName, const CQZ_ByteStr& unloadedName);
   // The `Tr` operand for the record: clipping modes are written as their painting mode with
   // the clip apart, except for Type 3 glyphs, which make no clip.
   static int32_t WrittenMode(const CPDF_TextParams& text);

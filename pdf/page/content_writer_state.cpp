@@ -132,7 +132,8 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
       (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize ||
        !(last->missingFontName == text.missingFontName) ||
        !(last->unloadedFontName == text.unloadedFontName)))
-    WriteFontSelection(out, text);
+    WriteFontSelection(out, *text.font, text.fontSize, text.missingFontName,
+                       text.unloadedFontName);
   if (!last || last->charSpace != text.charSpace) {
     AppendNumber(out, text.charSpace);
     out.Append(" Tc ");
@@ -178,21 +179,25 @@ bool CPDF_ContentWriter::KeepsHorzScale(const CPDF_TextParams& text) {
   return text.font && text.font->IsVertical() && text.horzScalePercent != 100;
 }
 
-void CPDF_ContentWriter::WriteFontSelection(CQZ_GrowBuf& out, const CPDF_TextParams& text) {
-  const auto named = [&out, &text](const CQZ_ByteStr& name) {
+bool CPDF_ContentWriter::WriteFontSelection(CQZ_GrowBuf& out, const CPDF_Font& font,
+                                            double size, const CQZ_ByteStr& missingName,
+                                            const CQZ_ByteStr& unloadedName) {
+  const auto named = [&out, size](const CQZ_ByteStr& name) {
     out.AppendByte('/');
     AppendEncodedName(out, name);
     out.AppendByte(' ');
-    AppendNumber(out, text.fontSize);
+    AppendNumber(out, size);
     out.Append(" Tf ");
   };
   // No resource is made for a name that names nothing: a reader shows what it showed.
-  if (!text.missingFontName.IsEmpty()) {
-    named(text.missingFontName);
-  } else if (text.font) {
-    WriteFont(out, *text.font, text.fontSize);
+  bool written = true;
+  if (!missingName.IsEmpty()) {
+    named(missingName);
+  } else {
+    written = WriteFont(out, font, size);
   }
-  if (!text.unloadedFontName.IsEmpty()) named(text.unloadedFontName);
+  if (!unloadedName.IsEmpty()) named(unloadedName);
+  return written || !unloadedName.IsEmpty();
 }
 
 bool CPDF_ContentWriter::WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size) {
@@ -262,7 +267,9 @@ bool CPDF_ContentWriter::InEndState(const CPDF_MarkEnd& end) const {
   }
   if (!end.font) return true;
   const CPDF_TextParams* text = lastText_.Get();
-  return text && text->font.Get() == end.font.Get() && text->fontSize == end.fontSize;
+  return text && text->font.Get() == end.font.Get() && text->fontSize == end.fontSize &&
+         text->missingFontName == end.missingFontName &&
+         text->unloadedFontName == end.unloadedFontName;
 }
 
 void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& marks) {
@@ -292,7 +299,10 @@ void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& mark
     }
     // A reader may take up a font change only when it next shows text or restores a state;
     // the empty pair puts the font in force before the sequence ends.
-    if (end->font && WriteFont(out, *end->font, end->fontSize)) out.Append("q Q ");
+    if (end->font &&
+        WriteFontSelection(out, *end->font, end->fontSize, end->missingFontName,
+                           end->unloadedFontName))
+      out.Append("q Q ");
     out.Append("EMC Q\n");
   }
   openMarks_ = common;

@@ -637,6 +637,11 @@ TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
       {"a missing font is selected by its name, not by a new resource",
        "BT /Nope 12 Tf 10 50 Td (A) Tj /Bad 12 Tf (B) Tj ET",
        open + "/Nope 12 Tf 10 50 TD[(A)]TJ\n/Nope 12 Tf /Bad 12 Tf [(B)]TJ\nET\nQ\n"},
+      {"a replacement text that ends under a missing font closes under its name",
+       "BT /Nope 9 Tf ET /Span <</ActualText (x)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
+       "EMC",
+       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(X)]TJ\nET\nQ\nq\n/Nope 9 Tf q Q EMC Q\n"},
       {"codes outside the codespace keep their bytes",
        "BT /C 12 Tf 10 50 Td <0041814181428143> Tj <8141 81> Tj ET",
        open + "/C 12 Tf 10 50 TD[(" + std::string("\0A\x81" "A\x81" "B\x81" "C", 8) +
