@@ -627,6 +627,10 @@ TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
        "BT /V 10 Tf 50 Tz 100 180 Td <00010002> Tj /F1 10 Tf (A) Tj ET",
        open + "/V 10 Tf 50 Tz 100 180 TD[(" + std::string("\0\1\0\2", 4) +
            ")]TJ\n/F1 10 Tf 100 Tz 0.5 0 0 1 100 160 Tm[(A)]TJ\nET\nQ\n"},
+      {"vertical text under a CTM and a rotated text matrix",
+       "q 0.5 0 0 0.5 10 10 cm BT /V 10 Tf 80.5 Tz 0 1 -1 0 100 50 Tm <00010002> Tj ET Q",
+       "q\n0.5 0 0 0.5 10 10 cm\nBT\n" + kGray + "/V 10 Tf 80.5 Tz 0 1 -1 0 100 50 Tm[(" +
+           std::string("\0\1\0\2", 4) + ")]TJ\nET\nQ\n"},
       {"a font that does not load is selected by its name after the font that stays",
        "BT /F1 12 Tf 10 50 Td (A) Tj /Bad 12 Tf (B) Tj 0 -14 Td (C) Tj /F1 12 Tf (D) Tj ET",
        open + "/F1 12 Tf 10 50 TD[(A)]TJ\n/F1 12 Tf /Bad 12 Tf [(B)]TJ\n0 -14 TD[(C)]TJ\n"
