@@ -110,6 +110,8 @@ void CPDF_ContentWriter::WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_Clip
   if (data->TextCount() == 0) return;
   BeginTextBlock(out);
   out.Append("7 Tr ");
+  // Outside text blocks no `Tz` is written: the scaling in force is 100.
+  scaleInForce_ = 100;
   bool open = true;
   for (int i = 0; i < data->TextCount(); ++i) {
     const CPDF_TextObject* text = data->TextAt(i);
@@ -124,6 +126,11 @@ void CPDF_ContentWriter::WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_Clip
     }
     out.Append("ET\n");
     open = false;
+  }
+  // The clip's "q" stays open around the objects it cuts, which expect the scaling at 100.
+  if (scaleInForce_ != 100) {
+    out.Append("100 Tz ");
+    scaleInForce_ = 100;
   }
   if (open) out.Append("ET\n");
   if (CPDF_TextParams* remembered = lastText_.GetWritable()) remembered->renderMode = 7;

@@ -85,6 +85,9 @@ class CPDF_ContentWriter {
   // Vertical text keeps its horizontal scaling as `Tz`, since a reader offsets vertical glyphs
   // from their origin outside it; other text has it in its matrix.
   static bool KeepsHorzScale(const CPDF_TextParams& text);
+  // The matrix clipping text is written with, in page space: the text rendering matrix, for
+  // vertical text with its scaling left to `Tz`.
+  static CQZ_Affine ClipTextMatrix(const CPDF_TextParams& text);
   void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
   // Opens the sequences of the object that are not open yet.
   void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
@@ -148,7 +151,8 @@ class CPDF_ContentWriter {
   std::array<double, 4> heldLinear_ = {1, 0, 0, 1};
   // The `Tr` operand a reader has in force; -1 when not known (after a "Q").
   int32_t modeInForce_ = 0;
-  // The `Tz` operand a reader has in force in the open text block (100 where it opened).
+  // The `Tz` operand a reader has in force in the open text block or clip text (100 where
+  // either begins).
   double scaleInForce_ = 100;
   // Whether a reader's text position is still at its line start: no text shown since.
   bool atLineStart_ = true;

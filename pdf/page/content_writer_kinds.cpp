@@ -92,18 +92,18 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   const CPDF_TextParams defaults;
   const CPDF_TextParams& params = text.textParams ? *text.textParams.Get() : defaults;
   const CPDF_TextFlow* continued = nullptr;
+  const double scale = KeepsHorzScale(params) ? params.horzScalePercent : 100;
+  if (scale != scaleInForce_) {
+    AppendNumber(out, scale);
+    out.Append(" Tz ");
+    scaleInForce_ = scale;
+  }
   if (clipMode) {
     double x = text.OriginX();
     double y = text.OriginY();
-    params.TextMatrix(0, 0).Inverse().TransformPoint(x, y);
+    ClipTextMatrix(params).Inverse().TransformPoint(x, y);
     WriteTextOffset(out, x, y);
   } else {
-    const double scale = KeepsHorzScale(params) ? params.horzScalePercent : 100;
-    if (scale != scaleInForce_) {
-      AppendNumber(out, scale);
-      out.Append(" Tz ");
-      scaleInForce_ = scale;
-    }
     const CPDF_TextFlow* flow = text.Flow();
     if (WriteUserPosition(out, params, text, flow)) continued = flow;
     endKnown_ = flow != nullptr;

@@ -147,17 +147,17 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
   // position, and only when a reader's matrix differs from it: a font change must not break
   // the chain of offsets that the source's positions were added up from.
   if (clipMode) {
-    const double* matrix = text.matrix;
-    AppendNumberSp(out, matrix[0]);
-    AppendNumberSp(out, matrix[2]);
-    AppendNumberSp(out, matrix[1]);
-    AppendNumber(out, matrix[3]);
+    const CQZ_Affine matrix = ClipTextMatrix(text);
+    AppendNumberSp(out, matrix.a);
+    AppendNumberSp(out, matrix.b);
+    AppendNumberSp(out, matrix.c);
+    AppendNumber(out, matrix.d);
     out.Append(" 0 0 Tm ");
     lastTextX_ = 0;
     lastTextY_ = 0;
     tmX_ = 0;
     tmY_ = 0;
-    heldLinear_ = {matrix[0], matrix[1], matrix[2], matrix[3]};
+    heldLinear_ = {matrix.a, matrix.c, matrix.b, matrix.d};
     atLineStart_ = true;
   }
   const int32_t mode = WrittenMode(text);
@@ -177,6 +177,14 @@ int32_t CPDF_ContentWriter::WrittenMode(const CPDF_TextParams& text) {
 
 bool CPDF_ContentWriter::KeepsHorzScale(const CPDF_TextParams& text) {
   return text.font && text.font->IsVertical() && text.horzScalePercent != 100;
+}
+
+CQZ_Affine CPDF_ContentWriter::ClipTextMatrix(const CPDF_TextParams& text) {
+  if (!KeepsHorzScale(text)) return text.TextMatrix(0, 0);
+  const double* line = text.lineMatrix;
+  CQZ_Affine matrix(line[0], line[2], line[1], line[3], 0, 0);
+  matrix.Concat(CQZ_Affine(text.ctm.a, text.ctm.b, text.ctm.c, text.ctm.d, 0, 0));
+  return matrix;
 }
 
 bool CPDF_ContentWriter::WriteFontSelection(CQZ_GrowBuf& out, const CPDF_Font& font,

@@ -559,6 +559,28 @@ std::string DescribeSelections(const CPDF_ObjectHost& host) {
       text += line;
       continue;
     }
+    // Clipping text comes back through its matrix's inverse: near, not to the last bit.
+    if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+      for (int i = 0; i < clip->TextCount(); ++i) {
+        const CPDF_TextObject* t = clip->TextAt(i);
+        if (!t || !t->textParams) continue;
+        const double* m = t->textParams->matrix;
+        std::snprintf(line, sizeof(line), "clip at %.9g %.9g matrix %.9g %.9g %.9g %.9g\n",
+                      t->OriginX(), t->OriginY(), m[0], m[1], m[2], m[3]);
+        text += line;
+      }
+    }
+    // Clipping text comes back through its matrix's inverse: near, not to the last bit.
+    if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+      for (int i = 0; i < clip->TextCount(); ++i) {
+        const CPDF_TextObject* t = clip->TextAt(i);
+        if (!t || !t->textParams) continue;
+        const double* m = t->textParams->matrix;
+        std::snprintf(line, sizeof(line), "clip at %.9g %.9g matrix %.9g %.9g %.9g %.9g\n",
+                      t->OriginX(), t->OriginY(), m[0], m[1], m[2], m[3]);
+        text += line;
+      }
+    }
     if (obj->Kind() != PageObjectKind::kText || !obj->textParams) continue;
     const auto* t = static_cast<const CPDF_TextObject*>(obj);
     const CPDF_TextParams& p = *obj->textParams.Get();
@@ -568,11 +590,13 @@ std::string DescribeSelections(const CPDF_ObjectHost& host) {
       text += line;
     }
     const CPDF_DictObj* dict = p.font ? p.font->FontDict() : nullptr;
+    // Clipping modes come back as their painting mode and a clip, except with Type 3 glyphs.
+    const int shownMode = p.font && p.font->IsType3() ? p.renderMode : p.renderMode & 3;
     std::snprintf(line, sizeof(line),
                   " at %.17g %.17g matrix %.17g %.17g %.17g %.17g mode %d paints %d font %u "
                   "size %g missing '%s' unloaded '%s'\n",
                   t->OriginX(), t->OriginY(), p.matrix[0], p.matrix[1], p.matrix[2],
-                  p.matrix[3], p.renderMode, p.PaintMode(), dict ? dict->ObjNum() : 0,
+                  p.matrix[3], shownMode, p.PaintMode() & 3, dict ? dict->ObjNum() : 0,
                   p.fontSize, p.missingFontName.Data(), p.unloadedFontName.Data());
     text += line;
   }
@@ -631,6 +655,13 @@ TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
        "q 0.5 0 0 0.5 10 10 cm BT /V 10 Tf 80.5 Tz 0 1 -1 0 100 50 Tm <00010002> Tj ET Q",
        "q\n0.5 0 0 0.5 10 10 cm\nBT\n" + kGray + "/V 10 Tf 80.5 Tz 0 1 -1 0 100 50 Tm[(" +
            std::string("\0\1\0\2", 4) + ")]TJ\nET\nQ\n"},
+      {"vertical clipping text keeps its scaling as Tz, and the clip's objects have 100",
+       "BT /V 10 Tf 50 Tz 5 Tr 100 180 Td <00010002> Tj ET BT /F1 10 Tf 10 20 Td (A) Tj ET",
+       open + "/V 10 Tf 1 Tr 50 Tz 100 180 TD[(" + std::string("\0\1\0\2", 4) +
+           ")]TJ\nET\nQ\nq BT\n7 Tr " + kGray +
+           "0 J [] 0 d 0 j 1 w 10 M /V 10 Tf 0 Tc 0 Tw 1 0 0 1 0 0 Tm /RelativeColorimetric ri "
+           "1 i /QZE1 gs 50 Tz 100 180 TD[(" + std::string("\0\1\0\2", 4) +
+           ")]TJ\nET\n100 Tz q\nBT\n/F1 10 Tf 1 Tr 0.5 0 0 1 10 20 Tm[(A)]TJ\nET\nQ\nQ "},
       {"a font that does not load is selected by its name after the font that stays",
        "BT /F1 12 Tf 10 50 Td (A) Tj /Bad 12 Tf (B) Tj 0 -14 Td (C) Tj /F1 12 Tf (D) Tj ET",
        open + "/F1 12 Tf 10 50 TD[(A)]TJ\n/F1 12 Tf /Bad 12 Tf [(B)]TJ\n0 -14 TD[(C)]TJ\n"
