@@ -1,8 +1,8 @@
 // Parses arbitrary bytes as the content of a page with a small fixed set of resources, writes
 // the page objects back as content and parses that again: the second parse must give the
 // objects of the first. Compared: the kind of every object in order; text codes, kerning
-// markers, font and rendering mode; path point counts, fill rule and stroke; colour families
-// and component counts; mark-stack depth and tags, and the CTM and font in force where a
+// markers, code lengths, font (with the names of a `Tf` that gave none) and rendering mode;
+// path point counts, fill rule and stroke; colour families and component counts; mark-stack depth and tags, and the CTM and font in force where a
 // sequence with a replacement text ended; the page-space box, alone and cut by the
 // clip's box, within a tolerance, since boxes are floats and a clipping text's position comes
 // back through its matrix's inverse; and a text's origin, exactly. Apart from the objects, the
@@ -49,7 +49,9 @@ std::string BuildFile() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources 5 0 R >>";
   objects[4] = FuzzStreamObject("", "");
   objects[5] =
-      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R >> "
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /F3 6 0 R "
+      "/V 13 0 R /C 14 0 R /Bad << /Type /Font /Subtype /Type0 /BaseFont /Bad "
+      "/Encoding /Identity-H /DescendantFonts [ null ] >> >> "
       "/XObject << /Im0 7 0 R /Fm0 8 0 R >> "
       "/ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000FFFFFF>] /CS1 [/Pattern /DeviceRGB] >> "
       "/Pattern << /P0 << /PatternType 2 /Shading 9 0 R >> /P1 10 0 R >> "
@@ -75,6 +77,18 @@ std::string BuildFile() {
       "/Resources << >>",
       "0 0 5 5 re f");
   objects[11] = FuzzStreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
+  // Vertical writing, and a CMap whose codespace leaves most byte pairs out.
+  objects[12] = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /G /DW 1000 >>";
+  objects[13] =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /G /Encoding /Identity-V "
+      "/DescendantFonts [12 0 R] >>";
+  objects[14] =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /G /Encoding 15 0 R /DescendantFonts [12 0 R] >>";
+  objects[15] = FuzzStreamObject(
+      "/Type /CMap",
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "2 begincodespacerange\n<20> <7F>\n<8140> <9FFC>\nendcodespacerange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end");
 
   return FuzzPdfFile(objects);
 }

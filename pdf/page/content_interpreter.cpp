@@ -83,7 +83,9 @@ void CPDF_ContentInterpreter::ShareRecords(CPDF_PageObject* obj, bool clip, bool
 }
 
 void CPDF_ContentInterpreter::Append(std::unique_ptr<CPDF_PageObject> obj) {
-  if (obj && host_) host_->PushObject(std::move(obj));
+  if (!obj || !host_) return;
+  if (inTextObject_ && obj->Kind() == PageObjectKind::kPath) obj->SetInTextObject(true);
+  host_->PushObject(std::move(obj));
 }
 
 void CPDF_ContentInterpreter::AppendClipPath(const CQZ_PathPoints& path) {

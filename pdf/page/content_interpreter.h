@@ -138,7 +138,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void ShowText(const std::vector<CQZ_ByteStr>& strings, float initialKerning,
                 const std::vector<float>& kernings);
   void ShowOneString(const CQZ_ByteStr& text);
-  void SelectFont(CPDF_Obj* fontObj);
+  // `name` is the resource name the font was selected by.
+  void SelectFont(CPDF_Obj* fontObj, const CQZ_ByteStr& name);
   void UseFont(CQZ_RetainPtr<CPDF_Font> font);
   void SettleTextClips();
   void AddImage(CQZ_RetainPtr<CPDF_PageImage> image);
@@ -257,6 +258,9 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
 
   std::vector<std::unique_ptr<CPDF_TextObject>> pendingTextClips_;
   int32_t textGroup_ = 0;
+  // Between BT and ET: a path painted there is marked, since some readers move the text
+  // position along the path.
+  bool inTextObject_ = false;
 
   CPDF_MarkStack marks_;
   // Sequences begun so far: each one's number keeps it apart from an equal neighbour.

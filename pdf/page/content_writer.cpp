@@ -6,6 +6,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_write_forms.h"
 #include "pdf/page/object_host.h"
+#include "pdf/page/path_object.h"
 #include "pdf/page/text_object.h"
 #include "pdf/page/text_params.h"
 
@@ -38,6 +39,7 @@ void CPDF_ContentWriter::Initialise() {
   lastMarks_ = CPDF_MarkStack();
   openMarks_ = 0;
   lastKind_ = 0;
+  modeInForce_ = 0;
   cursor_ = host_ ? host_->FirstPosition() : nullptr;
 }
 
@@ -55,8 +57,10 @@ bool CPDF_ContentWriter::WriteObjects(CQZ_GrowBuf& out, IPDF_ParsePause* pause, 
     // Marked content draws nothing: the clip and the text block in force stay as they are.
     if (object->Kind() != PageObjectKind::kMarkedContent) {
       WriteClip(out, object->clipData, largePage);
-      WriteTextBlockChange(out, *object);
-      lastKind_ = static_cast<int32_t>(object->Kind());
+      if (!StaysInTextBlock(*object)) {
+        WriteTextBlockChange(out, *object);
+        lastKind_ = static_cast<int32_t>(object->Kind());
+      }
     }
     WriteStates(out, *object, false, largePage);
     WriteKind(out, *object, largePage);
@@ -72,6 +76,7 @@ void CPDF_ContentWriter::ForgetStates(bool clip) {
   lastText_.Reset();
   lastExt_.Reset();
   lastColors_.Reset();
+  modeInForce_ = -1;
 }
 
 void CPDF_ContentWriter::WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_ClipData>& clip,
@@ -105,6 +110,8 @@ void CPDF_ContentWriter::WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_Clip
   if (data->TextCount() == 0) return;
   BeginTextBlock(out);
   out.Append("7 Tr ");
+  // Outside text blocks no `Tz` is written: the scaling in force is 100.
+  scaleInForce_ = 100;
   bool open = true;
   for (int i = 0; i < data->TextCount(); ++i) {
     const CPDF_TextObject* text = data->TextAt(i);
@@ -120,8 +127,14 @@ void CPDF_ContentWriter::WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_Clip
     out.Append("ET\n");
     open = false;
   }
+  // The clip's "q" stays open around the objects it cuts, which expect the scaling at 100.
+  if (scaleInForce_ != 100) {
+    out.Append("100 Tz ");
+    scaleInForce_ = 100;
+  }
   if (open) out.Append("ET\n");
   if (CPDF_TextParams* remembered = lastText_.GetWritable()) remembered->renderMode = 7;
+  modeInForce_ = 7;
 }
 
 void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageObject& object) {
@@ -137,6 +150,7 @@ void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageO
   }
   if (lastKind_ == kTextKind || !isText) return;
   out.Append("q\n");
+  scaleInForce_ = 100;
   blockCtm_ = own->ctm;
   blockSteps_ = own->ctmSteps;
   blockStepsKnown_ = own->ctmStepsKnown;
@@ -147,6 +161,13 @@ void CPDF_ContentWriter::WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageO
     out.Append(" cm\n");
   }
   BeginTextBlock(out);
+}
+
+bool CPDF_ContentWriter::StaysInTextBlock(const CPDF_PageObject& object) const {
+  if (lastKind_ != kTextKind || !object.InTextObject() || object.Kind() != PageObjectKind::kPath)
+    return false;
+  const CQZ_Affine& matrix = static_cast<const CPDF_PathObject&>(object).Matrix();
+  return std::memcmp(&matrix, &blockCtm_, sizeof(CQZ_Affine)) == 0;
 }
 
 bool CPDF_ContentWriter::IsBlockCtm(const CPDF_TextParams& text) const {

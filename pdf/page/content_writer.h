@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/byte_string.h"
 #include "base/geometry/affine.h"
 #include "base/grow_buf.h"
 #include "pdf/page/cow_ref.h"
@@ -54,6 +55,10 @@ class CPDF_ContentWriter {
   void ForgetStates(bool clip);
   void WriteClip(CQZ_GrowBuf& out, const CPDF_CowRef<CPDF_ClipData>& clip, bool largePage);
   void WriteTextBlockChange(CQZ_GrowBuf& out, const CPDF_PageObject& object);
+  // A path the source painted inside a text object, under the open block's CTM, is written
+  // inside the block: readers that move the text position along it then place the text that
+  // follows where they placed it in the source.
+  bool StaysInTextBlock(const CPDF_PageObject& object) const;
   void BeginTextBlock(CQZ_GrowBuf& out);
   // Whether text shown under this CTM belongs in the open block.
   bool IsBlockCtm(const CPDF_TextParams& text) const;
@@ -70,6 +75,19 @@ class CPDF_ContentWriter {
   void WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool clipMode);
   // "/name size Tf"; false, with nothing written, when the font cannot be named.
   bool WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size);
+  // A font as the source selected it: a missing resource by its name, and a font that did
+  // not load by its name after the font that stays. False when nothing was written.
+  bool WriteFontSelection(CQZ_GrowBuf& out, const CPDF_Font& font, double size,
+                          const CQZ_ByteStr& missingName, const CQZ_ByteStr& unloadedName);
+  // The `Tr` operand for the record: clipping modes are written as their painting mode with
+  // the clip apart, except for Type 3 glyphs, which make no clip.
+  static int32_t WrittenMode(const CPDF_TextParams& text);
+  // Vertical text keeps its horizontal scaling as `Tz`, since a reader offsets vertical glyphs
+  // from their origin outside it; other text has it in its matrix.
+  static bool KeepsHorzScale(const CPDF_TextParams& text);
+  // The matrix clipping text is written with, in page space: the text rendering matrix, for
+  // vertical text with its scaling left to `Tz`.
+  static CQZ_Affine ClipTextMatrix(const CPDF_TextParams& text);
   void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
   // Opens the sequences of the object that are not open yet.
   void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
@@ -99,9 +117,12 @@ class CPDF_ContentWriter {
   // (x, y) as a reader's position with the text's own matrix, not added to earlier offsets:
   // as a move from a line matrix at 0 (`asMove`, identity matrix only) or a whole "Tm".
   // `linear` is the text's matrix in the record's order.
-  void WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params,
-                     const std::array<double, 4>& linear, double x, double y, bool asMove);
+  void WriteAbsolute(CQZ_GrowBuf& out, const std::array<double, 4>& linear, double x, double y,
+                     bool asMove);
   void WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, bool largePage);
+  // The item's code as the source's string held it.
+  static void AppendItemCode(const CPDF_TextObject& text, int32_t i, const CPDF_Font* font,
+                             CQZ_GrowBuf& out);
 
   static constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
 
@@ -128,6 +149,11 @@ class CPDF_ContentWriter {
   double tmY_ = 0;
   // That text matrix's linear part, in the text record's order (a, c, b, d).
   std::array<double, 4> heldLinear_ = {1, 0, 0, 1};
+  // The `Tr` operand a reader has in force; -1 when not known (after a "Q").
+  int32_t modeInForce_ = 0;
+  // The `Tz` operand a reader has in force in the open text block or clip text (100 where
+  // either begins).
+  double scaleInForce_ = 100;
   // Whether a reader's text position is still at its line start: no text shown since.
   bool atLineStart_ = true;
   // Where the last text written left a reader's text position, when known.

@@ -16,9 +16,10 @@ namespace {
 
 constexpr std::array<double, 4> kIdentityLinear = {1, 0, 0, 1};
 
-void WritePath(CQZ_GrowBuf& out, const CPDF_PathObject& path) {
+// `inBlock`: inside a text block, whose CTM is the path's own.
+void WritePath(CQZ_GrowBuf& out, const CPDF_PathObject& path, bool inBlock) {
   const CQZ_Affine& matrix = path.Matrix();
-  const bool moved = !matrix.IsIdentity();
+  const bool moved = !inBlock && !matrix.IsIdentity();
   if (moved) {
     out.Append("q ");
     AppendMatrix(out, matrix);
@@ -51,7 +52,7 @@ void CPDF_ContentWriter::WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bo
       WriteText(out, static_cast<const CPDF_TextObject&>(object), false);
       return;
     case PageObjectKind::kPath:
-      WritePath(out, static_cast<const CPDF_PathObject&>(object));
+      WritePath(out, static_cast<const CPDF_PathObject&>(object), lastKind_ == kTextKind);
       return;
     case PageObjectKind::kImage:
       WriteImage(out, static_cast<CPDF_ImageObject&>(object), largePage);
@@ -91,10 +92,16 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   const CPDF_TextParams defaults;
   const CPDF_TextParams& params = text.textParams ? *text.textParams.Get() : defaults;
   const CPDF_TextFlow* continued = nullptr;
+  const double scale = KeepsHorzScale(params) ? params.horzScalePercent : 100;
+  if (scale != scaleInForce_) {
+    AppendNumber(out, scale);
+    out.Append(" Tz ");
+    scaleInForce_ = scale;
+  }
   if (clipMode) {
     double x = text.OriginX();
     double y = text.OriginY();
-    params.TextMatrix(0, 0).Inverse().TransformPoint(x, y);
+    ClipTextMatrix(params).Inverse().TransformPoint(x, y);
     WriteTextOffset(out, x, y);
   } else {
     const CPDF_TextFlow* flow = text.Flow();
@@ -119,7 +126,7 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   for (int32_t i = 0; i < text.CountItems(); ++i) {
     const uint32_t code = text.CodeAt(i);
     if (code != kKerningMarker) {
-      if (font) font->AppendCode(code, pending);
+      AppendItemCode(text, i, font, pending);
       continue;
     }
     if (!pending.IsEmpty()) {
@@ -134,6 +141,17 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
   if (!pending.IsEmpty()) out.Append(EncodeString(pending.AsView(), false));
   out.Append("]TJ\n");
   atLineStart_ = false;
+}
+
+void CPDF_ContentWriter::AppendItemCode(const CPDF_TextObject& text, int32_t i,
+                                        const CPDF_Font* font, CQZ_GrowBuf& out) {
+  const uint32_t code = text.CodeAt(i);
+  if (!text.HasCodeBytes()) {
+    if (font) font->AppendCode(code, out);
+    return;
+  }
+  for (int32_t k = text.CodeBytesAt(i) - 1; k >= 0; --k)
+    out.AppendByte(static_cast<uint8_t>(k < 4 ? code >> (8 * k) : 0));
 }
 
 void CPDF_ContentWriter::WriteTextOffset(CQZ_GrowBuf& out, double x, double y) {
@@ -162,7 +180,7 @@ void CPDF_ContentWriter::WriteOffset(CQZ_GrowBuf& out, const CPDF_OffsetText& dx
 bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextParams& params,
                                            const CPDF_TextObject& text,
                                            const CPDF_TextFlow* flow) {
-  const double* m = params.userMatrix;
+  const double* m = KeepsHorzScale(params) ? params.lineMatrix : params.userMatrix;
   const std::array<double, 4> linear = {m[0], m[1], m[2], m[3]};
   if (flow) {
     // Text that the source showed right after the last glyphs written needs no operator: a
@@ -173,7 +191,7 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
     // A line the source placed with its own numbers gets those numbers again, not a sum of
     // offsets that another reader might round differently.
     if (flow->lineSource != TextLineSource::kSum) {
-      WriteAbsolute(out, params, linear, flow->startX, flow->startY,
+      WriteAbsolute(out, linear, flow->startX, flow->startY,
                     flow->lineSource == TextLineSource::kMove);
       return true;
     }
@@ -199,13 +217,12 @@ bool CPDF_ContentWriter::WriteUserPosition(CQZ_GrowBuf& out, const CPDF_TextPara
       }
     }
   }
-  WriteAbsolute(out, params, linear, x, y, false);
+  WriteAbsolute(out, linear, x, y, false);
   return false;
 }
 
-void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& params,
-                                       const std::array<double, 4>& linear, double x, double y,
-                                       bool asMove) {
+void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const std::array<double, 4>& linear,
+                                       double x, double y, bool asMove) {
   // Moves add unchanged only under an identity matrix (a horizontal scale changes them).
   asMove = asMove && linear == kIdentityLinear;
   // A reader there already (at a block's start, for text at 0) needs nothing.
@@ -228,7 +245,7 @@ void CPDF_ContentWriter::WriteAbsolute(CQZ_GrowBuf& out, const CPDF_TextParams& 
     WriteOffset(out, dx, dy);
     return;
   }
-  AppendMatrix(out, params.UserMatrix(x, y));
+  AppendMatrix(out, CQZ_Affine(linear[0], linear[2], linear[1], linear[3], x, y));
   out.Append(" Tm");
   heldLinear_ = linear;
   lastTextX_ = 0;

@@ -129,8 +129,11 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
   const CPDF_TextParams& text = *object.textParams.Get();
   const CPDF_TextParams* last = lastText_.Get();
   if (text.font &&
-      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize))
-    WriteFont(out, *text.font, text.fontSize);
+      (!last || last->font.Get() != text.font.Get() || last->fontSize != text.fontSize ||
+       !(last->missingFontName == text.missingFontName) ||
+       !(last->unloadedFontName == text.unloadedFontName)))
+    WriteFontSelection(out, *text.font, text.fontSize, text.missingFontName,
+                       text.unloadedFontName);
   if (!last || last->charSpace != text.charSpace) {
     AppendNumber(out, text.charSpace);
     out.Append(" Tc ");
@@ -144,24 +147,65 @@ void CPDF_ContentWriter::WriteTextState(CQZ_GrowBuf& out, const CPDF_PageObject&
   // position, and only when a reader's matrix differs from it: a font change must not break
   // the chain of offsets that the source's positions were added up from.
   if (clipMode) {
-    const double* matrix = text.matrix;
-    AppendNumberSp(out, matrix[0]);
-    AppendNumberSp(out, matrix[2]);
-    AppendNumberSp(out, matrix[1]);
-    AppendNumber(out, matrix[3]);
+    const CQZ_Affine matrix = ClipTextMatrix(text);
+    AppendNumberSp(out, matrix.a);
+    AppendNumberSp(out, matrix.b);
+    AppendNumberSp(out, matrix.c);
+    AppendNumber(out, matrix.d);
     out.Append(" 0 0 Tm ");
     lastTextX_ = 0;
     lastTextY_ = 0;
     tmX_ = 0;
     tmY_ = 0;
-    heldLinear_ = {matrix[0], matrix[1], matrix[2], matrix[3]};
+    heldLinear_ = {matrix.a, matrix.c, matrix.b, matrix.d};
     atLineStart_ = true;
   }
-  if (!clipMode && (!last || last->renderMode != text.renderMode)) {
-    out.AppendInt(text.renderMode >= 4 ? text.renderMode - 4 : text.renderMode);
+  const int32_t mode = WrittenMode(text);
+  if (!clipMode && (!last || modeInForce_ != mode)) {
+    out.AppendInt(mode);
     out.Append(" Tr ");
+    modeInForce_ = mode;
   }
   lastText_ = object.textParams;
+}
+
+int32_t CPDF_ContentWriter::WrittenMode(const CPDF_TextParams& text) {
+  const int32_t mode = text.renderMode;
+  if (text.font && text.font->IsType3()) return mode;
+  return mode >= 4 ? mode - 4 : mode;
+}
+
+bool CPDF_ContentWriter::KeepsHorzScale(const CPDF_TextParams& text) {
+  return text.font && text.font->IsVertical() && text.horzScalePercent != 100;
+}
+
+CQZ_Affine CPDF_ContentWriter::ClipTextMatrix(const CPDF_TextParams& text) {
+  if (!KeepsHorzScale(text)) return text.TextMatrix(0, 0);
+  const double* line = text.lineMatrix;
+  CQZ_Affine matrix(line[0], line[2], line[1], line[3], 0, 0);
+  matrix.Concat(CQZ_Affine(text.ctm.a, text.ctm.b, text.ctm.c, text.ctm.d, 0, 0));
+  return matrix;
+}
+
+bool CPDF_ContentWriter::WriteFontSelection(CQZ_GrowBuf& out, const CPDF_Font& font,
+                                            double size, const CQZ_ByteStr& missingName,
+                                            const CQZ_ByteStr& unloadedName) {
+  const auto named = [&out, size](const CQZ_ByteStr& name) {
+    out.AppendByte('/');
+    AppendEncodedName(out, name);
+    out.AppendByte(' ');
+    AppendNumber(out, size);
+    out.Append(" Tf ");
+  };
+  // No resource is made for a name that names nothing: a reader shows what it showed.
+  bool written = true;
+  if (!missingName.IsEmpty()) {
+    named(missingName);
+  } else {
+    written = WriteFont(out, font, size);
+  }
+  if (!unloadedName.IsEmpty()) named(unloadedName);
+  return written || !unloadedName.IsEmpty();
 }
 
 bool CPDF_ContentWriter::WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size) {
@@ -231,7 +275,9 @@ bool CPDF_ContentWriter::InEndState(const CPDF_MarkEnd& end) const {
   }
   if (!end.font) return true;
   const CPDF_TextParams* text = lastText_.Get();
-  return text && text->font.Get() == end.font.Get() && text->fontSize == end.fontSize;
+  return text && text->font.Get() == end.font.Get() && text->fontSize == end.fontSize &&
+         text->missingFontName == end.missingFontName &&
+         text->unloadedFontName == end.unloadedFontName;
 }
 
 void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& marks) {
@@ -261,7 +307,10 @@ void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& mark
     }
     // A reader may take up a font change only when it next shows text or restores a state;
     // the empty pair puts the font in force before the sequence ends.
-    if (end->font && WriteFont(out, *end->font, end->fontSize)) out.Append("q Q ");
+    if (end->font &&
+        WriteFontSelection(out, *end->font, end->fontSize, end->missingFontName,
+                           end->unloadedFontName))
+      out.Append("q Q ");
     out.Append("EMC Q\n");
   }
   openMarks_ = common;

@@ -89,6 +89,8 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
     if (const CPDF_TextParams* text = state_.states.textParams.Get()) {
       end.font = text->font;
       end.fontSize = text->fontSize;
+      end.missingFontName = text->missingFontName;
+      end.unloadedFontName = text->unloadedFontName;
     }
     innermost->RecordEnd(std::move(end));
   }

@@ -50,6 +50,8 @@ void CPDF_ContentInterpreter::UpdateTextMatrix() {
   if (!text) return;
   text->SetLinear(m);
   text->SetUserLinear(user);
+  text->SetLineLinear(state_.textMatrix);
+  text->horzScalePercent = state_.horzScalePercent;
   text->ctm = ObjectMatrix();
   const bool known = state_.ctmStepsKnown && baseMatrix_.IsIdentity();
   text->ctmSteps = known ? state_.ctmSteps : nullptr;

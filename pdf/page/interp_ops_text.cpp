@@ -33,9 +33,13 @@ void CPDF_ContentInterpreter::HandleBeginText() {
   state_.lineX = state_.lineY = 0;
   MoveToLineStart(state_);
   state_.lineMoves = 0;
+  inTextObject_ = true;
 }
 
-void CPDF_ContentInterpreter::HandleEndText() { SettleTextClips(); }
+void CPDF_ContentInterpreter::HandleEndText() {
+  inTextObject_ = false;
+  SettleTextClips();
+}
 
 void CPDF_ContentInterpreter::SettleTextClips() {
   if (pendingTextClips_.empty()) return;
@@ -64,7 +68,8 @@ void CPDF_ContentInterpreter::HandleWordSpacing() {
 
 void CPDF_ContentInterpreter::HandleHorzScale() {
   if (OperandCount() != 1) return;
-  state_.horzScale = Number(0) / 100;
+  state_.horzScalePercent = Number(0);
+  state_.horzScale = state_.horzScalePercent / 100;
   UpdateTextMatrix();
 }
 
@@ -72,10 +77,11 @@ void CPDF_ContentInterpreter::HandleLeading() { state_.leading = Number(0); }
 
 void CPDF_ContentInterpreter::HandleFont() {
   if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->fontSize = Number(0);
-  SelectFont(FindResource("Font", Text(1)));
+  const CQZ_ByteStr name = Text(1);
+  SelectFont(FindResource("Font", name), name);
 }
 
-void CPDF_ContentInterpreter::SelectFont(CPDF_Obj* fontObj) {
+void CPDF_ContentInterpreter::SelectFont(CPDF_Obj* fontObj, const CQZ_ByteStr& name) {
   CPDF_DocPageData* data = PageData();
   if (!data) return;
   CPDF_DictObj* dict = KindOf(fontObj) == kPdfDict ? AsDict(fontObj) : nullptr;
@@ -83,10 +89,17 @@ void CPDF_ContentInterpreter::SelectFont(CPDF_Obj* fontObj) {
     // A missing font is shown in Helvetica.
     missingResource_ = true;
     UseFont(data->Fonts().GetStockFont("Helvetica"));
+    if (CPDF_TextParams* text = state_.states.textParams.GetWritable())
+      text->missingFontName = name;
     return;
   }
   CQZ_RetainPtr<CPDF_Font> font = data->Fonts().GetFont(dict);
-  if (!font) return;
+  if (!font) {
+    // The font before it stays, and so does the name it was selected by.
+    if (CPDF_TextParams* text = state_.states.textParams.GetWritable())
+      text->unloadedFontName = name;
+    return;
+  }
   if (font->IsType3())
     CPDF_FontCache::PrepareType3(font.Get(), resources_, &data->GlyphParser(), level_);
   UseFont(std::move(font));
@@ -94,7 +107,11 @@ void CPDF_ContentInterpreter::SelectFont(CPDF_Obj* fontObj) {
 
 void CPDF_ContentInterpreter::UseFont(CQZ_RetainPtr<CPDF_Font> font) {
   if (!font) return;
-  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->font = std::move(font);
+  if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) {
+    text->font = std::move(font);
+    text->missingFontName = CQZ_ByteStr();
+    text->unloadedFontName = CQZ_ByteStr();
+  }
 }
 
 void CPDF_ContentInterpreter::HandleRenderMode() {
@@ -226,28 +243,38 @@ void CPDF_ContentInterpreter::ShowText(const std::vector<CQZ_ByteStr>& strings,
   auto obj = std::make_unique<CPDF_TextObject>();
   if (!obj) return;
   ShareRecords(obj.get(), true, true, true, true, true);
-  const int32_t mode = font->IsType3() ? 0 : params->renderMode;
-  if (mode != params->renderMode) {
-    if (CPDF_TextParams* own = obj->textParams.GetWritable()) own->renderMode = mode;
-  }
+  // The record keeps the mode as set, so that it is written back as it was.
+  const int32_t mode = params->PaintMode();
   if (IsStrokingTextMode(mode)) {
     if (CPDF_TextParams* own = obj->textParams.GetWritable()) own->SetStrokeCtm(state_.ctm);
   }
 
   std::vector<uint32_t> codes;
   std::vector<float> markerKernings;
+  // Codes of simple fonts are one byte each; only a CMap's can differ from their encoding.
+  const bool multiByte = font->IsCid();
+  std::vector<uint8_t> codeBytes;
+  bool irregular = false;
   for (size_t s = 0; s < strings.size(); ++s) {
     const CQZ_ByteView bytes = strings[s].AsView();
     for (size_t offset = 0; offset < static_cast<size_t>(bytes.GetLength());) {
-      codes.push_back(font->NextCode(bytes, offset));
+      const size_t start = offset;
+      const uint32_t code = font->NextCode(bytes, offset);
+      codes.push_back(code);
+      if (multiByte) {
+        codeBytes.push_back(static_cast<uint8_t>(offset - start));
+        irregular = irregular || font->CodeLength(code) != static_cast<int32_t>(offset - start);
+      }
       if (codes.size() > 1) markerKernings.push_back(0);
     }
     if (s + 1 < strings.size()) {
       codes.push_back(kKerningMarker);
+      if (multiByte) codeBytes.push_back(0);
       markerKernings.push_back(kernings[s]);
     }
   }
   obj->SetItems(std::move(codes), markerKernings);
+  if (irregular) obj->SetCodeBytes(std::move(codeBytes));
 
   const CQZ_Affine& tm = state_.textMatrix;
   double x = state_.pointX + state_.rise * tm.c;

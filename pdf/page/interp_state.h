@@ -31,4 +31,6 @@ struct CPDF_InterpState {
   double leading = 0;
   double rise = 0;
   double horzScale = 1;
+  // The `Tz` operand that gave `horzScale`.
+  double horzScalePercent = 100;
 };

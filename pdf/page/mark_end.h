@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/byte_string.h"
 #include "base/geometry/affine.h"
 #include "base/retain_ptr.h"
 #include "pdf/fonts/font.h"
@@ -19,4 +20,7 @@ struct CPDF_MarkEnd {
   bool stepsKnown = false;
   CQZ_RetainPtr<CPDF_Font> font;
   double fontSize = 0;
+  // The names of a `Tf` that gave no font of its own (CPDF_TextParams).
+  CQZ_ByteStr missingFontName;
+  CQZ_ByteStr unloadedFontName;
 };

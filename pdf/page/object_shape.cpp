@@ -51,7 +51,10 @@ CPDF_ObjectShape ShapeOf(const CPDF_PageObject& obj) {
   s.box = obj.Box();
   if (obj.Kind() == PageObjectKind::kText) {
     const auto& text = static_cast<const CPDF_TextObject&>(obj);
-    for (int32_t i = 0; i < text.CountItems(); ++i) s.codes.push_back(text.CodeAt(i));
+    for (int32_t i = 0; i < text.CountItems(); ++i) {
+      s.codes.push_back(text.CodeAt(i));
+      if (text.HasCodeBytes()) s.codeBytes.push_back(text.CodeBytesAt(i));
+    }
     s.userX = text.UserOriginX();
     s.userY = text.UserOriginY();
     s.pageX = text.OriginX();
@@ -61,6 +64,10 @@ CPDF_ObjectShape ShapeOf(const CPDF_PageObject& obj) {
         s.fontType = static_cast<int>(font->Type());
         s.font = FontName(*font);
       }
+      const auto bytes = [](const CQZ_ByteStr& name) {
+        return std::string(name.Data(), static_cast<size_t>(name.GetLength()));
+      };
+      s.unresolvedFonts = bytes(params->missingFontName) + "/" + bytes(params->unloadedFontName);
       const double* m = params->matrix;
       s.singular = Singular(m[0], m[1], m[2], m[3]);
       // Modes that clip are written as their painting mode and a clip.
@@ -183,6 +190,8 @@ bool SamePath(const CPDF_ObjectShape& a, const CPDF_ObjectShape& b) {
 const char* Difference(const CPDF_ObjectShape& a, const CPDF_ObjectShape& b, bool exact) {
   if (a.kind != b.kind) return "kind";
   if (a.codes != b.codes) return "text codes";
+  if (a.codeBytes != b.codeBytes) return "code bytes";
+  if (a.unresolvedFonts != b.unresolvedFonts) return "unresolved font";
   if (a.fontType != b.fontType || (a.font != b.font && a.font != "*" && b.font != "*"))
     return "font";
   if (a.renderMode != b.renderMode) return "rendering mode";

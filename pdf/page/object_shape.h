@@ -33,6 +33,10 @@ struct CPDF_ObjectShape {
   // The font by type and base name, "*" for a stock font.
   int fontType = 0;
   std::string font;
+  // The names of a `Tf` that gave no font of its own (missing, then unloadable).
+  std::string unresolvedFonts;
+  // Bytes per code where they differ from the font's encoding.
+  std::vector<int> codeBytes;
   int renderMode = -1;
   // An object whose matrix is (nearly) singular draws nothing, and a text object's origin then
   // cannot be written as an offset in its own text space: its box is not compared.

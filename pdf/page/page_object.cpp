@@ -31,6 +31,7 @@ bool CPDF_PageObject::AssignFrom(const CPDF_PageObject& other) {
   CopyKindData(other);
   CopyStates(other);
   box_ = other.box_;
+  inTextObject_ = other.inTextObject_;
   return true;
 }
 

@@ -52,6 +52,11 @@ class CPDF_PageObject : public CPDF_GraphicStates {
   const CPDF_MarkStack& Marks() const { return marks_; }
   void SetMarks(const CPDF_MarkStack& marks) { marks_ = marks; }
 
+  // Painted between BT and ET. Some readers take the text position from the last point of a
+  // path painted there, so it is written back inside the text object it was painted in.
+  bool InTextObject() const { return inTextObject_; }
+  void SetInTextObject(bool inside) { inTextObject_ = inside; }
+
  protected:
   explicit CPDF_PageObject(PageObjectKind kind) : kind_(kind) {}
 
@@ -59,4 +64,5 @@ class CPDF_PageObject : public CPDF_GraphicStates {
   const PageObjectKind kind_;
   CQZ_BoxF box_;
   CPDF_MarkStack marks_;
+  bool inTextObject_ = false;
 };

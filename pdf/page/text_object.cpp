@@ -8,11 +8,16 @@
 void CPDF_TextObject::SetItems(std::vector<uint32_t> codes, const std::vector<float>& kernings) {
   while (!codes.empty() && codes.front() == kKerningMarker) codes.erase(codes.begin());
   codes_ = std::move(codes);
+  codeBytes_.clear();
   hasFlow_ = false;
   positions_.assign(codes_.size() > 1 ? codes_.size() - 1 : 0, 0.0f);
   for (size_t i = 1; i < codes_.size(); ++i) {
     if (codes_[i] == kKerningMarker && i - 1 < kernings.size()) positions_[i - 1] = kernings[i - 1];
   }
+}
+
+void CPDF_TextObject::SetCodeBytes(std::vector<uint8_t> bytes) {
+  if (bytes.size() == codes_.size()) codeBytes_ = std::move(bytes);
 }
 
 void CPDF_TextObject::ComputeBox(double fontSize, double charSpace, double wordSpace,
@@ -99,7 +104,7 @@ void CPDF_TextObject::ComputeBox(double fontSize, double charSpace, double wordS
     *advanceX = horzScale * pos;
   }
   box = matrix.TransformBox(box);
-  if (IsStrokingTextMode(text->renderMode)) {
+  if (IsStrokingTextMode(text->PaintMode())) {
     // Half the line width reaches out of the outline; the width is in user space, so it
     // grows with the CTM it was stroked under.
     const CPDF_StrokeParams* stroke = strokeParams.Get();
@@ -147,5 +152,6 @@ void CPDF_TextObject::CopyKindData(const CPDF_PageObject& other) {
   flow_ = from.flow_;
   hasFlow_ = from.hasFlow_;
   codes_ = from.codes_;
+  codeBytes_ = from.codeBytes_;
   positions_ = from.positions_;
 }

@@ -84,6 +84,13 @@ class CPDF_TextObject final : public CPDF_PageObject {
   // `kernings[i - 1]` is read for every marker item i >= 1; the characters' offsets are
   // written by ComputeBox. A marker in first place is dropped.
   void SetItems(std::vector<uint32_t> codes, const std::vector<float>& kernings);
+  // How many bytes each item's code took in the shown string (0 for markers), kept only when
+  // some code is not as long as its font encodes it: a code outside the CMap's codespace, or
+  // one cut at the end of its string. Written back at that length, the bytes split as they
+  // did. Empty otherwise; emptied when the items change. Ignored unless one per item.
+  bool HasCodeBytes() const { return !codeBytes_.empty(); }
+  int32_t CodeBytesAt(int32_t i) const { return codeBytes_[i]; }
+  void SetCodeBytes(std::vector<uint8_t> bytes);
 
   // Lays the characters out with the text record's font and rendering matrix, writes their
   // offsets and the object's box, and answers the advance in the text matrix's space:
@@ -103,5 +110,6 @@ class CPDF_TextObject final : public CPDF_PageObject {
   CPDF_TextFlow flow_;
   bool hasFlow_ = false;
   std::vector<uint32_t> codes_;
+  std::vector<uint8_t> codeBytes_;
   std::vector<float> positions_;
 };

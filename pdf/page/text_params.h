@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/byte_string.h"
 #include "base/geometry/affine.h"
 #include "base/retain_ptr.h"
 #include "pdf/page/ctm_steps.h"
@@ -17,6 +18,12 @@ inline bool IsStrokingTextMode(int32_t mode) {
 
 struct CPDF_TextParams {
   CQZ_RetainPtr<CPDF_Font> font;
+  // A `Tf` that gave no font of its own, by the name it selected: a missing resource (`font`
+  // is then the stock Helvetica that shows the text), and a resource that does not load
+  // (`font` is the one before it). Readers fall back each their own way, so the name goes
+  // back as it was instead of a font that no reader showed. Empty for a font that loaded.
+  CQZ_ByteStr missingFontName;
+  CQZ_ByteStr unloadedFontName;
   // Double like the matrix: they move the text position from one string to the next.
   double fontSize = 1;
   double charSpace = 0;
@@ -24,6 +31,7 @@ struct CPDF_TextParams {
   // Linear part of the text rendering matrix, in the order a, c, b, d. Double like
   // CQZ_Affine: it is a product of matrices.
   double matrix[4] = {1, 0, 0, 1};
+  // As the content set it; Type 3 glyphs are painted as they are drawn (PaintMode).
   int32_t renderMode = 0;
   // Linear part of the CTM, in the order a, c, b, d; set only for stroking modes.
   double strokeCtm[4] = {1, 0, 0, 1};
@@ -32,6 +40,11 @@ struct CPDF_TextParams {
   // part of [Th 0 0 1 0 0] × Tm in the order a, c, b, d.
   CQZ_Affine ctm;
   double userMatrix[4] = {1, 0, 0, 1};
+  // The horizontal scaling as `Tz` gave it (percent) and the linear part of `Tm` alone, in
+  // the order a, c, b, d: vertical glyphs are offset from their origin outside the scaling,
+  // so vertical text is written with the scaling as an operator of its own.
+  double horzScalePercent = 100;
+  double lineMatrix[4] = {1, 0, 0, 1};
   // The "cm" steps that made `ctm`, when known (none: no step, the identity).
   std::shared_ptr<const CPDF_CtmStep> ctmSteps;
   bool ctmStepsKnown = true;
@@ -47,6 +60,10 @@ struct CPDF_TextParams {
   }
   void SetUserLinear(const CQZ_Affine& m) { StoreLinear(userMatrix, m); }
   void SetStrokeCtm(const CQZ_Affine& m) { StoreLinear(strokeCtm, m); }
+  void SetLineLinear(const CQZ_Affine& m) { StoreLinear(lineMatrix, m); }
+
+  // The rendering mode the glyphs are painted with: a Type 3 glyph paints itself.
+  int32_t PaintMode() const { return font && font->IsType3() ? 0 : renderMode; }
 
  private:
   // The linear part in the stored order a, c, b, d.

@@ -314,10 +314,86 @@ TEST(ContentInterpreter, TextKeepsWhatItWasShownWith) {
   EXPECT_EQ(params.ctm, CQZ_Affine(2, 0, 0, 2, 10, 20));
   EXPECT_EQ(params.UserMatrix(0, 0), CQZ_Affine(1.5, 0, 0.5, 1, 0, 0));
   EXPECT_EQ(params.TextMatrix(0, 0), CQZ_Affine(3, 0, 1, 2, 0, 0));
+  // The scale as given and the text matrix without it, in the order a, c, b, d.
+  EXPECT_EQ(params.horzScalePercent, 150);
+  EXPECT_EQ(std::vector<double>(std::begin(params.lineMatrix), std::end(params.lineMatrix)),
+            (std::vector<double>{1, 0.5, 0, 1}));
   EXPECT_EQ(text->UserOriginX(), 5.5);
   EXPECT_EQ(text->UserOriginY(), 9);
   EXPECT_EQ(text->OriginX(), 21);
   EXPECT_EQ(text->OriginY(), 38);
+}
+
+// What the source selected is kept beside what the text is laid out with, so that it can be
+// written back: the names of fonts that gave no font, the mode a Type 3 glyph paints in
+// spite of, code lengths that differ from the CMap's, and paths painted inside a text object.
+TEST(ContentInterpreter, TextKeepsWhatItsSourceSelected) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const std::vector<std::pair<int, std::string>> extra = {
+      {20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+      {30, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+           "0.001 0 0] /FirstChar 65 /LastChar 65 /Widths [500] /Encoding << /Differences "
+           "[65 /a] >> /CharProcs << /a 31 0 R >> /Resources << >> >>"},
+      {31, StreamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f")},
+      {34, "<< /Type /Font /Subtype /Type0 /BaseFont /C /Encoding 36 0 R "
+           "/DescendantFonts [35 0 R] >>"},
+      {35, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /C /DW 1000 >>"},
+      {36, StreamBody("/Type /CMap", cmap)},
+      {37, "<< /Type /Font /Subtype /Type0 /BaseFont /Bad /Encoding /Identity-H "
+           "/DescendantFonts [ null ] >>"},
+  };
+  ContentPage page({"BT /F1 10 Tf (A) Tj /Bad 10 Tf (B) Tj /Nope 10 Tf (C) Tj /Bad 10 Tf (D) Tj "
+                    "/F1 10 Tf (E) Tj /T3 10 Tf 3 Tr (A) Tj 1 Tr (A) Tj 0 Tr (A) Tj "
+                    "/C 10 Tf <0041814181> Tj <8141> Tj 0 0 m 5 0 l S ET 0 0 m 5 0 l S"},
+                   "<< /Font << /F1 20 0 R /T3 30 0 R /C 34 0 R /Bad 37 0 R >> >>", extra);
+  const std::vector<CPDF_PageObject*> objects = Objects(page.Parse());
+  ASSERT_EQ(Kinds(page.page), "T T T T T T T T T T P P");
+  const auto params = [&objects](size_t i) -> const CPDF_TextParams& {
+    return *objects[i]->textParams.Get();
+  };
+  const struct {
+    const char* missing;
+    const char* unloaded;
+    bool stock;
+  } fonts[] = {
+      {"", "", false},        // F1
+      {"", "Bad", false},     // F1 stays
+      {"Nope", "", true},     // Helvetica shows it
+      {"Nope", "Bad", true},  // and stays
+      {"", "", false},        // F1 again
+  };
+  for (size_t i = 0; i < std::size(fonts); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(params(i).missingFontName, CQZ_ByteView(fonts[i].missing));
+    EXPECT_EQ(params(i).unloadedFontName, CQZ_ByteView(fonts[i].unloaded));
+    ASSERT_TRUE(params(i).font);
+    EXPECT_EQ(params(i).font->FontDict() == nullptr, fonts[i].stock);
+  }
+  // Type 3 glyphs paint themselves in every mode; a stroking mode does not widen the box.
+  EXPECT_EQ(params(5).renderMode, 3);
+  EXPECT_EQ(params(5).PaintMode(), 0);
+  EXPECT_EQ(params(6).renderMode, 1);
+  EXPECT_EQ(params(6).PaintMode(), 0);
+  EXPECT_FLOAT_EQ(objects[6]->Box().top - objects[6]->Box().bottom,
+                  objects[7]->Box().top - objects[7]->Box().bottom);
+  // A leading byte outside the codespace makes a two-byte code of a value that one byte
+  // holds, and the last byte is cut at the end of the string: the lengths are kept. Codes
+  // that are as long as the CMap writes them need none.
+  const auto* split = static_cast<const CPDF_TextObject*>(objects[8]);
+  ASSERT_EQ(split->CountItems(), 3);
+  ASSERT_TRUE(split->HasCodeBytes());
+  EXPECT_EQ(split->CodeAt(0), 0x41u);
+  EXPECT_EQ(split->CodeBytesAt(0), 2);
+  EXPECT_EQ(split->CodeBytesAt(1), 2);
+  EXPECT_EQ(split->CodeAt(2), 0x81u);
+  EXPECT_EQ(split->CodeBytesAt(2), 1);
+  EXPECT_FALSE(static_cast<const CPDF_TextObject*>(objects[9])->HasCodeBytes());
+  EXPECT_FALSE(static_cast<const CPDF_TextObject*>(objects[0])->HasCodeBytes());
+  EXPECT_TRUE(objects[10]->InTextObject());
+  EXPECT_FALSE(objects[11]->InTextObject());
 }
 
 TEST(ContentInterpreter, TextClipping) {

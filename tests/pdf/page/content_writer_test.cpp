@@ -542,3 +542,164 @@ TEST(ContentWriterTest, KerningAmountsInARowStayApart) {
   EXPECT_EQ(Written(host), "q\nBT\n" + kGray +
                                "/F1 12 Tf 10 20 TD[(A)-250 100(B)]TJ\nET\nQ\n");
 }
+
+namespace {
+
+std::string StreamBody(const std::string& entries, const std::string& data) {
+  return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+// What a reader shows of each object that the way its font, mode and code bytes were
+// selected decides, exactly: codes, origin, matrices, modes, the font by its dictionary's
+// number and the names a `Tf` gave no font of its own; paths in their place.
+std::string DescribeSelections(const CPDF_ObjectHost& host) {
+  std::string text;
+  for (const CPDF_PageObject* obj : Objects(host)) {
+    char line[512];
+    if (obj->Kind() == PageObjectKind::kPath) {
+      const auto* path = static_cast<const CPDF_PathObject*>(obj);
+      std::snprintf(line, sizeof(line), "path points %d\n", path->Path().Count());
+      text += line;
+      continue;
+    }
+    // Clipping text comes back through its matrix's inverse: near, not to the last bit.
+    if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+      for (int i = 0; i < clip->TextCount(); ++i) {
+        const CPDF_TextObject* t = clip->TextAt(i);
+        if (!t || !t->textParams) continue;
+        const double* m = t->textParams->matrix;
+        std::snprintf(line, sizeof(line), "clip at %.9g %.9g matrix %.9g %.9g %.9g %.9g\n",
+                      t->OriginX(), t->OriginY(), m[0], m[1], m[2], m[3]);
+        text += line;
+      }
+    }
+    // Clipping text comes back through its matrix's inverse: near, not to the last bit.
+    if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+      for (int i = 0; i < clip->TextCount(); ++i) {
+        const CPDF_TextObject* t = clip->TextAt(i);
+        if (!t || !t->textParams) continue;
+        const double* m = t->textParams->matrix;
+        std::snprintf(line, sizeof(line), "clip at %.9g %.9g matrix %.9g %.9g %.9g %.9g\n",
+                      t->OriginX(), t->OriginY(), m[0], m[1], m[2], m[3]);
+        text += line;
+      }
+    }
+    if (obj->Kind() != PageObjectKind::kText || !obj->textParams) continue;
+    const auto* t = static_cast<const CPDF_TextObject*>(obj);
+    const CPDF_TextParams& p = *obj->textParams.Get();
+    text += "text";
+    for (int32_t i = 0; i < t->CountItems(); ++i) {
+      std::snprintf(line, sizeof(line), " %X", t->CodeAt(i));
+      text += line;
+    }
+    const CPDF_DictObj* dict = p.font ? p.font->FontDict() : nullptr;
+    // Clipping modes come back as their painting mode and a clip, except with Type 3 glyphs.
+    const int shownMode = p.font && p.font->IsType3() ? p.renderMode : p.renderMode & 3;
+    std::snprintf(line, sizeof(line),
+                  " at %.17g %.17g matrix %.17g %.17g %.17g %.17g mode %d paints %d font %u "
+                  "size %g missing '%s' unloaded '%s'\n",
+                  t->OriginX(), t->OriginY(), p.matrix[0], p.matrix[1], p.matrix[2],
+                  p.matrix[3], shownMode, p.PaintMode() & 3, dict ? dict->ObjNum() : 0,
+                  p.fontSize, p.missingFontName.Data(), p.unloadedFontName.Data());
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+// Each case is text whose source selected something that a plain rewrite from the objects
+// loses: written back, the content must select it again, and parse to the same objects.
+TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+      "/CMapName /Test def\n1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n"
+      "1 begincidrange\n<8140> <9FFC> 1\nendcidrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  const std::vector<std::pair<int, std::string>> extra = {
+      kFont[0],
+      {30, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+           "0.001 0 0] /FirstChar 65 /LastChar 65 /Widths [500] /Encoding << /Differences "
+           "[65 /a] >> /CharProcs << /a 31 0 R >> /Resources << >> >>"},
+      {31, StreamBody("", "500 0 0 0 400 700 d1 0 0 400 700 re f")},
+      {32, "<< /Type /Font /Subtype /Type0 /BaseFont /V /Encoding /Identity-V "
+           "/DescendantFonts [33 0 R] >>"},
+      {33, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /V /DW 1000 >>"},
+      {34, "<< /Type /Font /Subtype /Type0 /BaseFont /C /Encoding 36 0 R "
+           "/DescendantFonts [35 0 R] >>"},
+      {35, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /C /DW 1000 >>"},
+      {36, StreamBody("/Type /CMap /CMapName /Test", cmap)},
+      {37, "<< /Type /Font /Subtype /Type0 /BaseFont /Bad /Encoding /Identity-H "
+           "/DescendantFonts [ null ] >>"},
+  };
+  const std::string resources =
+      "<< /Font << /F1 20 0 R /T3 30 0 R /V 32 0 R /C 34 0 R /Bad 37 0 R >> >>";
+  struct Case {
+    const char* label;
+    std::string content;
+    std::string expected;
+  };
+  const std::string open = "q\nBT\n" + kGray;
+  const Case cases[] = {
+      {"a path painted inside the text object stays inside it",
+       "BT /F1 12 Tf 10 50 Td (Abc ) Tj 74 40 m 265 40 l S (www.google.com ) Tj ET",
+       open + "/F1 12 Tf 10 50 TD[(Abc )]TJ\n74 40 m\n265 40 l\nS\n[(www.google.com )]TJ\n"
+              "ET\nQ\n"},
+      {"a path painted inside a text object under another CTM is drawn apart",
+       "BT /F1 12 Tf 10 50 Td (A) Tj 2 0 0 2 0 0 cm 0 0 m 5 5 l S ET",
+       open + "/F1 12 Tf 10 50 TD[(A)]TJ\nET\nQ\n" + kFullState +
+           "q 2 0 0 2 0 0 cm 0 0 m\n5 5 l\nS\nQ "},
+      {"vertical text keeps its horizontal scaling as Tz; other text has it in its matrix",
+       "BT /V 10 Tf 50 Tz 100 180 Td <00010002> Tj /F1 10 Tf (A) Tj ET",
+       open + "/V 10 Tf 50 Tz 100 180 TD[(" + std::string("\0\1\0\2", 4) +
+           ")]TJ\n/F1 10 Tf 100 Tz 0.5 0 0 1 100 160 Tm[(A)]TJ\nET\nQ\n"},
+      {"vertical text under a CTM and a rotated text matrix",
+       "q 0.5 0 0 0.5 10 10 cm BT /V 10 Tf 80.5 Tz 0 1 -1 0 100 50 Tm <00010002> Tj ET Q",
+       "q\n0.5 0 0 0.5 10 10 cm\nBT\n" + kGray + "/V 10 Tf 80.5 Tz 0 1 -1 0 100 50 Tm[(" +
+           std::string("\0\1\0\2", 4) + ")]TJ\nET\nQ\n"},
+      {"vertical clipping text keeps its scaling as Tz, and the clip's objects have 100",
+       "BT /V 10 Tf 50 Tz 5 Tr 100 180 Td <00010002> Tj ET BT /F1 10 Tf 10 20 Td (A) Tj ET",
+       open + "/V 10 Tf 1 Tr 50 Tz 100 180 TD[(" + std::string("\0\1\0\2", 4) +
+           ")]TJ\nET\nQ\nq BT\n7 Tr " + kGray +
+           "0 J [] 0 d 0 j 1 w 10 M /V 10 Tf 0 Tc 0 Tw 1 0 0 1 0 0 Tm /RelativeColorimetric ri "
+           "1 i /QZE1 gs 50 Tz 100 180 TD[(" + std::string("\0\1\0\2", 4) +
+           ")]TJ\nET\n100 Tz q\nBT\n/F1 10 Tf 1 Tr 0.5 0 0 1 10 20 Tm[(A)]TJ\nET\nQ\nQ "},
+      {"a font that does not load is selected by its name after the font that stays",
+       "BT /F1 12 Tf 10 50 Td (A) Tj /Bad 12 Tf (B) Tj 0 -14 Td (C) Tj /F1 12 Tf (D) Tj ET",
+       open + "/F1 12 Tf 10 50 TD[(A)]TJ\n/F1 12 Tf /Bad 12 Tf [(B)]TJ\n0 -14 TD[(C)]TJ\n"
+              "/F1 12 Tf [(D)]TJ\nET\nQ\n"},
+      {"Type 3 text keeps its rendering mode, clipping modes included",
+       "BT /T3 24 Tf 10 50 Td (A) Tj 3 Tr (A) Tj 7 Tr (A) Tj 0 Tr (A) Tj ET",
+       open + "/T3 24 Tf 10 50 TD[(A)]TJ\n3 Tr [(A)]TJ\n7 Tr [(A)]TJ\n0 Tr [(A)]TJ\nET\nQ\n"},
+      {"a missing font is selected by its name, not by a new resource",
+       "BT /Nope 12 Tf 10 50 Td (A) Tj /Bad 12 Tf (B) Tj ET",
+       open + "/Nope 12 Tf 10 50 TD[(A)]TJ\n/Nope 12 Tf /Bad 12 Tf [(B)]TJ\nET\nQ\n"},
+      {"a replacement text that ends under a missing font closes under its name",
+       "BT /Nope 9 Tf ET /Span <</ActualText (x)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
+       "EMC",
+       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(X)]TJ\nET\nQ\nq\n/Nope 9 Tf q Q EMC Q\n"},
+      {"codes outside the codespace keep their bytes",
+       "BT /C 12 Tf 10 50 Td <0041814181428143> Tj <8141 81> Tj ET",
+       open + "/C 12 Tf 10 50 TD[(" + std::string("\0A\x81" "A\x81" "B\x81" "C", 8) +
+           ")]TJ\n[(\x81" "A\x81)]TJ\nET\nQ\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, resources, extra);
+    const std::string before = DescribeSelections(page.Parse());
+    EXPECT_EQ(Written(page.page), c.expected);
+    CPDF_DictObj* fonts = DictAt(page.page.Resources(), "Font");
+    ASSERT_NE(fonts, nullptr);
+    const int fontCount = fonts->EntryCount();
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    // No font is added for a name that names nothing.
+    EXPECT_EQ(fonts->EntryCount(), fontCount);
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(DescribeSelections(again), before);
+  }
+}
