@@ -44,12 +44,14 @@ void CPDF_ContentInterpreter::SetDefaultStates() {
 }
 
 void CPDF_ContentInterpreter::Feed(const uint8_t* data, size_t size) {
-  if (level_ > kMaxContentLevel || stop_) return;
-  syntax_.Feed(data, size);
+  if (level_ > kMaxContentLevel || Stopped()) return;
+  const size_t allowed = budget_ ? budget_->TakeContentBytes(size) : size;
+  syntax_.Feed(data, allowed);
+  if (allowed < size) budget_->MarkHit();
 }
 
 void CPDF_ContentInterpreter::FinishToken() {
-  if (level_ > kMaxContentLevel || stop_) return;
+  if (level_ > kMaxContentLevel || Stopped()) return;
   syntax_.FinishToken();
 }
 
@@ -82,7 +84,14 @@ void CPDF_ContentInterpreter::ShareRecords(CPDF_PageObject* obj, bool clip, bool
 }
 
 void CPDF_ContentInterpreter::Append(std::unique_ptr<CPDF_PageObject> obj) {
-  if (obj && host_) host_->PushObject(std::move(obj));
+  if (!obj || !host_) return;
+  if (budget_) {
+    const uint64_t parts = obj->Kind() == PageObjectKind::kText
+                               ? static_cast<const CPDF_TextObject*>(obj.get())->CountItems()
+                               : 0;
+    if (!budget_->TakeObject() || !budget_->TakeParts(parts)) return;
+  }
+  host_->PushObject(std::move(obj));
 }
 
 void CPDF_ContentInterpreter::AppendClipPath(const CQZ_PathPoints& path) {

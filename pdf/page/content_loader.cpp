@@ -30,7 +30,9 @@ int32_t Scaled1000(float value) {
 }  // namespace
 
 CPDF_ContentLoader::CPDF_ContentLoader(CPDF_ObjectHost* host, const ParseOptions& options)
-    : host_(host), options_(options), ownBudget_{kMaxFormParsesPerPage} {}
+    : host_(host),
+      options_(options),
+      ownBudget_(host ? host->ParseLimits() : CPDF_ParseLimits()) {}
 
 CPDF_ContentLoader::~CPDF_ContentLoader() = default;
 
@@ -82,7 +84,8 @@ std::unique_ptr<CPDF_ContentLoader> CPDF_ContentLoader::ForForm(
   if (parentBase) setup.baseMatrix = *parentBase;
   setup.options = options;
   setup.level = level;
-  setup.budget = budget ? budget : &loader->ownBudget_;
+  if (budget) loader->budget_ = budget;
+  setup.budget = loader->budget_;
 
   CQZ_PathPoints clip;
   if (const CPDF_ArrayObj* bboxArray = ArrayAt(dict, "BBox")) {
@@ -149,6 +152,7 @@ bool CPDF_ContentLoader::Continue(IPDF_ParsePause* pause) {
       reader_ = std::make_unique<CPDF_StreamBlockReader>(stream, false);
     }
     const uint32_t read = reader_->ReadDecoded(chunk_.get(), kContentChunkBytes);
+    if (reader_->HitLimit()) budget_->MarkHit();
     interp_->Feed(chunk_.get(), read);
     if (interp_->Stopped()) {
       reader_.reset();

@@ -42,6 +42,9 @@ class CPDF_ContentLoader : public CQZ_Object {
   // two streams. True when done.
   bool Continue(IPDF_ParsePause* pause);
   Status GetStatus() const { return status_; }
+  // What the parse (shared with the page's when it is a form drawn on one) has spent, and
+  // whether it stopped at a limit.
+  const CPDF_ParseBudget& Budget() const { return *budget_; }
 
   // Idle; use ForPage or ForForm.
   CPDF_ContentLoader(CPDF_ObjectHost* host, const ParseOptions& options);
@@ -60,6 +63,7 @@ class CPDF_ContentLoader : public CQZ_Object {
   int streamCount_ = 0;
   int streamIndex_ = 0;
   CPDF_ParseBudget ownBudget_;
+  CPDF_ParseBudget* budget_ = &ownBudget_;
   std::unique_ptr<CPDF_ContentInterpreter> interp_;
   std::unique_ptr<CPDF_StreamBlockReader> reader_;
   CQZ_UniqueBlock<uint8_t> chunk_;

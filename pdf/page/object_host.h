@@ -12,6 +12,7 @@
 #include "base/mem_mgr.h"
 #include "pdf/page/object_list.h"
 #include "pdf/page/page_object.h"
+#include "pdf/page/parse_budget.h"
 #include "pdf/page/parse_options.h"
 #include "pdf/page/resource_naming.h"
 
@@ -80,6 +81,14 @@ class CPDF_ObjectHost : public CQZ_Object {
   void ParseAll(const ParseOptions* options, bool reset);
 
   int32_t ParseState() const { return parseState_; }
+  // Whether the last parse stopped at one of its limits (content, objects, forms, decoded
+  // data): the objects are then only part of the content and must not replace it.
+  bool HitLimit() const { return spent_.Hit(); }
+  // What the last finished parse spent.
+  CPDF_ParseLimits ParseSpent() const { return spent_.Spent(); }
+  // The limits of the next parse; the content limits' defaults unless set.
+  const CPDF_ParseLimits& ParseLimits() const { return limits_; }
+  void SetParseLimits(const CPDF_ParseLimits& limits) { limits_ = limits; }
   void SetParseState(int32_t state) { parseState_ = state; }
 
   // The object list, in paint order.
@@ -145,6 +154,8 @@ class CPDF_ObjectHost : public CQZ_Object {
   CPDF_ObjectList objects_;
   bool blend_ = false;
   int32_t parseState_ = kParseNone;
+  CPDF_ParseLimits limits_;
+  CPDF_ParseBudget spent_;
   std::unique_ptr<CPDF_TextKnockoutMap> textKnockout_;
   std::unique_ptr<CPDF_ContentLoader, CPDF_ContentLoaderDeleter> loader_;
   std::unique_ptr<CPDF_ResourceNamer, CPDF_ResourceNamerDeleter> namer_;
