@@ -115,6 +115,13 @@ uint32_t CPDF_ContentInterpreter::InlineComponents(const CPDF_Obj* colorSpace) {
   return space ? space->ComponentCount() : 3;
 }
 
+bool CPDF_ContentInterpreter::SpendDecodeWork(uint64_t bytes) {
+  if (!budget_) return true;
+  if (budget_->TakeContentBytes(bytes) == bytes) return true;
+  budget_->MarkHit();
+  return false;
+}
+
 void CPDF_ContentInterpreter::OnInlineImage(CPDF_Owned<CPDF_StreamObj> image) {
   AddImage(CPDF_PageImage::FromInline(std::move(image)));
 }

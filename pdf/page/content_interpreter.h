@@ -79,6 +79,7 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void OnInlineImage(CPDF_Owned<CPDF_StreamObj> image) override;
   const CPDF_Obj* ColorSpaceResource(CQZ_ByteView name) override;
   uint32_t InlineComponents(const CPDF_Obj* colorSpace) override;
+  bool SpendDecodeWork(uint64_t bytes) override;
 
  private:
   using Handler = void (CPDF_ContentInterpreter::*)();

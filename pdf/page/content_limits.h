@@ -73,4 +73,7 @@ inline constexpr int32_t kMaxTextClipEntries = 1025;
 // An inline Flate image whose data so far reach this share of the expected unfiltered length
 // ends at the first "EI" between white space without a decode check.
 inline constexpr float kInlineFlateCheckRatio = 0.1f;
+// Decode checks made for one inline Flate image: the next "EI" between white space ends it
+// without one. Each check decodes all the data so far, so unbounded checks cost quadratic time.
+inline constexpr int32_t kMaxInlineFlateChecks = 8;
 
