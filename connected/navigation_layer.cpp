@@ -48,19 +48,6 @@ bool IsLayerForm(const CPDF_PageObject& object, uint32_t groupNumber) {
   return properties->ObjNum() != 0 && properties->ObjNum() == groupNumber;
 }
 
-// Whether a page other than `pageIndex` names the group in its own properties: its layer
-// stays, and so must the group object its content refers to.
-bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group) {
-  std::vector<CPDF_DictObj*> groups;
-  for (int i = 0; i < doc.PageCount(); ++i) {
-    if (i == pageIndex) continue;
-    groups.clear();
-    CollectPageGroups(doc, i, groups);
-    if (std::find(groups.begin(), groups.end(), group) != groups.end()) return true;
-  }
-  return false;
-}
-
 // Removes at most one layer form from the page and, when it did, rewrites the content and
 // takes the group out of the page's properties and the document's optional-content lists.
 // The group object itself is deleted unless another page still shows it.
