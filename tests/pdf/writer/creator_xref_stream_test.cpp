@@ -84,13 +84,11 @@ TEST(CreatorXRefStream, ObjectStreamsAndTheCrossReferenceStreamReadBack) {
   }
   EXPECT_TRUE(QpdfAccepts(saved));
 
-  // Saved again with a classic table, the trailer keeps the stream's `Type` and `DecodeParms`
-  // but none of its own entries, and the object streams are gone.
+  // Saved again with a classic table, the trailer keeps none of the stream's own entries, and
+  // the object streams are gone.
   const std::string classic = SaveToString(reread.Document(), 0);
   const std::string trailer = classic.substr(classic.rfind("trailer\r\n"));
-  EXPECT_TRUE(Contains(trailer, "/Type/XRef"));
-  EXPECT_TRUE(Contains(trailer, "/DecodeParms<<"));
-  for (const char* key : {"/W", "/Index", "/Filter", "/Length", "/Prev"}) {
+  for (const char* key : {"/Type", "/DecodeParms", "/W", "/Index", "/Filter", "/Length", "/Prev"}) {
     EXPECT_FALSE(Contains(trailer, key)) << key;
   }
   EXPECT_FALSE(Contains(classic, "ObjStm"));
