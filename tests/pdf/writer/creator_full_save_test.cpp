@@ -245,3 +245,57 @@ TEST(CreatorFullSave, StreamsCompressedCopiedAndMetadataRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CreatorFullSave, AStreamsLengthIsTheLengthOfItsData) {
+  struct Case {
+    const char* name;
+    std::string length;  // the value of `Length`, or of object 5 when `indirect`
+    bool indirect;
+  };
+  const Case cases[] = {
+      {"10^18", "1000000000000000000", false},
+      {"-10^18", "-1000000000000000000", false},
+      {"2^63", "9223372036854775808", false},
+      {"too short", "5", false},
+      {"10^18 through a reference", "1000000000000000000", true},
+      {"too short through a reference", "5", true},
+      {"right", "11", false},
+  };
+  const std::string data = "4142434445>";
+  for (const Case& c : cases) {
+    for (const bool loaded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (loaded ? ", loaded" : ", copied"));
+      TestPdf pdf;
+      pdf.Basic("/Extra 4 0 R");
+      pdf.Object(4, "<< /Length " + (c.indirect ? std::string("5 0 R") : c.length) +
+                        " /Filter /ASCIIHexDecode >>\nstream\n" + data + "\nendstream");
+      if (c.indirect) pdf.Object(5, c.length);
+      pdf.Finish();
+      CPDF_Parser parser;
+      ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+      if (loaded) {
+        ASSERT_NE(parser.Document()->Table().ObjectAt(4), nullptr);
+      }
+      const std::string saved = SaveToString(parser.Document(), 0);
+      EXPECT_TRUE(QpdfAccepts(saved));
+      CPDF_Parser reread;
+      ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+      const CPDF_StreamObj* written = AsStream(reread.Document()->Table().ObjectAt(4));
+      ASSERT_NE(written, nullptr);
+      // Read back without repair: the stored Length holds exactly the data up to endstream.
+      const int64_t length = Int64At(written->Dict(), "Length");
+      EXPECT_GE(length, static_cast<int64_t>(data.size()));
+      EXPECT_LE(length, static_cast<int64_t>(data.size()) + 2);
+      EXPECT_EQ(static_cast<int64_t>(written->RawSize()), length);
+      const size_t at = saved.find(data);
+      ASSERT_NE(at, std::string::npos);
+      const std::string after = saved.substr(at + static_cast<size_t>(length));
+      EXPECT_EQ(after.substr(0, after.find("endstream")).find_first_not_of("\r\n"),
+                std::string::npos);
+    }
+  }
+}
+
+}  // namespace
