@@ -60,7 +60,11 @@ ConversionOutcome ConvertDocument(std::u16string_view source, std::u16string_vie
   // What the removal below takes away, found as --check finds it.
   const IdentityPlaces places = FindIdentityPlaces(*info);
   info->RemoveIdentity(kIdentityDocument);
-  RemoveNavigationLayer(*doc);
+  const NavigationLayerResult layer = RemoveNavigationLayer(*doc);
+  // The source content could not be trusted and the layer could not be cut out of it (content
+  // read only in part, or the layer in what the parse left out): the page would still draw it.
+  if (layer.guard.reason != LayerGuardReason::kNone && !layer.cut)
+    return Failed(kStillConnected, "the navigation layer could not be cut out of the page");
   info->WriteIdentity();
   if (info->IdentityLeft()) {
     return Failed(kStillConnected, info->ReadXmpIdentity(kIdentityDocument).unreadable

@@ -6,6 +6,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/page/content_limits.h"
 #include "pdf/page/content_sink.h"
 #include "pdf/page/content_syntax.h"
 #include "pdf/page/doc_page_data.h"
@@ -46,6 +47,7 @@ class ScanSink final : public IPDF_ContentSink {
           begun_ = true;
         }
         syntax_.Feed(&data[i], 1);
+        if (!scan_.complete) return;
       }
       place_ = {s, data.size()};
       syntax_.FinishToken();
@@ -60,13 +62,22 @@ class ScanSink final : public IPDF_ContentSink {
     Dispatch(keyword);
     begun_ = false;
   }
-  bool StopRequested() const override { return false; }
+  bool StopRequested() const override { return !scan_.complete; }
   void OnInlineImage(CPDF_Owned<CPDF_StreamObj>) override {
     CountPainting();
     begun_ = false;
   }
   const CPDF_Obj* ColorSpaceResource(CQZ_ByteView name) override {
     return FindTarget(DictAt(resources_, "ColorSpace"), name);
+  }
+  // The scan pays for finding inline images' ends as a page parse does.
+  bool SpendDecodeWork(uint64_t bytes) override {
+    if (bytes > decodeLeft_) {
+      scan_.complete = false;
+      return false;
+    }
+    decodeLeft_ -= bytes;
+    return true;
   }
   uint32_t InlineComponents(const CPDF_Obj* colorSpace) override {
     CPDF_DocPageData* data = CPDF_DocPageData::Get(doc_);
@@ -184,6 +195,7 @@ class ScanSink final : public IPDF_ContentSink {
   bool pathPending_ = false;
   bool fontSet_ = false;
   bool inGroup_ = false;
+  uint64_t decodeLeft_ = kMaxPageContentBytes;
   int depth_ = 0;
 };
 

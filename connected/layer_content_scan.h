@@ -44,6 +44,9 @@ struct LayerContentScan {
   // Painting and text-showing operators inside the sequence.
   int64_t groupPainting = 0;
   int64_t groupTextShowing = 0;
+  // False when the scan stopped at its decoding budget (inline images whose end had to be
+  // found by decoding): where the sequence ends is then not known.
+  bool complete = true;
 };
 
 // Reads the decoded content streams in order, as the content parser does: a token never

@@ -12,29 +12,45 @@ namespace {
 
 // Read as the content parser reads: through the block reader, so that the bytes cut are the
 // bytes the parser saw.
-std::vector<uint8_t> Decoded(const CPDF_StreamObj* stream) {
+// `left` is what the page's content may still hold; false when the data did not end within
+// it or ended at the reader's cap.
+std::vector<uint8_t> Decoded(const CPDF_StreamObj* stream, uint64_t& left, bool& complete) {
   std::vector<uint8_t> data;
   if (!stream) return data;
   CPDF_StreamBlockReader reader(stream, false);
   std::vector<uint8_t> chunk(kContentChunkBytes);
   for (;;) {
     const uint32_t read = reader.ReadDecoded(chunk.data(), kContentChunkBytes);
+    if (read > left) {
+      complete = false;
+      break;
+    }
+    left -= read;
     data.insert(data.end(), chunk.begin(), chunk.begin() + read);
     if (read < kContentChunkBytes) break;
   }
+  if (reader.HitLimit()) complete = false;
   return data;
 }
 
 }  // namespace
 
-std::vector<std::vector<uint8_t>> ReadContentStreams(CPDF_DictObj* page) {
+std::vector<std::vector<uint8_t>> ReadContentStreams(CPDF_DictObj* page, size_t* wholeStreams) {
   std::vector<std::vector<uint8_t>> streams;
+  uint64_t left = kMaxPageContentBytes;
+  bool whole = true;
+  size_t wholeCount = 0;
   CPDF_Obj* contents = FindTarget(page, "Contents");
   if (const CPDF_StreamObj* stream = AsStream(contents)) {
-    streams.push_back(Decoded(stream));
+    streams.push_back(Decoded(stream, left, whole));
+    if (whole) wholeCount = 1;
   } else if (const CPDF_ArrayObj* array = AsArray(contents)) {
-    for (int i = 0; i < Count(array); ++i) streams.push_back(Decoded(StreamAt(array, i)));
+    for (int i = 0; i < Count(array) && whole; ++i) {
+      streams.push_back(Decoded(StreamAt(array, i), left, whole));
+      if (whole) ++wholeCount;
+    }
   }
+  if (wholeStreams) *wholeStreams = wholeCount;
   return streams;
 }
 

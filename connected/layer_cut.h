@@ -11,8 +11,11 @@ class CPDF_Doc;
 class CPDF_DictObj;
 
 // The decoded data of each entry of the page's own `Contents` (a stream or an array of them),
-// empty for an entry that is not a stream.
-std::vector<std::vector<uint8_t>> ReadContentStreams(CPDF_DictObj* page);
+// empty for an entry that is not a stream. `wholeStreams` receives how many streams, from the
+// first, were read in full: a stream whose data ended at the reader's decoding cap or at the
+// page's content limit is not the whole stream, must not be stored back, and leaves the
+// tokens of the streams after it unknown, so reading ends there.
+std::vector<std::vector<uint8_t>> ReadContentStreams(CPDF_DictObj* page, size_t* wholeStreams);
 
 // Removes the bytes from `begin` up to `end` (a later place): the tail of the first stream,
 // every stream between, the head of the last. A line break takes the place of the cut bytes,

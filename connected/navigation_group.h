@@ -20,8 +20,17 @@ struct NavigationGroup {
   // -1 when no page shows the group.
   int pageIndex = -1;
   CPDF_DictObj* group = nullptr;
+  // `Properties` entries read on the way. Pages that share a `Properties` dictionary show the
+  // same groups, so each dictionary is read once.
+  uint64_t entriesRead = 0;
 };
 
 // The first page whose groups include one named kNavigationGroupName (letter case counts),
 // and that group.
 NavigationGroup FindNavigationGroup(CPDF_Doc& doc);
+
+// Whether a page other than `pageIndex` shows `group` (as CollectPageGroups finds it), each
+// distinct `Properties` dictionary read once. `entriesRead` (may be null) receives the entries
+// read.
+bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group,
+                         uint64_t* entriesRead = nullptr);

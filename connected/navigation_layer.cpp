@@ -55,19 +55,6 @@ bool IsLayerForm(const CPDF_PageObject& object, uint32_t groupNumber) {
   return properties->ObjNum() != 0 && properties->ObjNum() == groupNumber;
 }
 
-// Whether a page other than `pageIndex` names the group in its own properties: its layer
-// stays, and so must the group object its content refers to.
-bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group) {
-  std::vector<CPDF_DictObj*> groups;
-  for (int i = 0; i < doc.PageCount(); ++i) {
-    if (i == pageIndex) continue;
-    groups.clear();
-    CollectPageGroups(doc, i, groups);
-    if (std::find(groups.begin(), groups.end(), group) != groups.end()) return true;
-  }
-  return false;
-}
-
 // The page's content parsed from `content` instead of its streams: `Contents` is swapped for
 // a stream of those bytes during the parse and put back after it.
 void ParseAsContent(CPDF_Doc& doc, CPDF_DictObj* page, const CQZ_GrowBuf& content,
@@ -89,7 +76,8 @@ void ParseAsContent(CPDF_Doc& doc, CPDF_DictObj* page, const CQZ_GrowBuf& conten
 void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage& parsed,
                               CPDF_ObjectPos form, uint32_t groupNumber,
                               NavigationLayerResult& result) {
-  std::vector<std::vector<uint8_t>> streams = ReadContentStreams(page);
+  size_t wholeStreams = 0;
+  std::vector<std::vector<uint8_t>> streams = ReadContentStreams(page, &wholeStreams);
   const LayerContentScan source = ScanLayerContent(streams, &doc, parsed.Resources(), groupNumber);
   if (parsed.ParseCut()) {
     result.guard = {LayerGuardReason::kSourceCut, "the parse left content out"};
@@ -112,7 +100,9 @@ void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage
       return;
     }
   }
-  if (!source.groupFound) return;
+  // A stream read only in part, or a scan that stopped, would store a cut of what was read as
+  // the whole content: the page then keeps its streams as they are.
+  if (!source.groupFound || !source.complete || source.groupEnd.stream >= wholeStreams) return;
   const std::vector<bool> changed = CutContent(streams, source.groupBegin, source.groupEnd);
   result.cut = StoreContentStreams(doc, page, streams, changed);
 }
@@ -136,6 +126,8 @@ void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t 
     DropGroupReferences(doc, page, groupNumber);
     return;
   }
+  // The layer may lie in the content the parse left out.
+  if (parsed.ParseCut()) result.guard = {LayerGuardReason::kSourceCut, "the parse left content out"};
 }
 
 }  // namespace

@@ -45,12 +45,14 @@ void CPDF_ContentInterpreter::SetDefaultStates() {
 }
 
 void CPDF_ContentInterpreter::Feed(const uint8_t* data, size_t size) {
-  if (level_ > kMaxContentLevel || stop_) return;
-  syntax_.Feed(data, size);
+  if (level_ > kMaxContentLevel || Stopped()) return;
+  const size_t allowed = budget_ ? budget_->TakeContentBytes(size) : size;
+  syntax_.Feed(data, allowed);
+  if (allowed < size) budget_->MarkHit();
 }
 
 void CPDF_ContentInterpreter::FinishToken() {
-  if (level_ > kMaxContentLevel || stop_) return;
+  if (level_ > kMaxContentLevel || Stopped()) return;
   syntax_.FinishToken();
 }
 
@@ -85,6 +87,12 @@ void CPDF_ContentInterpreter::ShareRecords(CPDF_PageObject* obj, bool clip, bool
 void CPDF_ContentInterpreter::Append(std::unique_ptr<CPDF_PageObject> obj) {
   if (!obj || !host_) return;
   if (inTextObject_ && obj->Kind() == PageObjectKind::kPath) obj->SetInTextObject(true);
+  if (budget_) {
+    const uint64_t parts = obj->Kind() == PageObjectKind::kText
+                               ? static_cast<const CPDF_TextObject*>(obj.get())->CountItems()
+                               : 0;
+    if (!budget_->TakeObject() || !budget_->TakeParts(parts)) return;
+  }
   host_->PushObject(std::move(obj));
 }
 
@@ -110,6 +118,13 @@ uint32_t CPDF_ContentInterpreter::InlineComponents(const CPDF_Obj* colorSpace) {
   if (!data) return 3;
   CQZ_RetainPtr<CPDF_ColorSpace> space = data->ColorSpaces().GetColorSpace(colorSpace, resources_);
   return space ? space->ComponentCount() : 3;
+}
+
+bool CPDF_ContentInterpreter::SpendDecodeWork(uint64_t bytes) {
+  if (!budget_) return true;
+  if (budget_->TakeContentBytes(bytes) == bytes) return true;
+  budget_->MarkHit();
+  return false;
 }
 
 void CPDF_ContentInterpreter::OnInlineImage(CPDF_Owned<CPDF_StreamObj> image) {

@@ -17,6 +17,7 @@
 #include "pdf/page/content_syntax.h"
 #include "pdf/page/interp_state.h"
 #include "pdf/page/mark_stack.h"
+#include "pdf/page/parse_budget.h"
 #include "pdf/page/parse_options.h"
 
 class CPDF_Doc;
@@ -29,13 +30,6 @@ enum class TextLineSource : int32_t;
 class CPDF_Font;
 class CPDF_ColorSpace;
 class CPDF_ColorValue;
-
-// Shared by every interpreter of one top-level parse: how many forms may still be parsed, and
-// whether any of them left content out (stopped early or dropped something at a limit).
-struct CPDF_ParseBudget {
-  int32_t formParsesLeft;
-  bool cut = false;
-};
 
 // Where an interpreter's content comes from and what it draws into.
 struct CPDF_InterpSetup {
@@ -72,7 +66,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   // After the last content stream: a sequence left open that encloses nothing keeps its place.
   void EndContent();
 
-  bool Stopped() const { return stop_; }
+  // Also once the parse's budget has run out, here or in any interpreter sharing it.
+  bool Stopped() const { return stop_ || (budget_ && budget_->Hit()); }
   bool MissingResource() const { return missingResource_; }
   // The `d0` (kind 1) or `d1` (kind 0) values of a Type 3 glyph: wx, wy, llx, lly, urx, ury.
   int32_t GlyphKind() const { return glyphKind_; }
@@ -80,10 +75,11 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
 
   // IPDF_ContentSink
   void OnOperator(CQZ_ByteView keyword) override;
-  bool StopRequested() const override { return stop_; }
+  bool StopRequested() const override { return Stopped(); }
   void OnInlineImage(CPDF_Owned<CPDF_StreamObj> image) override;
   const CPDF_Obj* ColorSpaceResource(CQZ_ByteView name) override;
   uint32_t InlineComponents(const CPDF_Obj* colorSpace) override;
+  bool SpendDecodeWork(uint64_t bytes) override;
 
  private:
   using Handler = void (CPDF_ContentInterpreter::*)();
@@ -96,7 +92,7 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
 
   // Content was left out at a limit: the whole parse is marked as cut.
   void NoteCut() {
-    if (budget_) budget_->cut = true;
+    if (budget_) budget_->MarkCut();
   }
 
   // --- operands and resources ---
@@ -118,6 +114,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
 
   // --- shared work of the operator groups ---
   void UpdateTextMatrix();
+  // Whether the budget allows one more point; false stops the parse.
+  bool TakePathPoint();
   void AddPathPoint(float x, float y, uint32_t kind);
   void MoveTo(float x, float y);
   void ClosePath();
@@ -144,6 +142,8 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void SettleTextClips();
   void AddImage(CQZ_RetainPtr<CPDF_PageImage> image);
   void DrawForm(CPDF_StreamObj* form);
+  // Whether one more form may be parsed below this level; false hits the parse's limit.
+  bool TakeFormParse();
   void DrawFormAsObject(CPDF_StreamObj* form);
   void DrawFormInline(CPDF_StreamObj* form);
   void ApplyExtGState(CPDF_DictObj* dict);
@@ -245,7 +245,7 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   CQZ_BoxF bbox_;
   ParseOptions options_;
   int32_t level_;
-  CPDF_ParseBudget* budget_;
+  CPDF_ParseBudget* budget_;  // none: unbounded (an interpreter made without a loader)
 
   CPDF_ContentSyntax syntax_;
   CPDF_InterpState state_;

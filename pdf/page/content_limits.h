@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "base/memory_limits.h"
+#include "pdf/modules/codec_limits.h"
+
 // Decoded content is read and tokenized in blocks of this many bytes; a shorter read ends the
 // stream.
 inline constexpr uint32_t kContentChunkBytes = 20480;
@@ -34,15 +37,30 @@ inline constexpr int32_t kMaxContentLevel = 40;
 // parses.
 inline constexpr int32_t kMaxFormParsesPerPage = 4096;
 
+// One page's parse, forms drawn on it included, makes at most this many page objects, holds at
+// most this many path points and shown text items in them, and tokenizes at most this many
+// decoded content bytes (every parse of a form counts again). Past any of them the parse stops
+// and reports the limit. Real pages stay far below: the busiest maps hold some hundred thousand
+// objects.
+inline constexpr uint64_t kMaxPageObjects = 1000000;
+inline constexpr uint64_t kMaxPageObjectParts = 16000000;
+inline constexpr uint64_t kMaxPageContentBytes = uint64_t{256} << 20;
+// What a page object costs at most besides its parts (the object, its list node, its shared
+// records and the heap blocks of its arrays), and what one part costs.
+inline constexpr uint64_t kPageObjectBytes = 320;
+inline constexpr uint64_t kPageObjectPartBytes = 16;
+// A page's objects leave room under the cap for the decoded data read while they are made.
+static_assert(kMaxPageObjects * kPageObjectBytes + kMaxPageObjectParts * kPageObjectPartBytes +
+                      2 * uint64_t{kCodecMaxDecodedSize} <=
+                  kConversionMemoryCap,
+              "page parse limits exceed the conversion memory cap");
+
 // Saved graphics states (`q`) and open marked-content sequences kept at once. Every saved
 // state and every mark level costs memory, and a mark stack is copied for each object made
 // inside it, so an unbounded depth costs quadratic memory. Deeper `q`/`BMC` are only counted,
 // so that their `Q`/`EMC` still pair up.
 inline constexpr int32_t kMaxSavedStates = 4096;
 inline constexpr int32_t kMaxMarkDepth = 256;
-
-// Path points are stored in an array that grows by this many points at a time.
-inline constexpr uint32_t kPathGrowPoints = 257;
 
 // Clip paths held at once. Every object shares the clip in force, and a clip that changes
 // while shared is copied, so clip paths piling up without `Q` would cost quadratic memory.
@@ -55,4 +73,7 @@ inline constexpr int32_t kMaxTextClipEntries = 1025;
 // An inline Flate image whose data so far reach this share of the expected unfiltered length
 // ends at the first "EI" between white space without a decode check.
 inline constexpr float kInlineFlateCheckRatio = 0.1f;
+// Decode checks made for one inline Flate image: the next "EI" between white space ends it
+// without one. Each check decodes all the data so far, so unbounded checks cost quadratic time.
+inline constexpr int32_t kMaxInlineFlateChecks = 8;
 

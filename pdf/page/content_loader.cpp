@@ -30,7 +30,9 @@ int32_t Scaled1000(float value) {
 }  // namespace
 
 CPDF_ContentLoader::CPDF_ContentLoader(CPDF_ObjectHost* host, const ParseOptions& options)
-    : host_(host), options_(options), ownBudget_{kMaxFormParsesPerPage} {}
+    : host_(host),
+      options_(options),
+      ownBudget_(host ? host->ParseLimits() : CPDF_ParseLimits()) {}
 
 CPDF_ContentLoader::~CPDF_ContentLoader() = default;
 
@@ -149,6 +151,7 @@ bool CPDF_ContentLoader::Continue(IPDF_ParsePause* pause) {
       reader_ = std::make_unique<CPDF_StreamBlockReader>(stream, false);
     }
     const uint32_t read = reader_->ReadDecoded(chunk_.get(), kContentChunkBytes);
+    if (reader_->HitLimit()) budget_->MarkHit();
     interp_->Feed(chunk_.get(), read);
     if (interp_->Stopped()) {
       Stop();
@@ -182,7 +185,7 @@ void CPDF_ContentLoader::HandGlyphRecord() {
 }
 
 void CPDF_ContentLoader::Stop() {
-  budget_->cut = true;
+  budget_->MarkCut();
   host_->MarkParseCut();
   reader_.reset();
   interp_.reset();
@@ -202,6 +205,6 @@ void CPDF_ContentLoader::Finish() {
     // A rectangle that holds the whole object clips nothing of it.
     if (rect.Contains(obj->Box())) obj->clipData.Reset();
   }
-  if (budget_->cut) host_->MarkParseCut();
+  if (budget_->Cut()) host_->MarkParseCut();
   status_ = kDone;
 }

@@ -42,6 +42,9 @@ class CPDF_ContentLoader : public CQZ_Object {
   // two streams. True when done.
   bool Continue(IPDF_ParsePause* pause);
   Status GetStatus() const { return status_; }
+  // What the parse (shared with the page's when it is a form drawn on one) has spent, and
+  // whether it stopped at a limit.
+  const CPDF_ParseBudget& Budget() const { return *budget_; }
 
   // Idle; use ForPage or ForForm.
   CPDF_ContentLoader(CPDF_ObjectHost* host, const ParseOptions& options);

@@ -22,6 +22,9 @@ class IPDF_ContentSink {
   // The component count of an inline image's colour space (a name or array); 3 when it
   // cannot be loaded.
   virtual uint32_t InlineComponents(const CPDF_Obj* colorSpace) = 0;
+  // Work done for the content beyond reading it (bytes decoded to find where an inline image
+  // ends), paid from the parse's budget: false when it cannot pay, and the parse then stops.
+  virtual bool SpendDecodeWork(uint64_t bytes) = 0;
 
  protected:
   ~IPDF_ContentSink() = default;

@@ -143,6 +143,7 @@ void CPDF_InlineImageReader::StartData() {
     }
     phase_ = Phase::kFiltered;
     flateFirst_ = first == "FlateDecode" || first == "Fl";
+    flateChecks_ = 0;
     expected_ = flateFirst_ ? UnfilteredLength() : 0;
     return;
   }
@@ -172,9 +173,14 @@ uint64_t CPDF_InlineImageReader::UnfilteredLength() const {
   return SaturatingProduct((bitsPerRow + 7) / 8, NonNegative(IntAt(dict, "Height")));
 }
 
-bool CPDF_InlineImageReader::FlateEndAccepted(size_t size) const {
+bool CPDF_InlineImageReader::FlateEndAccepted(size_t size) {
   const float share = static_cast<float>(expected_) * kInlineFlateCheckRatio;
   if (static_cast<double>(size) >= std::floor(static_cast<double>(share) + 0.5)) return true;
+  // Every check decodes all the data so far: past a few, an image that has not ended is taken
+  // to end here, so that many candidates cost no more than these checks.
+  if (flateChecks_ >= kMaxInlineFlateChecks) return true;
+  ++flateChecks_;
+  if (sink_ && !sink_->SpendDecodeWork(size)) return false;
   const CPDF_DictObj* params = nullptr;
   if (AsArray(FindTarget(dict_.get(), "Filter")))
     params = DictAt(ArrayAt(dict_.get(), "DecodeParms"), 0);
@@ -184,6 +190,7 @@ bool CPDF_InlineImageReader::FlateEndAccepted(size_t size) const {
   uint32_t outSize = 0;
   const int64_t consumed =
       DecompressData(false, data_.Data(), static_cast<uint32_t>(size), params, 0, &out, &outSize);
+  if (sink_ && !sink_->SpendDecodeWork(outSize)) return false;
   return consumed == 0 || outSize == expected_;
 }
 

@@ -44,7 +44,7 @@ class CPDF_InlineImageReader {
   // The data length of the unfiltered image the dictionary describes.
   uint64_t UnfilteredLength() const;
   // Whether a white-space "EI" white-space met after `size` data bytes ends a Flate image.
-  bool FlateEndAccepted(size_t size) const;
+  bool FlateEndAccepted(size_t size);
   void ParseDictText();
 
   IPDF_ContentSink* sink_;
@@ -57,6 +57,7 @@ class CPDF_InlineImageReader {
   uint64_t remaining_ = 0;
   uint64_t expected_ = 0;
   bool flateFirst_ = false;
+  int32_t flateChecks_ = 0;  // decode checks made for the current image
   bool lastWasE_ = false;
   bool skipOne_ = false;
 };

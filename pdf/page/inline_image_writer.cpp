@@ -73,24 +73,37 @@ void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth, bool abbrev
 }  // namespace
 
 void AppendInlineImage(CQZ_GrowBuf& out, const CPDF_StreamObj& stream) {
+  const CPDF_DictObj* dict = stream.Dict();
+  const CPDF_Obj* filter = FindTarget(dict, "Filter");
+  const CPDF_ArrayObj* filters = AsArray(filter);
+  const CQZ_ByteView last = filters ? TextViewAt(filters, Count(filters) - 1) : TextView(filter);
+  // Hexadecimal data were read up to their ">", which is not part of them: it is written back,
+  // or a reader would take what follows for data.
+  const bool hex = last == "ASCIIHexDecode";
+  const uint64_t size = stream.RawSize();
   out.Append("BI");
-  if (const CPDF_DictObj* dict = stream.Dict()) {
-    for (int pos = dict->FirstEntry(); pos >= 0;) {
-      CQZ_ByteStr key;
-      const CPDF_Obj* value = dict->NextEntry(pos, &key);
-      if (key == "Type" || key == "Subtype" || key == "Length") continue;
+  for (int pos = dict ? dict->FirstEntry() : -1; pos >= 0;) {
+    CQZ_ByteStr key;
+    const CPDF_Obj* value = dict->NextEntry(pos, &key);
+    if (key == "Type" || key == "Subtype" || key == "Length") continue;
+    out.AppendByte(' ');
+    AppendKey(out, key, true);
+    if (key == "L") {
+      // The length of the data as written, whatever the source said.
       out.AppendByte(' ');
-      AppendKey(out, key, true);
-      AppendValue(out, value, 0, true);
+      out.Append(CQZ_ByteStr::Formatted("%llu",
+                                        static_cast<unsigned long long>(size + (hex ? 1 : 0))));
+      continue;
     }
+    AppendValue(out, value, 0, true);
   }
   out.Append(" ID\n");
   const size_t start = out.GetSize();
-  const uint64_t size = stream.RawSize();
   // Unreadable data are left out rather than written as zeros.
   if (size > 0 && out.Resize(start + static_cast<size_t>(size)) &&
       !stream.ReadRaw(0, out.Data() + start, size)) {
     out.Resize(start);
   }
+  if (hex) out.AppendByte('>');
   out.Append("\nEI ");
 }

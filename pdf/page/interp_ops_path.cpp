@@ -5,10 +5,11 @@
 #include "pdf/page/content_limits.h"
 #include "pdf/page/path_object.h"
 
+bool CPDF_ContentInterpreter::TakePathPoint() { return !budget_ || budget_->TakeParts(1); }
+
 void CPDF_ContentInterpreter::AddPathPoint(float x, float y, uint32_t kind) {
   // Lines, curves and closing points need a subpath to continue.
-  if (path_.empty()) return;
-  if (path_.size() == path_.capacity()) path_.reserve(path_.size() + kPathGrowPoints);
+  if (path_.empty() || !TakePathPoint()) return;
   path_.push_back({x, y, kind});
   currentX_ = x;
   currentY_ = y;
@@ -19,7 +20,7 @@ void CPDF_ContentInterpreter::MoveTo(float x, float y) {
     path_.back().x = x;
     path_.back().y = y;
   } else {
-    if (path_.size() == path_.capacity()) path_.reserve(path_.size() + kPathGrowPoints);
+    if (!TakePathPoint()) return;
     path_.push_back({x, y, kPathPointMove});
   }
   startX_ = currentX_ = x;

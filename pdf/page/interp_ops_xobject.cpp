@@ -65,7 +65,18 @@ void CPDF_ContentInterpreter::DrawForm(CPDF_StreamObj* form) {
     DrawFormInline(form);
 }
 
+bool CPDF_ContentInterpreter::TakeFormParse() {
+  if (level_ + 1 > kMaxContentLevel) {
+    if (budget_) budget_->MarkHit();
+    return false;
+  }
+  return !budget_ || budget_->TakeFormParse();
+}
+
 void CPDF_ContentInterpreter::DrawFormAsObject(CPDF_StreamObj* form) {
+  // The object is counted before its content, so that it stays, with what its content made,
+  // when the content runs out of the budget.
+  if (!host_ || (budget_ && !budget_->TakeObject())) return;
   auto obj = std::make_unique<CPDF_FormObject>();
   auto content = std::make_unique<CPDF_FormContent>(doc_, pageResources_, form, resources_);
   if (!obj || !content) return;
@@ -80,12 +91,10 @@ void CPDF_ContentInterpreter::DrawFormAsObject(CPDF_StreamObj* form) {
   parent.states.colorPair = state_.states.colorPair;
   parent.states.textParams = state_.states.textParams;
   // A chain of forms is bounded in depth by the level and in breadth by the page's budget;
-  // past either the form stays empty.
-  const int32_t level = level_ + 1;
-  if (level <= kMaxContentLevel && (!budget_ || budget_->formParsesLeft > 0)) {
-    if (budget_) --budget_->formParsesLeft;
+  // past either the form stays empty and the parse ends there.
+  if (TakeFormParse()) {
     std::unique_ptr<CPDF_ContentLoader> loader =
-        CPDF_ContentLoader::ForForm(content.get(), &parent, nullptr, options_, level, budget_);
+        CPDF_ContentLoader::ForForm(content.get(), &parent, nullptr, options_, level_ + 1, budget_);
     if (loader) loader->Continue(nullptr);
   } else {
     NoteCut();
@@ -95,16 +104,12 @@ void CPDF_ContentInterpreter::DrawFormAsObject(CPDF_StreamObj* form) {
   obj->SetContent(std::move(content));
   obj->ComputeBox();
   ShareRecords(obj.get(), true, true, true, true, true);
-  Append(std::move(obj));
+  host_->PushObject(std::move(obj));
 }
 
 void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
+  if (!TakeFormParse()) return;
   const int32_t level = level_ + 1;
-  if (level > kMaxContentLevel || (budget_ && budget_->formParsesLeft <= 0)) {
-    NoteCut();
-    return;
-  }
-  if (budget_) --budget_->formParsesLeft;
   const CPDF_DictObj* dict = form->Dict();
   const CPDF_Matrix formMatrix = MatrixAt(dict, "Matrix");
   CQZ_Affine ctm(formMatrix.a, formMatrix.b, formMatrix.c, formMatrix.d, formMatrix.e,
@@ -148,6 +153,7 @@ void CPDF_ContentInterpreter::DrawFormInline(CPDF_StreamObj* form) {
   if (!chunk) return;
   for (;;) {
     const uint32_t read = reader.ReadDecoded(chunk.get(), kContentChunkBytes);
+    if (reader.HitLimit() && budget_) budget_->MarkHit();
     nested->Feed(chunk.get(), read);
     if (nested->Stopped() || read < kContentChunkBytes) break;
   }

@@ -12,6 +12,7 @@
 #include "base/mem_mgr.h"
 #include "pdf/page/object_list.h"
 #include "pdf/page/page_object.h"
+#include "pdf/page/parse_budget.h"
 #include "pdf/page/parse_options.h"
 #include "pdf/page/resource_naming.h"
 
@@ -80,11 +81,19 @@ class CPDF_ObjectHost : public CQZ_Object {
   void ParseAll(const ParseOptions* options, bool reset);
 
   int32_t ParseState() const { return parseState_; }
+  // Whether the last parse stopped at one of its limits (content, objects, forms, decoded
+  // data): the objects are then only part of the content and must not replace it.
+  bool HitLimit() const { return spent_.Hit(); }
+  // What the last finished parse spent.
+  CPDF_ParseLimits ParseSpent() const { return spent_.Spent(); }
+  // The limits of the next parse; the content limits' defaults unless set.
+  const CPDF_ParseLimits& ParseLimits() const { return limits_; }
+  void SetParseLimits(const CPDF_ParseLimits& limits) { limits_ = limits; }
   void SetParseState(int32_t state) { parseState_ = state; }
   // Whether the parse left content out: it stopped early, or dropped something at a limit (in
   // the host's content or in a form it draws). Objects written back from a cut parse would
   // lose that content.
-  bool ParseCut() const { return parseCut_; }
+  bool ParseCut() const { return parseCut_ || HitLimit(); }
   void MarkParseCut() { parseCut_ = true; }
 
   // The object list, in paint order.
@@ -151,6 +160,8 @@ class CPDF_ObjectHost : public CQZ_Object {
   bool blend_ = false;
   int32_t parseState_ = kParseNone;
   bool parseCut_ = false;
+  CPDF_ParseLimits limits_;
+  CPDF_ParseBudget spent_;
   std::unique_ptr<CPDF_TextKnockoutMap> textKnockout_;
   std::unique_ptr<CPDF_ContentLoader, CPDF_ContentLoaderDeleter> loader_;
   std::unique_ptr<CPDF_ResourceNamer, CPDF_ResourceNamerDeleter> namer_;

@@ -11,6 +11,7 @@ int32_t CPDF_ObjectHost::BeginParse(const ParseOptions* options, bool reset) {
   if (reset) {
     loader_.reset();
     ClearObjects();
+    spent_ = CPDF_ParseBudget();
   }
   if (parseState_ == kParsing || parseState_ == kParsed) return parseState_;
   const ParseOptions used = options ? *options : ParseOptions();
@@ -26,6 +27,7 @@ int32_t CPDF_ObjectHost::BeginParse(const ParseOptions* options, bool reset) {
 void CPDF_ObjectHost::StepParse(IPDF_ParsePause* pause) {
   if (!loader_) return;
   if (loader_->Continue(pause)) {
+    spent_ = loader_->Budget();
     loader_.reset();
     parseState_ = kParsed;
   }

@@ -136,8 +136,10 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   StageResult ClassicTableStage(CPDF_PauseHook* pause);
   bool WriteXRefStream();
   bool WriteTrailerEntries(bool xrefStream);
-  // Trailer keys that a save never carries over from the source.
-  static bool IsDroppedTrailerKey(const CQZ_ByteStr& key, bool xrefStream, bool compress);
+  // Trailer entries that a save never carries over from the source: those it writes itself,
+  // and those of a cross-reference stream's dictionary that describe the stream, not the
+  // document.
+  static bool IsDroppedTrailerKey(const CQZ_ByteStr& key, const CPDF_Obj* value, bool xrefStream);
   // One more than the highest number the section lists.
   int64_t TrailerSize();
 

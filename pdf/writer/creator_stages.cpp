@@ -74,7 +74,7 @@ void CPDF_Creator::CollectReachable() {
     CQZ_ByteStr key;
     for (int pos = trailer ? trailer->FirstEntry() : -1; pos >= 0;) {
       const CPDF_Obj* value = trailer->NextEntry(pos, &key);
-      if (!IsDroppedTrailerKey(key, false, compress_)) PDF_CollectReferences(value, roots);
+      if (!IsDroppedTrailerKey(key, value, false)) PDF_CollectReferences(value, roots);
     }
   }
   // The trailer of a document built in memory refers to these; a source's names them too.

@@ -40,3 +40,11 @@ inline constexpr uint64_t kMaxKeptObjectStreamBytes = 16 << 20;
 // subsection; a longer gap starts a new subsection, so the section grows with the objects
 // written rather than with the largest object number.
 inline constexpr uint32_t kMaxListedFreeGap = 64;
+
+// Named temporary files that termination signals remove: at most this many at once, each path
+// of at most this many bytes (a longer one is left to the save's own removal).
+inline constexpr int kMaxCleanedTempFiles = 16;
+inline constexpr size_t kMaxCleanedTempPath = 4096;
+
+// Names tried for linking an unnamed new file into its folder before the save gives up.
+inline constexpr int kTempNameAttempts = 16;

@@ -75,13 +75,15 @@ CPDF_Creator::StageResult CPDF_Creator::ClassicTableStage(CPDF_PauseHook* pause)
   return StageResult::kNext;
 }
 
-bool CPDF_Creator::IsDroppedTrailerKey(const CQZ_ByteStr& key, bool xrefStream, bool compress) {
-  static constexpr const char* kAlways[] = {"Encrypt", "Size", "Filter", "Index", "Length",
-                                            "Prev",    "W",    "XRefStm", "ID"};
+bool CPDF_Creator::IsDroppedTrailerKey(const CQZ_ByteStr& key, const CPDF_Obj* value,
+                                       bool xrefStream) {
+  static constexpr const char* kAlways[] = {"Encrypt", "Size",    "Filter", "DecodeParms",
+                                            "Index",   "Length",  "Prev",   "W",
+                                            "XRefStm", "ID",      "DL"};
   for (const char* excluded : kAlways) {
     if (key == excluded) return true;
   }
-  return xrefStream && (key == "Type" || (compress && key == "DecodeParms"));
+  return key == "Type" && (xrefStream || TextView(Follow(value)) == "XRef");
 }
 
 int64_t CPDF_Creator::TrailerSize() {
@@ -99,7 +101,7 @@ bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
     CQZ_ByteStr key;
     for (int pos = trailer ? trailer->FirstEntry() : -1; pos >= 0;) {
       const CPDF_Obj* value = trailer->NextEntry(pos, &key);
-      if (IsDroppedTrailerKey(key, xrefStream, compress_)) continue;
+      if (IsDroppedTrailerKey(key, value, xrefStream)) continue;
       scratch.Clear();
       if (!PDF_AppendName(key.AsView(), scratch) ||
           !sink.Append(scratch.Data(), scratch.GetSize()) || !PDF_WritePlain(sink, value, this)) {

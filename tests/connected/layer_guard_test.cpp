@@ -7,11 +7,13 @@
 
 #include "connected/layer_content_scan.h"
 #include "connected/navigation_layer.h"
+#include "pdf/modules/codec_limits.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/page/object_shape.h"
 #include "pdf/page/parsed_page.h"
 #include "tests/connected/layer_test_doc.h"
+#include "tests/pdf/modules/deflate_test_data.h"
 
 namespace {
 
@@ -92,6 +94,51 @@ TEST(LayerGuard, RegeneratedContentOrTheCut) {
       EXPECT_NE(stored[0].find("re"), std::string::npos) << stored[0];
     }
     EXPECT_EQ(doc.Table().ObjectAt(kGroup), nullptr);
+    parser.Close(false);
+  }
+}
+
+// A stream whose data end at the decoding cap is never stored back cut short: the layer is
+// cut from a whole stream before it, and not at all after it, which the result says (the
+// conversion then fails).
+TEST(LayerGuard, StreamsReadOnlyInPartAreNotStoredBack) {
+  const Bytes deflated = DeflatedZeros(uint64_t{kCodecMaxDecodedSize} + (1 << 20));
+  const std::string bomb(deflated.begin(), deflated.end());
+  const std::string layer = "/OC /nav BDC /Fm0 Do EMC 1 1 m 2 2 l S";
+  const std::string kUnchanged = "(unchanged)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> streams;
+    std::vector<std::string> entries;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"the layer before the stream read in part is cut",
+       {layer, bomb},
+       {"", "/Filter /FlateDecode"},
+       {"\n 1 1 m 2 2 l S", kUnchanged}},
+      {"the layer after it stays where it was",
+       {bomb, layer},
+       {"/Filter /FlateDecode", ""},
+       {kUnchanged, kUnchanged}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPDF_Parser parser;
+    ASSERT_EQ(OpenBytes(parser, LayerDocument({c.streams}, c.entries)), CPDF_Parser::kSuccess);
+    CPDF_Doc& doc = *parser.Document();
+    const NavigationLayerResult result = RemoveNavigationLayer(doc);
+    // The parse stops at the stream read in part: a layer after it is never found.
+    EXPECT_EQ(result.formRemoved, c.stored[0] != kUnchanged);
+    EXPECT_EQ(result.guard.reason, LayerGuardReason::kSourceCut) << result.guard.detail;
+    EXPECT_EQ(result.cut, c.stored[0] != kUnchanged);
+    const std::vector<std::string> stored = StoredContents(doc.PageAt(0));
+    ASSERT_EQ(stored.size(), c.stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+      const bool unchanged = stored[i] == "(file)" || stored[i] == c.streams[i];
+      // Not printed: the stored data may be the whole deflated stream.
+      EXPECT_TRUE(c.stored[i] == kUnchanged ? unchanged : stored[i] == c.stored[i]) << i;
+    }
     parser.Close(false);
   }
 }

@@ -13,7 +13,9 @@
 #include "pdf/objects/stream_object.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
-inline std::string LayerDocument(const std::vector<std::vector<std::string>>& pages) {
+// `entries` (may be empty) gives the dictionary entries of the first page's streams, by index.
+inline std::string LayerDocument(const std::vector<std::vector<std::string>>& pages,
+                                 const std::vector<std::string>& entries = {}) {
   TestPdf pdf;
   pdf.Object(1,
              "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [3 0 R] /D << /ON [3 0 R] >> "
@@ -41,7 +43,8 @@ inline std::string LayerDocument(const std::vector<std::vector<std::string>>& pa
     pdf.Object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 4 0 R "
                        "/Contents [" + refs + "] >>");
     for (size_t s = 0; s < pages[i].size(); ++s)
-      pdf.Stream(number + 1 + static_cast<int>(s), "", pages[i][s]);
+      pdf.Stream(number + 1 + static_cast<int>(s),
+                 i == 0 && s < entries.size() ? entries[s] : std::string(), pages[i][s]);
   }
   pdf.Finish();
   return pdf.Bytes();

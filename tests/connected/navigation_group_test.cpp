@@ -69,4 +69,63 @@ TEST(NavigationGroup, FirstPageThatNamesTheDocumentsGroup) {
   }
 }
 
+// `pages` pages sharing one `Properties` of `groups` groups, all listed in the catalog; the
+// last is the navigation group when `navigation`. Pages are 10.., groups 10000.., 3 the
+// shared properties.
+std::string WideSharedProperties(int pages, int groups, bool navigation) {
+  TestPdf pdf;
+  std::string list, properties, kids;
+  for (int g = 0; g < groups; ++g) {
+    const int num = 10000 + g;
+    const bool isNavigation = navigation && g == groups - 1;
+    std::string name = "G";
+    name += std::to_string(g);
+    if (isNavigation) name = kNavigationGroupName;
+    pdf.Object(num, "<< /Type /OCG /Name (" + name + ") >>");
+    list += std::to_string(num) + " 0 R ";
+    properties += "/P" + std::to_string(g) + " " + std::to_string(num) + " 0 R ";
+  }
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [" + list + "] >> >>");
+  pdf.Object(3, "<< " + properties + ">>");
+  for (int p = 0; p < pages; ++p) {
+    pdf.Object(10 + p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                       "/Resources << /Properties 3 0 R >> >>");
+    kids += std::to_string(10 + p) + " 0 R ";
+  }
+  pdf.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  pdf.Finish();
+  return pdf.Bytes();
+}
+
+TEST(NavigationGroup, SharedPropertiesAreReadOnce) {
+  const int pages = 1500, groups = 1500;
+  struct Case {
+    const char* name;
+    bool navigation;
+    int page;
+  };
+  const Case cases[] = {
+      {"no navigation group: every page searched", false, -1},
+      {"the navigation group last of the shared properties", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = WideSharedProperties(pages, groups, c.navigation);
+    CPDF_Parser parser;
+    ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
+    CPDF_Doc& doc = *parser.Document();
+    const NavigationGroup found = FindNavigationGroup(doc);
+    EXPECT_EQ(found.pageIndex, c.page);
+    EXPECT_EQ(found.entriesRead, uint64_t{groups});
+    const CPDF_DictObj* group = ToDict(doc.Table().ObjectAt(10000 + groups - 1));
+    uint64_t read = 0;
+    EXPECT_TRUE(OtherPageShowsGroup(doc, 0, group, &read));
+    EXPECT_EQ(read, uint64_t{groups});
+    // Not shown elsewhere: every distinct dictionary is read, once.
+    EXPECT_FALSE(OtherPageShowsGroup(doc, 0, ToDict(doc.Table().ObjectAt(3)), &read));
+    EXPECT_EQ(read, 0u);
+    parser.Close(false);
+  }
+}
+
 }  // namespace

@@ -73,6 +73,12 @@ bool CQZ_DataFilter::ChainHasError() const {
   return false;
 }
 
+bool CQZ_DataFilter::ChainHitLimit() const {
+  for (const CQZ_DataFilter* filter = this; filter; filter = filter->next_.get())
+    if (filter->limit_) return true;
+  return false;
+}
+
 bool CQZ_DataFilter::ChainAtEnd() const {
   for (const CQZ_DataFilter* filter = this; filter; filter = filter->next_.get())
     if (!filter->eod_) return false;
@@ -109,7 +115,7 @@ void CQZ_DataFilter::Hold(const uint8_t* src, uint32_t size) {
     heldStart_ = 0;
   }
   if (!held_.AppendBytes(src, size)) {
-    RaiseError();
+    RaiseLimit();
     DropHeld();
     return;
   }

@@ -32,6 +32,8 @@ class CQZ_DataFilter : public CQZ_Object {
   // Every filter of the chain asks for input (holds nothing it has not turned into output).
   bool ChainNeedsInput() const;
   bool ChainHasError() const;
+  // Some filter of the chain ended at an output cap or for want of memory: its data went on.
+  bool ChainHitLimit() const;
   // Every filter of the chain has seen the end of its data.
   bool ChainAtEnd() const;
 
@@ -59,6 +61,11 @@ class CQZ_DataFilter : public CQZ_Object {
     error_ = true;
     eod_ = true;
   }
+  // The data go on, but past a cap or beyond the memory at hand: the filter ends there.
+  void RaiseLimit() {
+    RaiseError();
+    limit_ = true;
+  }
 
  private:
   // Decodes held input followed by src into out, keeping what Feed leaves.
@@ -76,6 +83,7 @@ class CQZ_DataFilter : public CQZ_Object {
   bool needsInput_ = true;
   CQZ_GrowBuf output_;
   bool error_ = false;
+  bool limit_ = false;
   // Input taken but not used yet: bytes from heldStart_ on.
   CQZ_GrowBuf held_;
   size_t heldStart_ = 0;

@@ -36,7 +36,7 @@ void CPDF_FlateFilter::Inflate(CQZ_GrowBuf& out, bool pause) {
   for (;;) {
     const size_t before = out.GetSize();
     if (!out.Resize(before + kFilterPieceSize)) {
-      RaiseError();
+      RaiseLimit();
       return;
     }
     stream_.next_out = out.Data() + before;

@@ -63,7 +63,7 @@ bool CPDF_RunLenFilter::PutRepeat(CQZ_GrowBuf& out, uint8_t byte, uint32_t count
 bool CPDF_RunLenFilter::Counted(bool appended, uint32_t count) {
   total_ += count;
   if (!appended || total_ >= kRunLengthMaxOutput) {
-    RaiseError();
+    RaiseLimit();
     return false;
   }
   return true;

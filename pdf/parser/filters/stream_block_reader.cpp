@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pdf/modules/codec_limits.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/filters/decrypt_filter.h"
 #include "pdf/parser/filters/filter_chain.h"
@@ -16,6 +17,7 @@ CPDF_StreamBlockReader::CPDF_StreamBlockReader(const CPDF_StreamObj* stream, boo
   if (raw) return;
   std::unique_ptr<CQZ_DataFilter> filters = CreateFilterChain(stream->Dict());
   if (!filters) return;
+  decodes_ = true;
   if (chain_)
     chain_->Append(std::move(filters));
   else
@@ -31,9 +33,20 @@ uint32_t CPDF_StreamBlockReader::ReadDecoded(uint8_t* buffer, uint32_t count) {
     rawPos_ += n;
     return n;
   }
+  if (decodes_) {
+    const uint64_t left = kCodecMaxDecodedSize - handedOut_;
+    if (left < count) {
+      // One byte more than the cap tells a stream that ends there from one that goes on.
+      if (!Fill(static_cast<uint32_t>(left) + 1)) return 0;
+      if (Held() > left) hitLimit_ = true;
+      count = static_cast<uint32_t>(left);
+    }
+  }
   if (!Fill(count)) return 0;
+  if (chain_->ChainHitLimit()) hitLimit_ = true;
   const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, Held()));
   if (n == 0) return 0;
+  handedOut_ += n;
   std::memcpy(buffer, decoded_.Data() + decodedStart_, n);
   decodedStart_ += n;
   if (decodedStart_ == decoded_.GetSize()) {

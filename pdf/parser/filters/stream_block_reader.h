@@ -20,8 +20,13 @@ class CPDF_StreamBlockReader {
   CPDF_StreamBlockReader& operator=(const CPDF_StreamBlockReader&) = delete;
 
   // Copies up to `count` further bytes into `buffer` and answers how many; fewer than asked
-  // only at the end of the data. A raw read that fails answers 0.
+  // only at the end of the data. A raw read that fails answers 0. Decoded data end after
+  // kCodecMaxDecodedSize bytes, the reader's cap on every decoded stream.
   uint32_t ReadDecoded(uint8_t* buffer, uint32_t count);
+  // Whether the decoded data went on past the cap (the reader's or a filter's), so that what
+  // was read is not the whole.
+  bool HitLimit() const { return hitLimit_; }
+  uint64_t DecodedBytes() const { return handedOut_; }
 
  private:
   // Runs the chain until `count` decoded bytes are held or the data have ended. False when a
@@ -36,4 +41,7 @@ class CPDF_StreamBlockReader {
   CQZ_GrowBuf decoded_;             // decoded bytes not handed out yet, from decodedStart_
   size_t decodedStart_ = 0;
   bool finished_ = false;
+  bool decodes_ = false;  // through filters, so bounded by the cap
+  uint64_t handedOut_ = 0;
+  bool hitLimit_ = false;
 };

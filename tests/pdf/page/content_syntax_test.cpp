@@ -61,6 +61,12 @@ class RecordingSink : public IPDF_ContentSink {
     return name == "CS0" ? colorSpace.get() : nullptr;
   }
   uint32_t InlineComponents(const CPDF_Obj*) override { return components; }
+  bool SpendDecodeWork(uint64_t bytes) override {
+    decodeWork += bytes;
+    return decodeWork <= decodeBudget;
+  }
+  uint64_t decodeWork = 0;
+  uint64_t decodeBudget = UINT64_MAX;
 
   static std::string Describe(const CPDF_Obj* obj) {
     switch (KindOf(obj)) {
@@ -334,6 +340,37 @@ TEST(ContentSyntax, InlineFlateEndNeedsTheCheckWhenShort) {
     const std::string data(reinterpret_cast<const char*>(sink.images[0]->MemoryData()),
                            static_cast<size_t>(sink.images[0]->RawSize()));
     EXPECT_EQ(data, c.endsAtFirstEI ? c.data : c.data + " EI " + tail) << c.name;
+  }
+}
+
+TEST(ContentSyntax, InlineFlateChecksAreBounded) {
+  // 10^8 bytes expected, so the data never reach the share that ends the image unchecked, and
+  // every " EI " would decode all the data so far: a megabyte each.
+  const uint64_t decoded = 1 << 20;
+  const std::string data = Deflated(std::string(decoded, '\0'));
+  std::string candidates;
+  for (int i = 0; i < 1000; ++i) candidates += " EI x";
+  const uint64_t checks = kMaxInlineFlateChecks;
+  const uint64_t perCheck = data.size() + 5 * checks + decoded;
+  struct Case {
+    const char* name;
+    uint64_t budget;
+    uint64_t maxWork;
+  };
+  const Case cases[] = {
+      {"the image ends at the candidate after the last check", UINT64_MAX, checks * perCheck},
+      // Once refused, a check decodes nothing: only the data it would have read are counted.
+      {"a check the budget cannot pay decodes nothing", 3 * decoded,
+       3 * perCheck + checks * (data.size() + 5 * checks)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSink sink;
+    sink.decodeBudget = c.budget;
+    sink.Run("BI /W 100000000 /H 1 /BPC 8 /CS /G /F /Fl ID " + data + candidates + " EI Q");
+    EXPECT_LE(sink.decodeWork, c.maxWork);
+    ASSERT_EQ(sink.images.size(), 1u);
+    EXPECT_EQ(sink.images[0]->RawSize(), data.size() + 5 * checks);
   }
 }
 

@@ -366,6 +366,35 @@ TEST(ContentWriterTest, InlineImageStringsStayStrings) {
       << written;
 }
 
+TEST(ContentWriterTest, HexInlineImagesKeepTheirEndAndLength) {
+  struct Case {
+    const char* name;
+    std::string image;
+    std::string written;  // from BI to EI
+  };
+  const Case cases[] = {
+      {"only the end marker", "BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID > EI",
+       "BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID\n>\nEI "},
+      {"L as the source gave it, with more bytes written",
+       "BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx /L 3 ID 414> EI",
+       std::string("BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx /L 5 ID\n414\0>\nEI ", 52)},
+      {"L of a Flate image", "BI /W 1 /H 1 /BPC 8 /CS /G /F /Fl /L 99 ID abc EI",
+       "BI /W 1 /H 1 /BPC 8 /CS /G /F /Fl /L 3 ID\nabc\nEI "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentPage page({"q 2 0 0 2 0 0 cm " + c.image + " Q 0 0 1 1 re f"}, "");
+    const std::string written = Written(page.Parse());
+    EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    // Read back, the image and what follows it are all there.
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(Kinds(again), "I P");
+  }
+}
+
 TEST(ContentWriterTest, DecodeParametersKeepTheirFullKeys) {
   // Only the image dictionary's own keys are abbreviated; BPC inside the parameters would be
   // unknown to other readers.

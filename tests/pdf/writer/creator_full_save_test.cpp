@@ -9,6 +9,7 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
+#include "base/memory_read.h"
 #include "pdf/parser/filters/stream_reader.h"
 #include "tests/pdf/writer/writer_test_support.h"
 
@@ -242,6 +243,133 @@ TEST(CreatorFullSave, StreamsCompressedCopiedAndMetadataRules) {
   ASSERT_TRUE(reader.ReadAll(metadata, false));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.Data()), reader.Size()),
             "<x:xmpmeta/>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CreatorFullSave, AStreamsLengthIsTheLengthOfItsData) {
+  struct Case {
+    const char* name;
+    std::string length;  // the value of `Length`, or of object 5 when `indirect`
+    bool indirect;
+  };
+  const Case cases[] = {
+      {"10^18", "1000000000000000000", false},
+      {"-10^18", "-1000000000000000000", false},
+      {"2^63", "9223372036854775808", false},
+      {"too short", "5", false},
+      {"10^18 through a reference", "1000000000000000000", true},
+      {"too short through a reference", "5", true},
+      {"right", "11", false},
+  };
+  const std::string data = "4142434445>";
+  for (const Case& c : cases) {
+    for (const bool loaded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (loaded ? ", loaded" : ", copied"));
+      TestPdf pdf;
+      pdf.Basic("/Extra 4 0 R");
+      pdf.Object(4, "<< /Length " + (c.indirect ? std::string("5 0 R") : c.length) +
+                        " /Filter /ASCIIHexDecode >>\nstream\n" + data + "\nendstream");
+      if (c.indirect) pdf.Object(5, c.length);
+      pdf.Finish();
+      CPDF_Parser parser;
+      ASSERT_EQ(OpenBytes(parser, pdf.Bytes()), CPDF_Parser::kSuccess);
+      if (loaded) {
+        ASSERT_NE(parser.Document()->Table().ObjectAt(4), nullptr);
+      }
+      const std::string saved = SaveToString(parser.Document(), 0);
+      EXPECT_TRUE(QpdfAccepts(saved));
+      CPDF_Parser reread;
+      ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
+      const CPDF_StreamObj* written = AsStream(reread.Document()->Table().ObjectAt(4));
+      ASSERT_NE(written, nullptr);
+      // Read back without repair: the stored Length holds exactly the data up to endstream.
+      const int64_t length = Int64At(written->Dict(), "Length");
+      EXPECT_GE(length, static_cast<int64_t>(data.size()));
+      EXPECT_LE(length, static_cast<int64_t>(data.size()) + 2);
+      EXPECT_EQ(static_cast<int64_t>(written->RawSize()), length);
+      const size_t at = saved.find(data);
+      ASSERT_NE(at, std::string::npos);
+      const std::string after = saved.substr(at + static_cast<size_t>(length));
+      EXPECT_EQ(after.substr(0, after.find("endstream")).find_first_not_of("\r\n"),
+                std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A memory stream that counts the bytes read through it.
+class CountingRead final : public IQZ_FileRead {
+ public:
+  CountingRead(const std::string& bytes, uint64_t* count)
+      : inner_(new CQZ_MemoryRead(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())),
+        count_(count) {}
+  void Dispose() override {
+    inner_->Dispose();
+    delete this;
+  }
+  bool AtEnd() const override { return inner_->AtEnd(); }
+  int64_t Tell() const override { return inner_->Tell(); }
+  size_t ReadNext(void* buffer, size_t count) override {
+    const size_t n = inner_->ReadNext(buffer, count);
+    *count_ += n;
+    return n;
+  }
+  int64_t Length() const override { return inner_->Length(); }
+  bool LimitRange(int64_t offset, int64_t size) override { return inner_->LimitRange(offset, size); }
+  void ResetRange() override { inner_->ResetRange(); }
+  bool ReadAt(void* buffer, int64_t offset, size_t count) override {
+    *count_ += count;
+    return inner_->ReadAt(buffer, offset, count);
+  }
+
+ private:
+  ~CountingRead() override = default;
+  CQZ_MemoryRead* inner_;
+  uint64_t* count_;
+};
+
+TEST(CreatorFullSave, ARunOfZerosIsReadInLinearTime) {
+  const std::string zeros(2 << 20, '\0');
+  struct Case {
+    const char* name;
+    std::string four;     // the body of object 4
+    std::string between;  // bytes between objects 4 and 5
+  };
+  const Case cases[] = {
+      {"inside a dictionary", "<< /A 1 " + zeros + " /B 2 >>", ""},
+      {"between two objects", "<< /A 1 >>", zeros},
+      {"stream data", "<< /Length " + std::to_string(zeros.size()) + " >>\nstream\n" + zeros +
+                          "\nendstream", ""},
+      {"stream data past a wrong Length", "<< /Length 5 >>\nstream\n" + zeros + "\nendstream",
+       ""},
+      {"inside an array", "[ " + zeros + " ]", ""},
+      {"before endobj", "<< /A 1 >>" + zeros, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPdf pdf;
+    pdf.Basic("/Extra [4 0 R 5 0 R]");
+    pdf.Object(4, c.four);
+    pdf.Raw(c.between);
+    pdf.Object(5, "(five)");
+    pdf.Finish();
+    const std::string bytes = pdf.Bytes();
+    uint64_t read = 0;
+    CPDF_Parser parser;
+    ASSERT_EQ(parser.Open(new CountingRead(bytes, &read), nullptr, true), CPDF_Parser::kSuccess);
+    const std::string saved = SaveToString(parser.Document(), 0);
+    EXPECT_TRUE(Contains(saved, "(five)"));
+    // Every byte read a few times at most, not once per window of the run.
+    EXPECT_LE(read, 8 * bytes.size());
+    parser.ObjectBytes(4);
+    EXPECT_LE(read, 12 * bytes.size());
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <zlib.h>
+
 #include "base/grow_buf.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/object_table.h"
@@ -82,13 +84,11 @@ TEST(CreatorXRefStream, ObjectStreamsAndTheCrossReferenceStreamReadBack) {
   }
   EXPECT_TRUE(QpdfAccepts(saved));
 
-  // Saved again with a classic table, the trailer keeps the stream's `Type` and `DecodeParms`
-  // but none of its own entries, and the object streams are gone.
+  // Saved again with a classic table, the trailer keeps none of the stream's own entries, and
+  // the object streams are gone.
   const std::string classic = SaveToString(reread.Document(), 0);
   const std::string trailer = classic.substr(classic.rfind("trailer\r\n"));
-  EXPECT_TRUE(Contains(trailer, "/Type/XRef"));
-  EXPECT_TRUE(Contains(trailer, "/DecodeParms<<"));
-  for (const char* key : {"/W", "/Index", "/Filter", "/Length", "/Prev"}) {
+  for (const char* key : {"/Type", "/DecodeParms", "/W", "/Index", "/Filter", "/Length", "/Prev"}) {
     EXPECT_FALSE(Contains(trailer, key)) << key;
   }
   EXPECT_FALSE(Contains(classic, "ObjStm"));
@@ -151,6 +151,54 @@ TEST(CreatorIncremental, AppendKeepsTheSourceAndAddsASection) {
   CPDF_Parser reread;
   ASSERT_EQ(OpenBytes(reread, whole), CPDF_Parser::kSuccess);
   EXPECT_EQ(TextAt(reread.Document()->Catalog(), "Lang"), "en");
+}
+
+// 1 catalog, 2 page tree, 3 page, 4 a compressed cross-reference stream whose dictionary
+// claims `size` objects and carries the stream's own keys beside the document's.
+std::string XRefStreamSource(uint64_t size) {
+  TestPdf pdf("1.5");
+  pdf.Basic();
+  const size_t xref = pdf.Size();
+  std::string rows("\x00\x00\x00\x00\xff", 5);
+  for (int num = 1; num <= 4; ++num) {
+    const size_t offset = num == 4 ? xref : pdf.OffsetOf(num);
+    rows += '\x01';
+    rows += static_cast<char>(offset >> 16);
+    rows += static_cast<char>(offset >> 8);
+    rows += static_cast<char>(offset);
+    rows += '\x00';
+  }
+  uLongf packedSize = compressBound(rows.size());
+  std::string packed(packedSize, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+           reinterpret_cast<const Bytef*>(rows.data()), rows.size());
+  packed.resize(packedSize);
+  pdf.Stream(4, "/Type /XRef /Size " + std::to_string(size) +
+                    " /Index [0 5] /W [1 3 1] /Root 1 0 R /Filter /FlateDecode "
+                    "/DecodeParms << /Columns 5 >> /DL 25",
+             packed);
+  pdf.Raw("startxref\n" + std::to_string(xref) + "\n%%EOF\n");
+  return pdf.Bytes();
+}
+
+TEST(CreatorXRefStream, ASourceStreamsDictionaryIsNoTrailer) {
+  const std::string source = XRefStreamSource(uint64_t{1} << 30);
+  CPDF_Parser parser;
+  ASSERT_EQ(OpenBytes(parser, source), CPDF_Parser::kSuccess);
+  for (const uint32_t flags : {0u, uint32_t{CPDF_Creator::WRITE_XREF_STREAM}}) {
+    SCOPED_TRACE(flags ? "cross-reference stream" : "classic table");
+    const std::string saved = SaveToString(parser.Document(), flags);
+    // The section lists the four objects written, whatever the source claimed.
+    EXPECT_LT(saved.size(), 1500u);
+    const size_t trailer = saved.rfind(flags ? "/XRef" : "trailer");
+    ASSERT_NE(trailer, std::string::npos);
+    const std::string tail = saved.substr(trailer);
+    EXPECT_EQ(CountOf(saved, "/Type/XRef") + CountOf(saved, "/Type /XRef"), flags ? 1 : 0);
+    EXPECT_FALSE(Contains(tail, "/Columns 5"));
+    EXPECT_FALSE(Contains(tail, "/DL"));
+    EXPECT_FALSE(Contains(tail, "1073741824"));
+    EXPECT_TRUE(QpdfAccepts(saved));
+  }
 }
 
 }  // namespace
