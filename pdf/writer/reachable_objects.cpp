@@ -1,6 +1,7 @@
 #include "pdf/writer/reachable_objects.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
@@ -66,7 +67,8 @@ void CPDF_ReachableObjects::KeepDecoded(uint32_t streamNum, uint64_t bytes) {
 
 void CPDF_ReachableObjects::Drain() {
   while (!pending_.empty()) {
-    const uint32_t objnum = pending_.back();
+    std::pop_heap(pending_.begin(), pending_.end(), std::greater<>());
+    const uint32_t objnum = pending_.back().second;
     pending_.pop_back();
     Visit(objnum);
   }
@@ -74,7 +76,13 @@ void CPDF_ReachableObjects::Drain() {
 
 void CPDF_ReachableObjects::Enqueue(const std::vector<uint32_t>& numbers) {
   for (const uint32_t objnum : numbers) {
-    if (objnum != 0 && objnum < seen_.size() && !seen_[objnum]) pending_.push_back(objnum);
+    if (objnum == 0 || objnum >= seen_.size() || seen_[objnum]) continue;
+    // Objects in the file are visited by ascending offset, whatever the order of the
+    // references: the scan then reads the file forwards, and mostly from its read-ahead
+    // block. The others cost no read and go first.
+    const bool inFile = parser_ && parser_->EntryKind(objnum) == kXRefKindFile;
+    pending_.emplace_back(inFile ? parser_->EntryOffset(objnum) + 1 : 0, objnum);
+    std::push_heap(pending_.begin(), pending_.end(), std::greater<>());
   }
 }
 

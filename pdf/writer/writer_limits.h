@@ -15,6 +15,8 @@ inline constexpr size_t kSourceCopyPiece = 4096;
 
 // The read-ahead block through which a full save copies source objects as stored.
 inline constexpr int64_t kSourceReadBlock = 65536;
+// Source ranges of at least this size are copied by the kernel where it can.
+inline constexpr int64_t kKernelCopyMinimum = 32768;
 
 // Object streams written with WRITE_XREF_STREAM: a stream is written out once it holds this
 // many members or this much member data, so its memory stays bounded.
