@@ -43,19 +43,21 @@ TEST_F(HeldObjectsTest, EveryNumberAnswersItsLastObject) {
     const char* name;
     std::vector<uint32_t> numbers;
   };
-  const uint32_t reach = kHeldDenseNumbers + kHeldDenseNumbersPerObject;
   const Case cases[] = {
       {"ascending", {1, 2, 3, 4, 5, 6}},
-      {"descending from the end of the first reach", {reach - 1, reach - 2, 3, 2, 1}},
-      // Sparse numbers stay in the map until enough objects make the array reach them.
-      {"sparse first, then dense up to them",
+      {"descending", {5000, 4999, 1024, 1023, 3, 2, 1}},
+      // Numbers a page apart use up the index's budget at first; the later ones wait in the
+      // map until enough objects are held to give their pages slots.
+      {"a page apart, then dense over them",
        [] {
-         std::vector<uint32_t> numbers = {16000000, 9000, 6000};
-         for (uint32_t n = 1; n <= 2000; ++n) numbers.push_back(n);
+         std::vector<uint32_t> numbers;
+         for (uint32_t n = 1; n <= 100; ++n) numbers.push_back(n * 1024 + 5);
+         for (uint32_t n = 1; n <= 30000; ++n) numbers.push_back(n);
          return numbers;
        }()},
+      {"sparse", {16000000, 9000, 6000, kHeldIndexedNumbers, kHeldIndexedNumbers - 1}},
       {"the largest number", {0xFFFFFFFEu, 1}},
-      {"set twice", {5, 5, 9000, 9000}},
+      {"set twice", {5, 5, 9000, 9000, 0xFFFFFFFEu, 0xFFFFFFFEu}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
