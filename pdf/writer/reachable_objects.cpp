@@ -46,6 +46,9 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
   seen_.shrink_to_fit();
   std::sort(objects_.begin(), objects_.end(),
             [](const Object& a, const Object& b) { return a.objnum < b.objnum; });
+  // Kept for the whole save, beside everything the writing adds.
+  objects_.shrink_to_fit();
+  pending_.shrink_to_fit();
 }
 
 const CPDF_ReachableObjects::Object* CPDF_ReachableObjects::Find(uint32_t objnum) const {

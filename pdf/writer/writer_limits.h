@@ -21,6 +21,9 @@ inline constexpr int64_t kKernelCopyMinimum = 32768;
 // Object streams written with WRITE_XREF_STREAM: a stream is written out once it holds this
 // many members or this much member data, so its memory stays bounded.
 inline constexpr uint32_t kMaxObjectStreamMembers = 200;
+// Records of a save's places beyond its objects and object streams (the encryption
+// dictionary, the cross-reference stream), kept room for at once.
+inline constexpr size_t kWrittenRecordsBeyondObjects = 16;
 inline constexpr size_t kMaxObjectStreamData = 0x40000;
 
 // Objects nested deeper than this (possible only for objects built in memory; the reader
