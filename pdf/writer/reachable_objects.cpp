@@ -18,6 +18,13 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
   const uint64_t numbers = std::max<uint64_t>(parser ? parser->LastObjNum() : 0,
                                               table.LastObjNum()) + 1;
   seen_.assign(numbers, 0);
+  // Nearly every object a file lists is reached: room for them all at once spares the list
+  // the copies of itself that growing would make.
+  size_t listed = table.HeldNumbers().GetSize();
+  for (uint32_t objnum = 1; parser && objnum <= parser->LastObjNum(); ++objnum) {
+    if (parser->EntryKind(objnum) != kXRefKindFree) ++listed;
+  }
+  objects_.reserve(listed);
   Enqueue(roots);
   for (;;) {
     Drain();
@@ -46,8 +53,7 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
   seen_.shrink_to_fit();
   std::sort(objects_.begin(), objects_.end(),
             [](const Object& a, const Object& b) { return a.objnum < b.objnum; });
-  // Kept for the whole save, beside everything the writing adds.
-  objects_.shrink_to_fit();
+  pending_.clear();
   pending_.shrink_to_fit();
 }
 
