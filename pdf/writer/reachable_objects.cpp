@@ -21,8 +21,9 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
   // Nearly every object a file lists is reached: room for them all at once spares the list
   // the copies of itself that growing would make.
   size_t listed = table.HeldNumbers().GetSize();
-  for (uint32_t objnum = 1; parser && objnum <= parser->LastObjNum(); ++objnum) {
-    if (parser->EntryKind(objnum) != kXRefKindFree) ++listed;
+  const uint64_t sourceNumbers = parser ? uint64_t{parser->LastObjNum()} + 1 : 0;
+  for (uint64_t objnum = 1; objnum < sourceNumbers; ++objnum) {
+    if (parser->EntryKind(static_cast<uint32_t>(objnum)) != kXRefKindFree) ++listed;
   }
   objects_.reserve(listed);
   Enqueue(roots);
