@@ -25,6 +25,7 @@ class CQZ_CRTFileStream final : public IQZ_FileStream {
   bool LimitRange(int64_t offset, int64_t size) override;
   void ResetRange() override;
   bool ReadAt(void* buffer, int64_t offset, size_t count) override;
+  int Descriptor() const override;
   void AddRef() override;
   bool Commit() override;
   bool WriteAt(const void* buffer, int64_t offset, size_t count) override;

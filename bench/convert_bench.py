@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Times the conversion of two large Orbilink documents against full rewrites by peers.
+"""Times the conversion of large Orbilink documents against full rewrites by peers.
 
-Two inputs are built once from the corpus sources and kept in the scratch folder:
+The inputs are built once from the corpus sources and kept in the scratch folder:
 - large-N.pdf: thousands of pages and a few hundred MB (every source, or its first pages, copied
   N times, 100 by default; each copy goes through qpdf as a file of its own, so nothing is
   shared);
@@ -11,22 +11,27 @@ each made an Orbilink document with ../shared/tools/orbl_inject.py (identity and
 script, no navigation layer); and
 - large-nav-N.pdf: large-N's pages with the whole identity and the navigation layer on page 1
   (variant "full": links, the marked form and the group; incremental update), so that the
-  conversion also parses that page, removes the layer and writes its content back.
---inputs picks among large, objects and large-nav (the first two by default).
+  conversion also parses that page, removes the layer and writes its content back;
+- objects-nav-N.pdf: objects-N's pages, likewise with the navigation layer on page 1.
+--inputs lists NAME or NAME:ROUNDS among large, objects, large-nav and objects-nav; by default
+the four of the speed goal: large-nav at about 60, 270 and 540 MB and objects-nav.
 
 Then the conversion and the peers run on each input, as processes, interleaved, --runs times:
 - convert: the CONVERT template, split like a shell command, with {src}, {dst} and {build}
-  (the build folder) replaced; by default the engine's pdf_resave, which writes through the
-  same creator with flags 0; the whole conversion is
-  --convert '{build}/app/orbl2pdf --json --yes {src} {dst}';
-- mutool: `mutool clean SRC DST`; qpdf: `qpdf SRC DST`; cp: `cp SRC DST`.
+  (the build folder) replaced; by default the whole conversion,
+  '{build}/app/orbl2pdf --json --yes {src} {dst}' (the engine's resave alone, through the same
+  creator with flags 0: --convert '{build}/tools/pdf_resave {src} {dst}');
+- mutool: `mutool clean SRC DST`; qpdf: `qpdf SRC DST`; cp: `cp SRC DST`;
+- check: `orbl2pdf --check SRC`; qpdf-check: `qpdf --check SRC`.
 Printed per input and tool: the median wall time, CPU time (user + system) and peak resident
-memory, and wall time and memory as ratios to mutool's (on a busy machine the CPU time is the
+memory; wall time and memory as ratios to mutool's, CPU time as a ratio to cp's, and for the
+check its wall time as a ratio to qpdf --check's (on a busy machine the CPU time is the
 steadier figure). The converted file must have the page count of its input.
 
 Usage: convert_bench.py [--scratch DIR] [--build-dir DIR] [--no-build] [--runs N]
-                        [--convert TEMPLATE] [--tools convert,mutool,qpdf,cp] [--rounds N]
-                        [--inputs large,objects,large-nav]
+                        [--convert TEMPLATE] [--rounds N]
+                        [--tools convert,mutool,qpdf,cp,check,qpdf-check]
+                        [--inputs NAME[:ROUNDS],...]
 Needs qpdf, mupdf-tools, GNU time (/usr/bin/time) and a Python with pikepdf for the injection
 (Debian: python3-pikepdf under the system python3).
 """
@@ -43,9 +48,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHARED = os.path.normpath(os.path.join(ROOT, "..", "shared"))
 SOURCES = os.path.join(SHARED, "corpus", "sources")
 INJECT = os.path.join(SHARED, "tools", "orbl_inject.py")
-DEFAULT_CONVERT = "{build}/tools/pdf_resave {src} {dst}"
-TOOLS = ["convert", "mutool", "qpdf", "cp"]
-INPUTS = ["large", "objects", "large-nav"]
+# The injection needs pikepdf, which Debian installs for its own interpreter.
+PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+DEFAULT_CONVERT = "{build}/app/orbl2pdf --json --yes {src} {dst}"
+CHECK = "{build}/app/orbl2pdf --check {src}"
+TOOLS = ["convert", "mutool", "qpdf", "cp", "check", "qpdf-check"]
+INPUTS = ["large", "objects", "large-nav", "objects-nav"]
+# About 60, 270 and 540 MB of large-nav, and a few hundred thousand objects.
+DEFAULT_INPUTS = "large-nav:27,large-nav:122,large-nav:244,objects-nav:25"
 
 # large.pdf: per round, each source with the pages taken from it ("" = all). Font-heavy sources
 # come whole, long text sources contribute their first pages only (their fonts still come along).
@@ -95,7 +105,7 @@ def merge(scratch, name, parts, rounds, extra):
     return merged
 
 
-def ensure_inputs(scratch, rounds, names):
+def ensure_inputs(scratch, rounds, chosen):
     os.makedirs(scratch, exist_ok=True)
     # name: (pages merged, rounds, qpdf options, injected variant, navigation page options)
     specs = {
@@ -104,17 +114,20 @@ def ensure_inputs(scratch, rounds, names):
                     ["--object-streams=generate"], "no-nav", []),
         "large-nav": ("large-nav", LARGE_PARTS, rounds or LARGE_ROUNDS, [], "full",
                       ["--nav-page", "1"]),
+        "objects-nav": ("objects-nav", OBJECTS_PARTS, rounds or OBJECTS_ROUNDS,
+                        ["--object-streams=generate"], "full", ["--nav-page", "1"]),
     }
     inputs = []
-    for key in names:
+    for key, own_rounds in chosen:
         name, parts, count, extra, variant, nav = specs[key]
+        count = own_rounds or count
         # The round count is part of the name, so another --rounds builds its own files.
         final = os.path.join(scratch, "%s-%d.pdf" % (name, count))
         if not os.path.exists(final):
             print("building %s (once) ..." % final, file=sys.stderr)
             merged = merge(scratch, "%s-%d" % (name, count), parts, count, extra)
             partial = final + ".part"
-            run([sys.executable, INJECT, "--variant", variant, "--seed", "1"] + nav +
+            run([PYTHON, INJECT, "--variant", variant, "--seed", "1"] + nav +
                 [merged, partial], stdout=subprocess.DEVNULL)
             os.replace(partial, final)
             os.remove(merged)
@@ -141,10 +154,12 @@ def timed(cmd, ok_codes=(0,)):
 
 
 def commands(tool, convert, build_dir, src, dst):
-    if tool == "convert":
-        words = shlex.split(convert)
+    if tool in ("convert", "check"):
+        words = shlex.split(convert if tool == "convert" else CHECK)
         return [w.replace("{src}", src).replace("{dst}", dst).replace("{build}", build_dir)
                 for w in words], (0,)
+    if tool == "qpdf-check":
+        return ["qpdf", "--check", src], (0, 3)
     if tool == "mutool":
         return ["mutool", "clean", src, dst], (0,)
     if tool == "qpdf":
@@ -165,7 +180,8 @@ def measure(src, tools, convert, build_dir, runs, outdir):
                 if pages != expected:
                     raise SystemExit("conversion of %s has %d pages, not %d" %
                                      (src, pages, expected))
-            os.remove(dst)
+            if os.path.exists(dst):
+                os.remove(dst)
     return {tool: tuple(statistics.median(s[i] for s in runs_of) for i in range(3))
             for tool, runs_of in samples.items()}
 
@@ -181,26 +197,27 @@ def main():
     parser.add_argument("--tools", default=",".join(TOOLS))
     parser.add_argument("--rounds", type=int, default=0,
                         help="copies of the sources per input (smaller inputs for a quick look)")
-    parser.add_argument("--inputs", default="large,objects")
+    parser.add_argument("--inputs", default=DEFAULT_INPUTS)
     args = parser.parse_args()
 
     tools = args.tools.split(",")
     if any(tool not in TOOLS for tool in tools):
         parser.error("--tools takes a list of " + ",".join(TOOLS))
-    names = args.inputs.split(",")
-    if any(name not in INPUTS for name in names):
-        parser.error("--inputs takes a list of " + ",".join(INPUTS))
-    try:
-        import pikepdf  # noqa: F401  (orbl_inject.py needs it, under this interpreter)
-    except ImportError:
-        raise SystemExit("this Python has no pikepdf; run the script with one that has it")
+    chosen = []
+    for item in args.inputs.split(","):
+        name, _, count = item.partition(":")
+        if name not in INPUTS or (count and not count.isdigit()):
+            parser.error("--inputs takes a list of NAME[:ROUNDS], NAME among " + ",".join(INPUTS))
+        chosen.append((name, int(count) if count else 0))
+    if subprocess.run([PYTHON, "-c", "import pikepdf"], stderr=subprocess.DEVNULL).returncode:
+        raise SystemExit("%s has no pikepdf (Debian: python3-pikepdf)" % PYTHON)
     scratch = os.path.abspath(args.scratch)
     if os.path.commonpath([scratch, ROOT]) == ROOT:
         parser.error("the scratch folder must lie outside the checkout")
     build_dir = os.path.abspath(args.build_dir)
-    if not args.no_build and "{build}" in args.convert:
+    if not args.no_build and ("{build}" in args.convert or "check" in tools):
         build(build_dir)
-    inputs = ensure_inputs(scratch, args.rounds, names)
+    inputs = ensure_inputs(scratch, args.rounds, chosen)
     outdir = tempfile.mkdtemp(prefix="out-", dir=scratch)
     try:
         results = [(src, measure(src, tools, args.convert, build_dir, args.runs, outdir))
@@ -208,19 +225,25 @@ def main():
     finally:
         shutil.rmtree(outdir, ignore_errors=True)
 
-    print("%-18s %7s %6s %-7s %7s %7s %8s %8s %8s" % ("input", "MB", "pages", "tool", "wall s",
-                                                     "cpu s", "peak MB", "wall/mu", "mem/mu"))
+    print("%-18s %7s %6s %-10s %7s %7s %8s %8s %8s %8s %8s" % (
+        "input", "MB", "pages", "tool", "wall s", "cpu s", "peak MB", "wall/mu", "mem/mu",
+        "cpu/cp", "wall/qc"))
     for src, table in results:
         size = os.path.getsize(src) / 1e6
         pages = page_count(src)
-        base = table.get("mutool")
+        mutool, cp, qcheck = table.get("mutool"), table.get("cp"), table.get("qpdf-check")
+
+        def ratio(value, base):
+            return "%8.2f" % (value / base) if base and base > 0 else "%8s" % "-"
+
         for tool in tools:
             wall, peak, cpu = table[tool]
-            ratios = ("%8.2f %8.2f" % (wall / base[0], peak / base[1]) if base and base[0] > 0
-                      else "%8s %8s" % ("-", "-"))
-            print("%-18s %7.1f %6d %-7s %7.2f %7.2f %8.1f %s" % (
-                os.path.basename(src), size, pages, tool, wall, cpu, peak, ratios))
-    print("median of %d runs; ratios to mutool clean; convert = %s" % (args.runs, args.convert))
+            print("%-18s %7.1f %6d %-10s %7.2f %7.2f %8.1f %s %s %s %s" % (
+                os.path.basename(src), size, pages, tool, wall, cpu, peak,
+                ratio(wall, mutool and mutool[0]), ratio(peak, mutool and mutool[1]),
+                ratio(cpu, cp and cp[2]), ratio(wall, qcheck and qcheck[0])))
+    print("median of %d runs; wall/mu, mem/mu: to mutool clean; cpu/cp: to cp; wall/qc: to "
+          "qpdf --check; convert = %s" % (args.runs, args.convert))
 
 
 if __name__ == "__main__":

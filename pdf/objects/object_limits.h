@@ -21,6 +21,12 @@ inline constexpr uint32_t kStreamCompareChunk = 1024;
 
 inline constexpr uint32_t kObjTableBuckets = 1013;
 inline constexpr uint32_t kObjTableNodeBlock = 10;
+// Slots of the table's index by number: this many, plus so many for each object held. Past
+// them, and for numbers from kHeldIndexedNumbers on, objects are looked up in the map, so the
+// index costs at most a few slots per object.
+inline constexpr uint32_t kHeldIndexedSlots = 4096;
+inline constexpr uint32_t kHeldIndexedSlotsPerObject = 8;
+inline constexpr uint32_t kHeldIndexedNumbers = 1u << 26;
 
 // --- Page tree ---
 

@@ -17,19 +17,13 @@ const void* MapKey(uint32_t objnum) {
 
 CPDF_ObjTable::CPDF_ObjTable(IPDF_ObjectSource* source)
     : source_(source),
-      objects_(kObjTableNodeBlock, kObjTableBuckets),
       lastObjNum_(source ? source->LastObjNum() : 0) {}
 
 CPDF_ObjTable::~CPDF_ObjTable() { DestroyHeld(); }
 
 void CPDF_ObjTable::DestroyHeld() {
-  void* key = nullptr;
-  void* value = nullptr;
-  for (QZ_Position pos = objects_.GetStartPosition(); pos;) {
-    objects_.GetNext(pos, &key, &value);
-    CPDF_Obj::Destroy(static_cast<CPDF_Obj*>(value));
-  }
-  objects_.RemoveAll();
+  objects_.ForEach([](uint32_t, CPDF_Obj* obj) { CPDF_Obj::Destroy(obj); });
+  objects_.Clear();
 }
 
 void CPDF_ObjTable::SetTouchedNumbers(CQZ_PtrMap* touched) {
@@ -37,13 +31,10 @@ void CPDF_ObjTable::SetTouchedNumbers(CQZ_PtrMap* touched) {
   touched_ = touched;
 }
 
-CPDF_Obj* CPDF_ObjTable::Held(uint32_t objnum) const {
-  void* value = nullptr;
-  return objects_.Lookup(MapKey(objnum), &value) ? static_cast<CPDF_Obj*>(value) : nullptr;
-}
+CPDF_Obj* CPDF_ObjTable::Held(uint32_t objnum) const { return objects_.Find(objnum); }
 
 bool CPDF_ObjTable::Store(uint32_t objnum, CPDF_Obj* obj) {
-  if (!objects_.SetAt(MapKey(objnum), obj)) return false;
+  if (!objects_.Set(objnum, obj)) return false;
   obj->objnum_ = objnum;
   obj->container_ = nullptr;
   RecordTouched(objnum);
@@ -142,7 +133,7 @@ void CPDF_ObjTable::UnloadObject(uint32_t objnum) {
   std::lock_guard lock(lock_);
   CPDF_Obj* held = Held(objnum);
   if (!held || held->IsDeleted()) return;
-  objects_.Remove(MapKey(objnum));
+  objects_.Remove(objnum);
   CPDF_Obj::Destroy(held);
 }
 
@@ -164,14 +155,9 @@ CPDF_Obj* CPDF_ObjTable::HeldObject(uint32_t objnum) {
 CQZ_PodArrayOf<uint32_t> CPDF_ObjTable::HeldNumbers() {
   std::lock_guard lock(lock_);
   CQZ_PodArrayOf<uint32_t> numbers;
-  if (!numbers.SetSize(objects_.GetCount())) return numbers;
-  void* key = nullptr;
-  void* value = nullptr;
+  if (!numbers.SetSize(static_cast<int>(objects_.Count()))) return numbers;
   int i = 0;
-  for (QZ_Position pos = objects_.GetStartPosition(); pos;) {
-    objects_.GetNext(pos, &key, &value);
-    numbers[i++] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
-  }
+  objects_.ForEach([&numbers, &i](uint32_t objnum, CPDF_Obj*) { numbers[i++] = objnum; });
   std::sort(numbers.begin(), numbers.end());
   return numbers;
 }

@@ -10,6 +10,7 @@
 #include "base/pod_array.h"
 #include "base/ptr_map.h"
 #include "base/sorted_u32_map.h"
+#include "pdf/objects/held_objects.h"
 #include "pdf/objects/pdf_object.h"
 
 class IPDF_ObjectSource;
@@ -96,7 +97,7 @@ class CPDF_ObjTable : public CQZ_Object {
 
   IPDF_ObjectSource* const source_;
   const IPDF_StreamDataDecoder* decoder_ = nullptr;
-  CQZ_PtrMap objects_;
+  CPDF_HeldObjects objects_;
   uint32_t lastObjNum_ = 0;
   CQZ_PtrMap* touched_ = nullptr;
   // Recursive: parsing an object inside ObjectAt may ask for further objects (an indirect

@@ -206,13 +206,16 @@ bool CPDF_Doc::IsContentShared(uint32_t objnum, const CPDF_DictObj* page) {
     const CPDF_DictObj* other = PageAt(i);
     if (!other || other == page) continue;
     const CPDF_Obj* contents = Find(other, "Contents");
+    const CPDF_RefObj* ref = AsRef(contents);
+    if (ref && ref->RefNum() == objnum) return true;
+    // A referenced stream is another page's own content: its kind answers without loading
+    // it, so asking costs a look at each page rather than every page's content data.
+    if (ref && table_.KindOf(ref->RefNum()) != kPdfArray) continue;
     if (const CPDF_ArrayObj* array = AsArray(Follow(contents))) {
       for (int j = 0; j < Count(array); ++j) {
-        const CPDF_RefObj* ref = AsRef(At(array, j));
-        if (ref && ref->RefNum() == objnum) return true;
+        const CPDF_RefObj* element = AsRef(At(array, j));
+        if (element && element->RefNum() == objnum) return true;
       }
-    } else if (const CPDF_RefObj* ref = AsRef(contents)) {
-      if (ref->RefNum() == objnum) return true;
     }
   }
   return false;

@@ -110,21 +110,21 @@ void CPDF_ObjectStreamCache::Clear(CPDF_ObjTable* table) {
   }
   entries_.clear();
   total_ = 0;
-  counter_ = 0;
+  byUse_.clear();
 }
 
-void CPDF_ObjectStreamCache::Release(CPDF_ObjTable& table, uint32_t streamNum) {
+void CPDF_ObjectStreamCache::Release(uint32_t streamNum) {
   const auto it = entries_.find(streamNum);
   if (it == entries_.end()) return;
-  if (it->second.loadedHere) table.UnloadObject(streamNum);
   total_ -= Footprint(*it->second.data.decoded);
+  byUse_.erase(it->second.use);
   entries_.erase(it);
 }
 
 CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& table,
                                                                  uint32_t streamNum) {
   if (auto it = entries_.find(streamNum); it != entries_.end()) {
-    it->second.stamp = ++counter_;
+    byUse_.splice(byUse_.end(), byUse_, it->second.use);
     return it->second.data;
   }
   // An object stream stored in another object stream is read while this one loads; one that
@@ -151,32 +151,35 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
       }
     }
   }
+  // Read only to be decoded: its stored data would otherwise stay in memory beside the
+  // decoded bytes for as long as the document is open.
+  if (loadedHere && stream) table.UnloadObject(streamNum);
   loading_.pop_back();
   if (!data.decoded) return {};
   // A nested read may have cached this stream meanwhile; keep the one already there.
   auto [it, inserted] = entries_.try_emplace(streamNum);
   if (inserted) {
     it->second.data = data;
-    it->second.loadedHere = loadedHere;
+    it->second.use = byUse_.insert(byUse_.end(), streamNum);
     total_ += Footprint(*data.decoded);
+  } else {
+    byUse_.splice(byUse_.end(), byUse_, it->second.use);
   }
-  it->second.stamp = ++counter_;
   Trim(streamNum);
   return it->second.data;
 }
 
 void CPDF_ObjectStreamCache::Trim(uint32_t keep) {
-  if (total_ <= kObjectStreamCacheLimit || entries_.size() <= 1) return;
-  std::vector<std::pair<uint64_t, uint32_t>> byAge;
-  byAge.reserve(entries_.size());
-  for (const auto& [number, entry] : entries_) byAge.emplace_back(entry.stamp, number);
-  std::sort(byAge.begin(), byAge.end());
-  for (const auto& [stamp, number] : byAge) {
-    if (total_ <= kObjectStreamCacheLimit || entries_.size() <= 1) break;
-    if (number == keep) continue;
-    auto it = entries_.find(number);
+  for (auto use = byUse_.begin(); use != byUse_.end() && total_ > kObjectStreamCacheLimit &&
+                                  entries_.size() > 1;) {
+    if (*use == keep) {
+      ++use;
+      continue;
+    }
+    auto it = entries_.find(*use);
     total_ -= Footprint(*it->second.data.decoded);
     entries_.erase(it);
+    use = byUse_.erase(use);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,10 +57,9 @@ class CPDF_ObjectStreamCache {
   void Prepare();
   // Drops every decoded stream; with `table`, also unloads the object streams from it.
   void Clear(CPDF_ObjTable* table);
-  // Drops the decoded stream `streamNum`, and unloads the stream object from `table` when the
-  // cache was the one to load it: such a stream object belongs to the cache (Clear unloads it
-  // too), while one the program had loaded before stays where it is.
-  void Release(CPDF_ObjTable& table, uint32_t streamNum);
+  // Drops the decoded stream `streamNum`. A stream object that the cache loaded to decode it
+  // is unloaded as soon as it is decoded; one the program had loaded before stays where it is.
+  void Release(uint32_t streamNum);
 
   // The decoded object stream `streamNum`, loaded through `table`; none when that object is
   // not a stream, cannot be read, or is already being read further up (streams that contain
@@ -80,16 +80,16 @@ class CPDF_ObjectStreamCache {
  private:
   struct Entry {
     CPDF_ObjectStreamData data;
-    uint64_t stamp = 0;
-    // The stream object was not in the table before the cache read it.
-    bool loadedHere = false;
+    // Its place in `byUse_`.
+    std::list<uint32_t>::iterator use;
   };
 
   void Trim(uint32_t keep);
 
   std::unordered_map<uint32_t, Entry> entries_;
   uint64_t total_ = 0;
-  uint64_t counter_ = 0;
+  // The numbers held, least recently used first.
+  std::list<uint32_t> byUse_;
   // Object streams being loaded, innermost last.
   std::vector<uint32_t> loading_;
 };

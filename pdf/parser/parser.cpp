@@ -260,7 +260,7 @@ CPDF_ObjectExtent CPDF_Parser::FileObjectExtent(uint32_t objnum) {
 }
 
 void CPDF_Parser::ReleaseObjectStream(uint32_t streamNum) {
-  if (CPDF_ObjTable* table = Table()) objectStreams_.Release(*table, streamNum);
+  objectStreams_.Release(streamNum);
 }
 
 void CPDF_Parser::RebindStream(CPDF_StreamObj* stream) {

@@ -43,7 +43,9 @@ inline constexpr uint32_t kObjectStreamCacheBuckets = 101;
 
 // Decoded object streams kept at once: beyond this total the least recently used are dropped
 // (and decoded again when needed), so a file of many large object streams cannot exhaust memory.
-inline constexpr uint64_t kObjectStreamCacheLimit = 128ull * 1024 * 1024;
+// A walk over every page of a file whose pages lie in object streams passes them all once; at
+// this size it keeps hundreds of the usual ones, and its memory does not grow with the file.
+inline constexpr uint64_t kObjectStreamCacheLimit = 16ull * 1024 * 1024;
 
 // Object streams stored inside object streams: how many may be opened inside one another
 // before the innermost read gives up (also stops streams that contain each other).

@@ -13,6 +13,11 @@ namespace {
 // Objects are mostly small: a small first piece, then larger ones as far as the scan gets.
 constexpr size_t kFirstScanPiece = 512;
 constexpr size_t kScanPiece = 8192;
+// The pieces come out of one block read ahead from the file: the objects a walk visits lie
+// mostly close together, so most pieces cost no read of their own.
+constexpr size_t kScanBlock = 65536;
+// Where a block starts: aligned, so that the pages the file system reads are whole.
+constexpr int64_t kScanBlockAlign = 4096;
 
 // The value of a word of digits alone that fits an object number.
 bool ObjectNumber(const uint8_t* word, size_t length, uint32_t& value) {
@@ -90,10 +95,28 @@ bool CPDF_ReferenceScanner::More() {
                                             fileLength_ - absolute));
   const size_t old = bytes_.size();
   bytes_.resize(old + piece);
-  if (!file_->ReadAt(bytes_.data() + old, absolute, piece)) {
+  if (!ReadPiece(bytes_.data() + old, absolute, piece)) {
     bytes_.resize(old);
     return false;
   }
+  return true;
+}
+
+bool CPDF_ReferenceScanner::ReadPiece(uint8_t* out, int64_t absolute, size_t size) {
+  const int64_t end = absolute + static_cast<int64_t>(size);
+  if (absolute < blockStart_ || end > blockStart_ + static_cast<int64_t>(block_.size())) {
+    const int64_t start = absolute - absolute % kScanBlockAlign;
+    const size_t fill = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(kScanBlock), fileLength_ - start));
+    if (end > start + static_cast<int64_t>(fill)) return file_->ReadAt(out, absolute, size);
+    block_.resize(fill);
+    if (!file_->ReadAt(block_.data(), start, fill)) {
+      block_.clear();
+      return false;
+    }
+    blockStart_ = start;
+  }
+  std::memcpy(out, block_.data() + (absolute - blockStart_), size);
   return true;
 }
 

@@ -49,6 +49,8 @@ class CPDF_ReferenceScanner {
   // when the bytes are a member's.
   void Start(int64_t pos);
   bool More();
+  // `size` file bytes at `absolute`, through the read-ahead block where they fit in one.
+  bool ReadPiece(uint8_t* out, int64_t absolute, size_t size);
   bool Has(size_t i) { return i < bytes_.size() || More(); }
   // The first index from `i` whose byte does not `pass`, reading on as needed.
   template <typename Pass>
@@ -68,4 +70,7 @@ class CPDF_ReferenceScanner {
   int64_t start_ = 0;
   bool member_ = false;
   std::vector<uint8_t> bytes_;
+  // The read-ahead block: the file bytes from `blockStart_`.
+  std::vector<uint8_t> block_;
+  int64_t blockStart_ = 0;
 };

@@ -103,6 +103,9 @@ void CPDF_Creator::CollectNewObjects() {
                                parser_->EntryKind(objnum) != kXRefKindObjStream;
     if (isNew || changedSource) newObjects_.push_back(objnum);
   }
+  // Every object is recorded once, and so is each object stream holding some of them.
+  const size_t records = reachable_.Objects().size() + newObjects_.size();
+  written_.Reserve(records + records / kMaxObjectStreamMembers + kWrittenRecordsBeyondObjects);
 }
 
 CPDF_Creator::StageResult CPDF_Creator::OldObjectsStage(CPDF_PauseHook* pause) {

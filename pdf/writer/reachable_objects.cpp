@@ -1,6 +1,7 @@
 #include "pdf/writer/reachable_objects.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
@@ -17,6 +18,14 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
   const uint64_t numbers = std::max<uint64_t>(parser ? parser->LastObjNum() : 0,
                                               table.LastObjNum()) + 1;
   seen_.assign(numbers, 0);
+  // Nearly every object a file lists is reached: room for them all at once spares the list
+  // the copies of itself that growing would make.
+  size_t listed = table.HeldNumbers().GetSize();
+  const uint64_t sourceNumbers = parser ? uint64_t{parser->LastObjNum()} + 1 : 0;
+  for (uint64_t objnum = 1; objnum < sourceNumbers; ++objnum) {
+    if (parser->EntryKind(static_cast<uint32_t>(objnum)) != kXRefKindFree) ++listed;
+  }
+  objects_.reserve(listed);
   Enqueue(roots);
   for (;;) {
     Drain();
@@ -45,6 +54,8 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
   seen_.shrink_to_fit();
   std::sort(objects_.begin(), objects_.end(),
             [](const Object& a, const Object& b) { return a.objnum < b.objnum; });
+  pending_.clear();
+  pending_.shrink_to_fit();
 }
 
 const CPDF_ReachableObjects::Object* CPDF_ReachableObjects::Find(uint32_t objnum) const {
@@ -66,7 +77,8 @@ void CPDF_ReachableObjects::KeepDecoded(uint32_t streamNum, uint64_t bytes) {
 
 void CPDF_ReachableObjects::Drain() {
   while (!pending_.empty()) {
-    const uint32_t objnum = pending_.back();
+    std::pop_heap(pending_.begin(), pending_.end(), std::greater<>());
+    const uint32_t objnum = pending_.back().second;
     pending_.pop_back();
     Visit(objnum);
   }
@@ -74,7 +86,13 @@ void CPDF_ReachableObjects::Drain() {
 
 void CPDF_ReachableObjects::Enqueue(const std::vector<uint32_t>& numbers) {
   for (const uint32_t objnum : numbers) {
-    if (objnum != 0 && objnum < seen_.size() && !seen_[objnum]) pending_.push_back(objnum);
+    if (objnum == 0 || objnum >= seen_.size() || seen_[objnum]) continue;
+    // Objects in the file are visited by ascending offset, whatever the order of the
+    // references: the scan then reads the file forwards, and mostly from its read-ahead
+    // block. The others cost no read and go first.
+    const bool inFile = parser_ && parser_->EntryKind(objnum) == kXRefKindFile;
+    pending_.emplace_back(inFile ? parser_->EntryOffset(objnum) + 1 : 0, objnum);
+    std::push_heap(pending_.begin(), pending_.end(), std::greater<>());
   }
 }
 

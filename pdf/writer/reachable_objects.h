@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "pdf/parser/parser.h"
@@ -50,7 +51,8 @@ class CPDF_ReachableObjects {
   CPDF_ObjTable* table_ = nullptr;
   CPDF_Parser* parser_ = nullptr;
   std::vector<uint8_t> seen_;
-  std::vector<uint32_t> pending_;
+  // Numbers to visit, a heap by the key that orders them (the file offset + 1; 0 first).
+  std::vector<std::pair<int64_t, uint32_t>> pending_;
   // Members of object streams waiting to be read, by their stream.
   std::map<uint32_t, std::vector<uint32_t>> pendingMembers_;
   // Object streams the walk decoded and still holds, oldest first, with their size.

@@ -1,6 +1,11 @@
 #include "pdf/writer/written_objects.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "pdf/writer/writer_limits.h"
+
+static_assert(kMaxObjectStreamMembers <= UINT16_MAX, "member indexes are kept in 16 bits");
 
 void CPDF_WrittenObjects::Clear() {
   entries_.clear();
@@ -8,15 +13,19 @@ void CPDF_WrittenObjects::Clear() {
   largestOffset_ = 0;
 }
 
+void CPDF_WrittenObjects::Reserve(size_t count) {
+  entries_.reserve(count);
+}
+
 void CPDF_WrittenObjects::RecordOffset(uint32_t objnum, int64_t offset) {
   if (!entries_.empty() && entries_.back().objnum >= objnum) sorted_ = false;
-  entries_.push_back({objnum, 1, static_cast<uint64_t>(offset), 0});
+  entries_.push_back({static_cast<uint64_t>(offset), objnum, 0, 1});
   largestOffset_ = std::max(largestOffset_, offset);
 }
 
 void CPDF_WrittenObjects::RecordMember(uint32_t objnum, uint32_t streamNum, uint32_t index) {
   if (!entries_.empty() && entries_.back().objnum >= objnum) sorted_ = false;
-  entries_.push_back({objnum, 2, streamNum, index});
+  entries_.push_back({streamNum, objnum, static_cast<uint16_t>(index), 2});
 }
 
 const std::vector<CPDF_WrittenEntry>& CPDF_WrittenObjects::Sorted() {

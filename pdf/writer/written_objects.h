@@ -3,14 +3,16 @@
 // (one object numbered 16000000) costs what it holds, not what its largest number says.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+// 16 bytes: one is kept for every object written.
 struct CPDF_WrittenEntry {
-  uint32_t objnum = 0;
-  uint8_t type = 0;     // 1 at an offset, 2 inside an object stream
   uint64_t second = 0;  // offset or object-stream number
-  uint32_t index = 0;   // index inside the object stream
+  uint32_t objnum = 0;
+  uint16_t index = 0;   // index inside the object stream (fewer than kMaxObjectStreamMembers)
+  uint8_t type = 0;     // 1 at an offset, 2 inside an object stream
 };
 
 // A run of consecutive object numbers that one subsection lists.
@@ -22,6 +24,9 @@ struct CPDF_XRefRun {
 class CPDF_WrittenObjects {
  public:
   void Clear();
+  // Makes room for `count` records at once, so that the list does not pass through copies
+  // of itself as it grows.
+  void Reserve(size_t count);
   void RecordOffset(uint32_t objnum, int64_t offset);
   void RecordMember(uint32_t objnum, uint32_t streamNum, uint32_t index);
   int64_t LargestOffset() const { return largestOffset_; }

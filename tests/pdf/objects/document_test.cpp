@@ -312,6 +312,26 @@ TEST_F(DocumentTest, SharedSubtreesWithUntrustedCountsStayBounded) {
   EXPECT_EQ(doc_->PageCount(), 0);
 }
 
+// Another page's content stream named by reference is not loaded to be compared, while a
+// content array named by reference is looked into.
+TEST_F(DocumentTest, SharedContentThroughReferences) {
+  SetNode(kPages, Int(3), {R(3), R(4), R(5)});
+  SetPage(3, R(10));
+  SetPage(4, R(11));
+  SetPage(5, R(20));
+  for (uint32_t objnum : {10u, 11u, 12u}) source_.Set(objnum, MakeStream("q Q"));
+  source_.Set(20, MakeArray({R(12), R(11)}));
+  ASSERT_TRUE(doc_->Load());
+  CPDF_ObjTable& table = doc_->Table();
+
+  EXPECT_FALSE(doc_->IsContentShared(10, doc_->PageAt(0)));
+  EXPECT_EQ(table.HeldObject(11), nullptr);
+  EXPECT_EQ(table.HeldObject(12), nullptr);
+  EXPECT_TRUE(doc_->IsContentShared(11, doc_->PageAt(1)));
+  EXPECT_TRUE(doc_->IsContentShared(12, doc_->PageAt(0)));
+  EXPECT_FALSE(doc_->IsContentShared(12, doc_->PageAt(2)));
+}
+
 TEST_F(DocumentTest, ContentStreamsForRewrite) {
   // p3, p4 share stream 10; p5 has [11 12 13] where 12 is also p6's; p7 holds a number;
   // p8 has no contents.

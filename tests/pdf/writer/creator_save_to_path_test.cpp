@@ -119,6 +119,36 @@ TEST(CreatorSaveToPath, PermissionsAreCheckedAsAnUnprivilegedUser) {
   EXPECT_EQ(EntriesIn(folder.Path("")), 2u);
 }
 
+// Stream data of the size that the kernel copies from file to file, around a small object
+// copied through the block.
+std::string LargeStreamPdf() {
+  std::string data(200000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7) % 251);
+  TestPdf pdf;
+  pdf.Basic("/Big 4 0 R /Small 5 0 R /Next 6 0 R");
+  pdf.Stream(4, "", data);
+  pdf.Object(5, "(small)");
+  pdf.Stream(6, "", data.substr(0, 40000));
+  pdf.Finish();
+  return pdf.Bytes();
+}
+
+TEST(CreatorSaveToPath, LargeObjectsCopiedByTheKernelKeepTheirBytes) {
+  ScratchFolder folder;
+  folder.Write("source.pdf", LargeStreamPdf());
+  CPDF_Parser parser;
+  ASSERT_EQ(parser.LoadFromPath(folder.Wide("source.pdf")), CPDF_Parser::kSuccess);
+  const std::string inMemory = SaveToString(parser.Document(), 0);
+  ASSERT_TRUE(CPDF_Creator(parser.Document()).SaveToPath(folder.Wide("target.pdf"), 0));
+  // Up to the trailer, whose new file identifier differs from save to save.
+  const std::string saved = folder.Read("target.pdf");
+  const size_t trailer = inMemory.rfind("trailer");
+  ASSERT_NE(trailer, std::string::npos);
+  EXPECT_EQ(saved.substr(0, trailer), inMemory.substr(0, trailer));
+  EXPECT_EQ(saved.size(), inMemory.size());
+  EXPECT_TRUE(QpdfAccepts(saved));
+}
+
 TEST(CreatorSaveToPath, AFailedWriteKeepsTheOldTarget) {
   ScratchFolder folder;
   std::string strings;
@@ -140,6 +170,24 @@ TEST(CreatorSaveToPath, AFailedWriteKeepsTheOldTarget) {
   EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(folder.Read("target.pdf"), "keep me");
   EXPECT_EQ(EntriesIn(folder.Path("")), 1u);
+}
+
+// The same limit met inside a copy that the kernel makes.
+TEST(CreatorSaveToPath, AFailedKernelCopyKeepsTheOldTarget) {
+  ScratchFolder folder;
+  folder.Write("source.pdf", LargeStreamPdf());
+  CPDF_Parser parser;
+  ASSERT_EQ(parser.LoadFromPath(folder.Wide("source.pdf")), CPDF_Parser::kSuccess);
+  folder.Write("target.pdf", "keep me");
+  const int error = ErrnoOfChild(false, [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return CPDF_Creator(parser.Document()).SaveToPath(folder.Wide("target.pdf"), 0);
+  });
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(folder.Read("target.pdf"), "keep me");
+  EXPECT_EQ(EntriesIn(folder.Path("")), 2u);
 }
 
 }  // namespace
