@@ -124,8 +124,10 @@ TEST(LayerGuard, StreamsReadOnlyInPartAreNotStoredBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Kept while the parser reads from it.
+    const std::string bytes = LayerDocument({c.streams}, c.entries);
     CPDF_Parser parser;
-    ASSERT_EQ(OpenBytes(parser, LayerDocument({c.streams}, c.entries)), CPDF_Parser::kSuccess);
+    ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
     CPDF_Doc& doc = *parser.Document();
     const NavigationLayerResult result = RemoveNavigationLayer(doc);
     // The parse stops at the stream read in part: a layer after it is never found.
