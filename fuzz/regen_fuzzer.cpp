@@ -152,8 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPDF_ParsedPage first;
   const CPDF_HostShape before = Parse(doc, first);
   const std::string written = Write(doc, false);
-  if (Write(doc, true) != written) {
-    std::fprintf(stderr, "writing with pauses gave other content than without\n");
+  if (const std::string paused = Write(doc, true); paused != written) {
+    std::fprintf(stderr,
+                 "writing with pauses gave other content than without\n--- without:\n%s\n"
+                 "--- with:\n%s\n---\n",
+                 written.c_str(), paused.c_str());
     std::abort();
   }
   content->ResetMemoryData(reinterpret_cast<const uint8_t*>(written.data()), written.size());

@@ -12,8 +12,8 @@ namespace {
 
 // Every key an ExtGState may hold, in row order. Rows below kWrittenRows are the ones written
 // and compared: every part of the extended state that no operator of its own writes back (line
-// style, rendering intent, flatness and font are written as operators). The others are
-// alternatives of written rows, known and ignored when an existing dictionary is matched.
+// style, rendering intent, flatness and font are written as operators). The others are the
+// second forms of written rows, matched as the row they stand for.
 constexpr std::array<const char*, 18> kExtGStateKeys = {
     "BM", "SMask", "CA", "ca", "AIS", "TR", "SA",   "TK",   "OP",
     "op", "OPM",   "BG", "UCR", "HT", "SM", "TR2", "BG2", "UCR2"};
@@ -40,6 +40,30 @@ int RowOf(CQZ_ByteView key) {
     if (key == kExtGStateKeys[row]) return static_cast<int>(row);
   }
   return -1;
+}
+
+// The written row that `key` stands for: its own, or the row whose second form it is.
+int WrittenRowOf(CQZ_ByteView key) {
+  if (key == "TR2") return kRowTransfer;
+  if (key == "BG2") return kRowBlackGeneration;
+  if (key == "UCR2") return kRowUndercolorRemoval;
+  return RowOf(key);
+}
+
+// A dictionary holds a row under its key or under the key's second form (a default black
+// generation or undercolour removal is only written as BG2 or UCR2).
+bool HoldsRow(const CPDF_DictObj* dict, int row) {
+  if (HasKey(dict, kExtGStateKeys[row])) return true;
+  switch (row) {
+    case kRowTransfer:
+      return HasKey(dict, "TR2");
+    case kRowBlackGeneration:
+      return HasKey(dict, "BG2");
+    case kRowUndercolorRemoval:
+      return HasKey(dict, "UCR2");
+    default:
+      return false;
+  }
 }
 
 // A none record differs from everything.
@@ -102,7 +126,9 @@ bool ValueMatches(int row, const CPDF_Obj* value, const CPDF_ExtParams& next) {
     case kRowAlphaIsShape:
       return ToInt(value) == next.alphaIsShape;
     case kRowTransfer:
-      return SameOrEquivalent(value, next.transfer, "Identity");
+      // TR2's Default is the identity too.
+      return SameOrEquivalent(value, next.transfer, "Identity") ||
+             SameOrEquivalent(value, next.transfer, "Default");
     case kRowStrokeAdjust:
       return ToInt(value) == next.strokeAdjust;
     case kRowTextKnockout:
@@ -135,13 +161,12 @@ bool Matches(const CPDF_DictObj* existing, const CPDF_ExtParams* previous,
   for (int pos = existing->FirstEntry(); pos >= 0;) {
     const CPDF_Obj* value = existing->NextEntry(pos, &key);
     if (key == "Type") continue;
-    const int row = RowOf(key);
+    const int row = WrittenRowOf(key);
     if (row < 0) return false;
-    if (row >= kWrittenRows) continue;
     if (!ValueMatches(row, Follow(value), next)) return false;
   }
   for (int row = 0; row < kWrittenRows; ++row) {
-    if (RowDiffers(row, previous, &next) && !HasKey(existing, kExtGStateKeys[row])) return false;
+    if (RowDiffers(row, previous, &next) && !HoldsRow(existing, row)) return false;
   }
   return true;
 }

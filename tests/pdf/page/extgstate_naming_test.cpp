@@ -56,6 +56,13 @@ TEST(ExtGStateNaming, MatchOrBuild) {
       {"an alternative key does not prevent a match", "<< /GS1 << /CA 0.5 /BG2 /Default >> >>",
        false, none, [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "GS1",
        nullptr},
+      {"a default device function held in its second form, as one is written, matches again",
+       "<< /GS1 << /CA 0.5 /BG2 /Default /UCR2 /Default >> >>", false,
+       [](CPDF_ObjTable& t, CPDF_ExtParams& p) {
+         p.blackGeneration = t.ObjectAt(6);
+         p.undercolorRemoval = t.ObjectAt(6);
+       },
+       [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "GS1", nullptr},
       {"an overprint key held must agree", "<< /GS1 << /CA 0.5 /OP true >> >>", false, none,
        [](CPDF_ObjTable&, CPDF_ExtParams& p) { p.strokeAlpha = 0.5f; }, "QZE1", "CA=0.5"},
       {"overprint, its mode and stroke adjustment", "", false, none,
