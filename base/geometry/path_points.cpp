@@ -76,22 +76,21 @@ bool CQZ_PathPoints::Transform(const CQZ_Affine& m) {
   return true;
 }
 
-namespace {
-
-bool SharesAxis(const CQZ_PathPoint& a, const CQZ_PathPoint& b) {
-  return a.x == b.x || a.y == b.y;
-}
-
-}  // namespace
-
 bool CQZ_PathPoints::IsRect() const {
   const int count = Count();
   if (count != 4 && count != 5) return false;
   const CQZ_PathPoint* p = Points();
   if (count == 5 && !p[4].SameSpot(p[0])) return false;
   for (int i = 1; i <= 3; ++i) {
-    if (p[i].Type() != kPathPointLine || !SharesAxis(p[i - 1], p[i])) return false;
+    if (p[i].Type() != kPathPointLine) return false;
   }
-  if (p[2].SameSpot(p[0]) || p[3].SameSpot(p[1]) || !SharesAxis(p[3], p[0])) return false;
+  // Each side turns at the next corner: sides that merely lie on an axis may run back along a
+  // line, which a rectangle through the first and third points would not draw.
+  const bool acrossFirst =
+      p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  const bool upFirst =
+      p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!acrossFirst && !upFirst) return false;
+  if (p[2].SameSpot(p[0]) || p[3].SameSpot(p[1])) return false;
   return count == 5 || p[3].IsClosing();
 }
