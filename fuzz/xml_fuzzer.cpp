@@ -10,6 +10,7 @@
 //              CORPUS_DIR SEED_DIR
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/grow_buf.h"
@@ -52,7 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CQZ_GrowBuf encoded;
     if (XmlFromUtf8(written.AsView(), DetectXmlEncoding(data, size), encoded)) {
       const auto again = ParseXml(encoded.Data(), encoded.GetSize(), keepSpaces);
-      if (!again || SerializeXml(*again) != written) std::abort();
+      if (!again) {
+        std::fprintf(stderr, "the written tree does not parse again:\n%s\n", written.Data());
+        std::abort();
+      }
+      if (const CQZ_ByteStr rewritten = SerializeXml(*again); rewritten != written) {
+        std::fprintf(stderr, "written:\n");
+        std::fwrite(written.Data(), 1, static_cast<size_t>(written.GetLength()), stderr);
+        std::fprintf(stderr, "\n--- written again:\n");
+        std::fwrite(rewritten.Data(), 1, static_cast<size_t>(rewritten.GetLength()), stderr);
+        std::fprintf(stderr, "\n---\n");
+        std::abort();
+      }
     }
   }
   CPDF_Doc doc(nullptr);
