@@ -118,12 +118,25 @@ void WriteName(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, CQZ_GrowBuf& 
   out.Append(name);
 }
 
+// An attribute name read after a colon need not be one that can begin a name (":1", ":"),
+// and the prefix it had is empty; written alone it would end the start tag. The colon is
+// written again, so that it reads back as the same empty prefix and name.
+void WriteAttributeName(const CQZ_ByteStr& prefix, const CQZ_ByteStr& name, CQZ_GrowBuf& out) {
+  if (prefix.IsEmpty()) {
+    const uint8_t first = name.IsEmpty() ? 0 : name.UData()[0];
+    const bool startsName = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') ||
+                            first == '_' || first >= 0x80;
+    if (!startsName) out.AppendByte(':');
+  }
+  WriteName(prefix, name, out);
+}
+
 void WriteElement(const CXML_Elem& element, CQZ_GrowBuf& out) {
   out.AppendByte('<');
   WriteName(element.ElementPrefix(), element.ElementName(false), out);
   for (const CXML_Elem::Attribute& attribute : element.Attributes()) {
     out.AppendByte(' ');
-    WriteName(attribute.prefix, attribute.name, out);
+    WriteAttributeName(attribute.prefix, attribute.name, out);
     out.Append("=\"");
     WriteAttributeValue(attribute.value, out);
     out.AppendByte('"');

@@ -90,6 +90,31 @@ TEST(XmlWriter, MarkupThatWouldEndEarlyIsBroken) {
   EXPECT_EQ(Serialized(*again), written);
 }
 
+// A name after a colon can be empty or begin with a byte that cannot begin one.
+TEST(XmlWriter, AttributeNamesWithoutPrefixReadBack) {
+  struct Case {
+    const char* packet;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"<a :=\"v\" b=\"w\"/>", "<a :=\"v\" b=\"w\"/>\r\n"},
+      {"<a :1b=\"v\"/>", "<a :1b=\"v\"/>\r\n"},
+      {"<a :-b='v' :.c='w'/>", "<a :-b=\"v\" :.c=\"w\"/>\r\n"},
+      {"<a :b='v' :_c='w'/>", "<a b=\"v\" _c=\"w\"/>\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string packet(c.packet);
+    const auto first =
+        ParseXml(reinterpret_cast<const uint8_t*>(packet.data()), packet.size(), false);
+    ASSERT_NE(first, nullptr) << c.packet;
+    const CQZ_ByteStr written = SerializeXml(*first);
+    EXPECT_EQ(std::string(written.AsView().AsStringView()), c.written) << c.packet;
+    const auto second =
+        ParseXml(written.UData(), static_cast<size_t>(written.GetLength()), false);
+    EXPECT_EQ(TreeText(second.get()), TreeText(first.get())) << c.packet;
+  }
+}
+
 TEST(XmlWriter, ParsedPacketReadsBackTheSame) {
   const std::string packet =
       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n <rdf:RDF xmlns:rdf='urn:rdf'>\n"
