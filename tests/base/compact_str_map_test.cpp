@@ -91,3 +91,63 @@ TEST(CompactStrMap, FreeEntriesAreReusedInPlace) {
   EXPECT_EQ(Keys(map), (std::vector<std::string>{"Type", "FirstChar", "BaseFont", "Type"}));
   EXPECT_EQ(map.Lookup("Type"), AsValue(3));
 }
+
+// Past the index threshold the map must behave as the scanned list does: the first of equal
+// keys is found, the first free entry is reused, and iteration keeps entry order.
+TEST(CompactStrMap, LargeMapKeepsEntryOrderAndFirstMatch) {
+  CQZ_CompactStrMap map;
+  std::vector<std::string> expected;
+  const int count = 3 * CQZ_CompactStrMap::kIndexFrom;
+  for (int i = 0; i < count; ++i) {
+    // Inline and outside keys alike.
+    const std::string key = (i % 2 ? "long key " : "k") + std::to_string(i);
+    ASSERT_TRUE(map.SetAt(CQZ_ByteView(key), AsValue(i + 1)));
+    expected.push_back(key);
+  }
+  EXPECT_EQ(Keys(map), expected);
+  EXPECT_TRUE(map.Remove("k4"));
+  EXPECT_TRUE(map.Remove("long key 1"));
+  EXPECT_FALSE(map.Remove("long key 1"));
+  EXPECT_EQ(map.GetCount(), count - 2);
+  EXPECT_EQ(map.Lookup("k4"), nullptr);
+  ASSERT_TRUE(map.SetAt("new", AsValue(100)));   // takes entry 1
+  ASSERT_TRUE(map.SetAt("k4", AsValue(101)));    // takes entry 4
+  ASSERT_TRUE(map.SetAt("k0", AsValue(102)));    // replaces in place
+  expected[1] = "new";
+  EXPECT_EQ(Keys(map), expected);
+  EXPECT_EQ(map.Lookup("k4"), AsValue(101));
+  EXPECT_EQ(map.Lookup("k0"), AsValue(102));
+  EXPECT_EQ(map.Lookup("long key 1"), nullptr);
+
+  ASSERT_TRUE(map.AddWithoutCheck("k6", AsValue(103)));
+  EXPECT_EQ(map.Lookup("k6"), AsValue(7));  // the first of the two
+  EXPECT_TRUE(map.Remove("k6"));
+  EXPECT_EQ(map.Lookup("k6"), AsValue(103));
+  EXPECT_EQ(map.GetCount(), count);
+
+  map.RemoveAll();
+  EXPECT_EQ(map.GetCount(), 0);
+  EXPECT_EQ(map.Lookup("k0"), nullptr);
+  ASSERT_TRUE(map.SetAt("k0", AsValue(1)));
+  EXPECT_EQ(Keys(map), std::vector<std::string>{"k0"});
+}
+
+// A dictionary with very many keys is built one key at a time: each insertion and lookup
+// must not search all keys before it.
+TEST(CompactStrMap, ManyKeysAreFoundWithoutScanning) {
+  constexpr int kKeys = 100000;
+  CQZ_CompactStrMap map;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = "Key" + std::to_string(i);
+    ASSERT_TRUE(map.SetAt(CQZ_ByteView(key), AsValue(i + 1)));
+  }
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = "Key" + std::to_string(i);
+    ASSERT_EQ(map.Lookup(CQZ_ByteView(key)), AsValue(i + 1));
+  }
+  EXPECT_EQ(map.GetCount(), kKeys);
+  EXPECT_EQ(map.Lookup("Key"), nullptr);
+  // A scan per key would take about kKeys * kKeys / 2 comparisons; a search in key order a
+  // few dozen per key.
+  EXPECT_LT(map.GetKeyComparisons(), int64_t{200} * kKeys);
+}
