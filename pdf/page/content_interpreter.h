@@ -102,6 +102,9 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   // (path points, colours, widths), not composed.
   float FloatNumber(int i) const { return static_cast<float>(Number(i)); }
   CQZ_ByteStr Text(int i) const { return syntax_.Operands().TextAt(i); }
+  // An operand that is kept as a name (a font's, a tag), which may have come as a string: cut
+  // to what a name token holds, so that it reads back the same once written as a name.
+  CQZ_ByteStr NameText(int i) const { return Text(i).Left(kMaxTokenBytes); }
   CPDF_Obj* Object(int i) { return syntax_.Operands().ObjectAt(i); }
   bool TextOnly() const { return options_.textOnly != 0; }
   // The category dictionary of the resources in force, else of the page resources.

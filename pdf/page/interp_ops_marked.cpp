@@ -16,8 +16,8 @@ int32_t CPDF_ContentInterpreter::ObjectCount() const {
 
 CPDF_MarkEntry CPDF_ContentInterpreter::PropertyEntry() {
   // Without its property list the operator is a BMC (or MP) of the tag it has.
-  if (OperandCount() < 2) return CPDF_MarkEntry(Text(0), MarkParamKind::kNoParam, nullptr, 0);
-  CQZ_ByteStr tag = Text(1);
+  if (OperandCount() < 2) return CPDF_MarkEntry(NameText(0), MarkParamKind::kNoParam, nullptr, 0);
+  CQZ_ByteStr tag = NameText(1);
   CPDF_Obj* properties = Object(0);
   switch (KindOf(properties)) {
     case kPdfName: {
@@ -64,7 +64,7 @@ void CPDF_ContentInterpreter::CloseInnermostSequence() {
 
 void CPDF_ContentInterpreter::HandleBeginMarked() {
   if (!options_.markedContent) return;
-  BeginSequence(CPDF_MarkEntry(Text(0), MarkParamKind::kNoParam, nullptr, 0));
+  BeginSequence(CPDF_MarkEntry(NameText(0), MarkParamKind::kNoParam, nullptr, 0));
 }
 
 void CPDF_ContentInterpreter::HandleBeginMarkedDict() {
@@ -100,7 +100,7 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
 
 void CPDF_ContentInterpreter::HandleMarkPoint() {
   if (!options_.markedContent) return;
-  AppendMarkedContent(CPDF_MarkEntry(Text(0), MarkParamKind::kNoParam, nullptr, 0));
+  AppendMarkedContent(CPDF_MarkEntry(NameText(0), MarkParamKind::kNoParam, nullptr, 0));
 }
 
 void CPDF_ContentInterpreter::HandleMarkPointDict() {

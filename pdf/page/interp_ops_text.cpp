@@ -77,7 +77,7 @@ void CPDF_ContentInterpreter::HandleLeading() { state_.leading = Number(0); }
 
 void CPDF_ContentInterpreter::HandleFont() {
   if (CPDF_TextParams* text = state_.states.textParams.GetWritable()) text->fontSize = Number(0);
-  const CQZ_ByteStr name = Text(1);
+  const CQZ_ByteStr name = NameText(1);
   SelectFont(FindResource("Font", name), name);
 }
 

@@ -510,6 +510,28 @@ TEST(ContentWriterTest, LongEscapedTagsComeBackWhole) {
   EXPECT_EQ(objects[0]->Marks().EntryAt(0).Tag(), CQZ_ByteView(tag));
 }
 
+// A tag given as a string is kept as the name it is written as: no longer than a name token.
+TEST(ContentWriterTest, TagsGivenAsLongStringsKeepWhatANameHolds) {
+  const std::string tag(300, 't');
+  ContentPage page(
+      {"(" + tag + ") BMC 0 0 9 9 re f EMC (" + tag + ") <</A 1>> BDC 0 0 5 5 re f EMC"}, "");
+  const std::string kept(256, 't');
+  for (CPDF_PageObject* obj : Objects(page.Parse())) {
+    ASSERT_EQ(obj->Marks().Count(), 1);
+    EXPECT_EQ(obj->Marks().EntryAt(0).Tag(), CQZ_ByteView(kept));
+  }
+  CPDF_ContentWriter(&page.page).RewriteContent();
+  CPDF_ParsedPage again;
+  again.BindPage(page.parser.Document(), page.page.Dict());
+  again.ParseAll(nullptr, false);
+  const std::vector<CPDF_PageObject*> objects = Objects(again);
+  ASSERT_EQ(objects.size(), 2u);
+  for (CPDF_PageObject* obj : objects) {
+    ASSERT_EQ(obj->Marks().Count(), 1);
+    EXPECT_EQ(obj->Marks().EntryAt(0).Tag(), CQZ_ByteView(kept));
+  }
+}
+
 TEST(ContentWriterTest, RewriteReplacesTheContentStream) {
   ContentPage page({"0 0 100 50 re", " f"}, "");
   page.Parse();
@@ -705,6 +727,9 @@ TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
       {"a missing font is selected by its name, not by a new resource",
        "BT /Nope 12 Tf 10 50 Td (A) Tj /Bad 12 Tf (B) Tj ET",
        open + "/Nope 12 Tf 10 50 TD[(A)]TJ\n/Nope 12 Tf /Bad 12 Tf [(B)]TJ\nET\nQ\n"},
+      {"a font named by a string longer than a name keeps what a name token holds",
+       "BT (" + std::string(300, 'n') + ") 12 Tf 10 50 Td (A) Tj ET",
+       open + "/" + std::string(256, 'n') + " 12 Tf 10 50 TD[(A)]TJ\nET\nQ\n"},
       {"a replacement text that ends under a missing font closes under its name",
        "BT /Nope 9 Tf ET /Span <</ActualText (x)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
        "EMC",
