@@ -132,7 +132,7 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   void RecordConnectedEntries();
   uint32_t EncryptionDictNumber() const;
 
-  // --- Cross-reference sections (xref_table_writer.cpp, xref_stream_writer.cpp) ---
+  // --- Cross-reference sections (creator_xref_table.cpp, creator_xref_stream.cpp) ---
   StageResult ClassicTableStage(CPDF_PauseHook* pause);
   bool WriteXRefStream();
   bool WriteTrailerEntries(bool xrefStream);
