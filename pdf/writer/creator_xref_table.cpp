@@ -9,8 +9,8 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/parser/crypto/crypto_handler.h"
 #include "pdf/parser/parser.h"
+#include "pdf/syntax/syntax_escape.h"
 #include "pdf/writer/creator.h"
-#include "pdf/writer/syntax_escape.h"
 #include "pdf/writer/writer_limits.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/mem_mgr.h"
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/output_sink.h"
 
 class CPDF_SyntaxParser;
 class IQZ_FileRead;
