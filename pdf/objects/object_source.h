@@ -9,6 +9,7 @@ class CPDF_DictObj;
 class CPDF_Obj;
 class CPDF_ObjTable;
 class CPDF_StreamObj;
+class IPDF_SourceFile;
 struct CPDF_ParseContext;
 
 class IPDF_ObjectSource {
@@ -39,6 +40,9 @@ class IPDF_ObjectSource {
   // Re-reads the place of a file-backed stream after the source was re-opened over an
   // existing document (it may ask the table to unload the stream instead).
   virtual void RebindStream(CPDF_StreamObj* stream) = 0;
+  // The file behind the source, for a save that copies from it; null for a source that reads
+  // no file.
+  virtual IPDF_SourceFile* SourceFile() { return nullptr; }
 
  protected:
   ~IPDF_ObjectSource() = default;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "pdf/parser/lexer/syntax_encoding.h"
-#include "pdf/writer/number_syntax.h"
+#include "pdf/syntax/number_syntax.h"
 
 namespace {
 

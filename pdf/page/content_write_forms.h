@@ -6,7 +6,7 @@
 #include "base/geometry/affine.h"
 #include "base/geometry/path_points.h"
 #include "base/grow_buf.h"
-#include "pdf/writer/number_syntax.h"
+#include "pdf/syntax/number_syntax.h"
 
 class CPDF_StreamObj;
 

@@ -7,7 +7,7 @@
 #include "pdf/page/object_host.h"
 #include "pdf/page/page_object.h"
 #include "pdf/page/resource_naming.h"
-#include "pdf/writer/object_serializer.h"
+#include "pdf/syntax/object_serializer.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "base/byte_string.h"
 #include "base/mem_mgr.h"
-#include "pdf/objects/object_source.h"
 #include "pdf/objects/pdf_object.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/parser/filters/stream_reader.h"
 #include "pdf/parser/lexer/syntax_parser.h"
 #include "pdf/parser/object_stream.h"
@@ -29,32 +29,8 @@ class CPDF_ObjTable;
 class CPDF_SecurityHandler;
 class IQZ_FileRead;
 
-// The stored bytes of one object, as the writer copies them.
-struct CPDF_ObjectBytes {
-  CQZ_UniqueBlock<uint8_t> data;
-  size_t size = 0;
-};
-
-// A range of the file, relative to the header.
-struct CPDF_ObjectExtent {
-  int64_t pos = 0;
-  int64_t size = 0;
-};
-
-// What a save learns of a source object without loading it into the document.
-struct CPDF_ObjectScan {
-  // The numbers its references name.
-  std::vector<uint32_t> references;
-  // For an object kept in the file itself: from the first byte of its "N G obj" to just after
-  // its own "endobj". Size 0 when it does not end so, or when its stream's length did not
-  // hold: its stored bytes then cannot stand as they are.
-  CPDF_ObjectExtent copyExtent;
-  // A stream whose `Type` is `XRef`.
-  bool isXRefStream = false;
-};
-
 class CPDF_Parser final : public CQZ_Object,
-                          public IPDF_ObjectSource,
+                          public IPDF_SourceFile,
                           public IPDF_SecurityParser {
  public:
   // Results of LoadFromPath and Open; every value but kSuccess is a failure.
@@ -88,49 +64,53 @@ class CPDF_Parser final : public CQZ_Object,
   // `owned` the parser destroys it when closed.
   void SetSecurityHandler(CPDF_SecurityHandler* handler, bool owned);
 
-  // The newest trailer, the document, the header version (10 x major + minor).
-  CPDF_DictObj* Trailer() const { return trailer_.get(); }
   CPDF_Doc* Document() const { return doc_.get(); }
-  int FileVersion() const { return fileVersion_; }
 
-  // Cross-reference data, as the writer consults it.
-  uint8_t EntryKind(uint32_t objnum) const { return entries_.Kind(objnum); }
-  uint16_t EntryGeneration(uint32_t objnum) const { return entries_.Generation(objnum); }
-  int64_t EntryOffset(uint32_t objnum) const { return entries_.Offset(objnum); }
-  bool HasGenerations() const { return entries_.HasGenerations(); }
   // Sorted once loading is done.
   const std::vector<int64_t>& KnownPositions() const { return entries_.KnownPositions(); }
-  // Set when the cross-reference data came from a whole-file rebuild.
-  bool WasRebuilt() const { return rebuilt_; }
   bool IsXRefStream() const { return xrefStream_; }
-  int64_t LastXRefOffset() const { return lastXRefOffset_; }
   // Trailers of older sections, newest first as they were met.
   const std::vector<CPDF_Owned<CPDF_DictObj>>& OlderTrailers() const { return olderTrailers_; }
 
-  // The stored bytes of object `objnum`, or none (data null).
-  CPDF_ObjectBytes ObjectBytes(uint32_t objnum);
   // Where the stored bytes of object `objnum` lie when it is kept in the file itself (not in
   // an object stream): from its position to the next known position where an object or a
   // table starts, else to just after its "endobj". Size 0 when there are none.
   CPDF_ObjectExtent FileObjectExtent(uint32_t objnum);
-  // Reads object `objnum` for its references and extent, keeping stream data in the file and
-  // building nothing that outlives the call. False when it cannot be read.
-  bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan);
   // The two ways ScanObject reads: a byte scan of the object's own bytes, for the shapes it
   // knows (false when it declines), and the parser proper. The first must never miss a
   // reference that the second finds.
   bool ScanObjectBytes(uint32_t objnum, CPDF_ObjectScan& scan);
   bool ParseObjectScan(uint32_t objnum, CPDF_ObjectScan& scan);
-  // Forgets the decoded object stream `streamNum` once nothing more is wanted from it: the
-  // writer calls this after the last member, so memory stays bounded by the streams in use.
-  void ReleaseObjectStream(uint32_t streamNum);
-  // Whether object stream `streamNum` is held decoded, and what all those held take.
-  bool HoldsObjectStream(uint32_t streamNum) const { return objectStreams_.Holds(streamNum); }
-  uint64_t DecodedObjectStreamBytes() const { return objectStreams_.TotalSize(); }
 
-  CPDF_SecurityHandler* SecurityHandler() const { return security_; }
-  CPDF_CryptoHandler* CryptoHandler() const { return crypto_.get(); }
   CPDF_SyntaxParser& Syntax() { return syntax_; }
+
+  // --- IPDF_SourceFile ---
+  IQZ_FileRead* File() const override { return syntax_.File(); }
+  int64_t FileLength() const override { return syntax_.FileLength(); }
+  int64_t HeaderOffset() const override { return syntax_.HeaderOffset(); }
+  int FileVersion() const override { return fileVersion_; }
+  CPDF_DictObj* Trailer() const override { return trailer_.get(); }
+  int64_t LastXRefOffset() const override { return lastXRefOffset_; }
+  uint8_t EntryKind(uint32_t objnum) const override { return entries_.Kind(objnum); }
+  uint16_t EntryGeneration(uint32_t objnum) const override {
+    return entries_.Generation(objnum);
+  }
+  int64_t EntryOffset(uint32_t objnum) const override { return entries_.Offset(objnum); }
+  bool HasGenerations() const override { return entries_.HasGenerations(); }
+  int64_t LastKnownPosition() const override {
+    return KnownPositions().empty() ? 0 : KnownPositions().back();
+  }
+  bool WasRebuilt() const override { return rebuilt_; }
+  CPDF_ObjectBytes ObjectBytes(uint32_t objnum) override;
+  bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) override;
+  // The writer calls this after the last member it writes.
+  void ReleaseObjectStream(uint32_t streamNum) override;
+  bool HoldsObjectStream(uint32_t streamNum) const override {
+    return objectStreams_.Holds(streamNum);
+  }
+  uint64_t DecodedObjectStreamBytes() const override { return objectStreams_.TotalSize(); }
+  CPDF_SecurityHandler* SecurityHandler() const override { return security_; }
+  CPDF_CryptoHandler* CryptoHandler() const override { return crypto_.get(); }
 
   // --- IPDF_SecurityParser ---
   bool CatalogHasMetadata() override;
@@ -149,6 +129,7 @@ class CPDF_Parser final : public CQZ_Object,
   bool IsFormObject(uint32_t objnum, bool& isForm) override;
   void MarkFree(uint32_t objnum) override;
   void RebindStream(CPDF_StreamObj* stream) override;
+  IPDF_SourceFile* SourceFile() override { return this; }
 
  private:
   friend class CPDF_XRefRebuild;

@@ -5,11 +5,7 @@
 #include <memory>
 #include <vector>
 
-// Entry kinds of the cross-reference data, one byte per object number.
-inline constexpr uint8_t kXRefKindFree = 0;        // free or unknown; offset 0
-inline constexpr uint8_t kXRefKindFile = 1;        // stored at a file position
-inline constexpr uint8_t kXRefKindCompressed = 2;  // stored in an object stream (offset = its number)
-inline constexpr uint8_t kXRefKindObjStream = 255; // an object stream named by a kind-2 entry
+#include "pdf/objects/xref_entry_kind.h"
 
 // The cross-reference data of one open file: offset, kind and generation of every object
 // number, the has-generations flag, and the known object positions that bound each object's

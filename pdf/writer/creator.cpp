@@ -4,21 +4,29 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/parser/parser.h"
 #include "pdf/parser/security/security_handler.h"
 #include "pdf/writer/object_stream_writer.h"
 #include "pdf/writer/source_copier.h"
 #include "pdf/writer/target_file_archive.h"
 #include "pdf/writer/writer_limits.h"
 
-CPDF_Creator::CPDF_Creator(CPDF_Doc* doc)
-    : doc_(doc), parser_(dynamic_cast<CPDF_Parser*>(doc->Table().Source())) {
-  if (!parser_) return;
-  encryptDict_ = parser_->EncryptionDict();
-  crypto_ = parser_->CryptoHandler();
-  if (CPDF_SecurityHandler* security = parser_->SecurityHandler()) {
+namespace {
+
+IPDF_SourceFile* SourceFileOf(CPDF_Doc* doc) {
+  IPDF_ObjectSource* source = doc->Table().Source();
+  return source ? source->SourceFile() : nullptr;
+}
+
+}  // namespace
+
+CPDF_Creator::CPDF_Creator(CPDF_Doc* doc) : doc_(doc), source_(SourceFileOf(doc)) {
+  if (!source_) return;
+  encryptDict_ = source_->EncryptionDict();
+  crypto_ = source_->CryptoHandler();
+  if (CPDF_SecurityHandler* security = source_->SecurityHandler()) {
     metadataEncrypted_ = security->MetadataEncrypted();
     standardHandler_ = security->AsStandard() != nullptr;
   }
@@ -27,7 +35,7 @@ CPDF_Creator::CPDF_Creator(CPDF_Doc* doc)
 CPDF_Creator::~CPDF_Creator() { End(); }
 
 uint32_t CPDF_Creator::GenerationOf(uint32_t objnum) const {
-  return parser_ ? parser_->EntryGeneration(objnum) : 0;
+  return source_ ? source_->EntryGeneration(objnum) : 0;
 }
 
 bool CPDF_Creator::SaveToPath(std::u16string_view path, uint32_t flags) {
@@ -64,10 +72,7 @@ bool CPDF_Creator::Begin(uint32_t flags) {
   newObjects_.clear();
   BuildFileIdentifiers();
   RecordConnectedEntries();
-  if (parser_ && !parser_->KnownPositions().empty() &&
-      parser_->KnownPositions().back() > kMaxClassicOffset) {
-    flags |= WRITE_XREF_STREAM;
-  }
+  if (source_ && source_->LastKnownPosition() > kMaxClassicOffset) flags |= WRITE_XREF_STREAM;
   flags_ = flags;
   if (flags & WRITE_STEPWISE) return true;
   return Step(nullptr) >= 0;
@@ -106,7 +111,7 @@ CPDF_Creator::StageResult CPDF_Creator::RunStage(CPDF_PauseHook* pause) {
       return StageResult::kNext;
     case kObjects:
       // The old objects are written by a full save of a parsed document only.
-      if (append || !parser_) stage_ = kOldObjects;
+      if (append || !source_) stage_ = kOldObjects;
       return StageResult::kNext;
     case kOldObjects:
       return OldObjectsStage(pause);

@@ -13,8 +13,8 @@
 #include "base/grow_buf.h"
 #include "base/mem_mgr.h"
 #include "pdf/objects/pdf_object.h"
-#include "pdf/writer/object_serializer.h"
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/object_serializer.h"
+#include "pdf/syntax/output_sink.h"
 #include "pdf/writer/reachable_objects.h"
 #include "pdf/writer/stream_writer.h"
 #include "pdf/writer/written_objects.h"
@@ -24,10 +24,10 @@ class CPDF_CryptoHandler;
 class CPDF_DictObj;
 class CPDF_Doc;
 class CPDF_ObjectStreamWriter;
-class CPDF_Parser;
 class CPDF_SourceCopier;
 class CPDF_StreamObj;
 class CPDF_TargetFileArchive;
+class IPDF_SourceFile;
 
 // Asked at every pause point of a stepwise save: true pauses now.
 class CPDF_PauseHook {
@@ -46,7 +46,7 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   static constexpr uint32_t WRITE_STEPWISE = 4;     // Begin prepares; the caller drives Step
   static constexpr uint32_t WRITE_XREF_STREAM = 8;  // object streams, cross-reference stream
 
-  // The parser is the document's object source when the document was opened from a file.
+  // A document opened from a file is saved from that file, through its source's SourceFile.
   explicit CPDF_Creator(CPDF_Doc* doc);
   ~CPDF_Creator();
   CPDF_Creator(const CPDF_Creator&) = delete;
@@ -132,7 +132,7 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   void RecordConnectedEntries();
   uint32_t EncryptionDictNumber() const;
 
-  // --- Cross-reference sections (xref_table_writer.cpp, xref_stream_writer.cpp) ---
+  // --- Cross-reference sections (creator_xref_table.cpp, creator_xref_stream.cpp) ---
   StageResult ClassicTableStage(CPDF_PauseHook* pause);
   bool WriteXRefStream();
   bool WriteTrailerEntries(bool xrefStream);
@@ -144,10 +144,10 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   int64_t TrailerSize();
 
   CPDF_Doc* doc_;
-  CPDF_Parser* parser_;
+  IPDF_SourceFile* source_;
   bool compress_ = true;
 
-  // Encryption state, taken from the parser at construction.
+  // Encryption state, taken from the source file at construction.
   CPDF_DictObj* encryptDict_ = nullptr;
   CPDF_CryptoHandler* crypto_ = nullptr;
   std::unique_ptr<CPDF_CryptoHandler> ownedCrypto_;

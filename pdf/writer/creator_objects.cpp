@@ -4,23 +4,23 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/parser/parser.h"
 #include "pdf/writer/creator.h"
 #include "pdf/writer/object_stream_writer.h"
 #include "pdf/writer/source_copier.h"
 #include "pdf/writer/stream_writer.h"
 
 bool CPDF_Creator::MustSerialize(uint8_t kind, const CPDF_Obj* held) const {
-  return held || parser_->HasGenerations() || rekeyed_ || parser_->WasRebuilt() ||
+  return held || source_->HasGenerations() || rekeyed_ || source_->WasRebuilt() ||
          (kind == kXRefKindCompressed && crypto_ && !(flags_ & WRITE_XREF_STREAM));
 }
 
 bool CPDF_Creator::WriteSourceObject(const CPDF_ReachableObjects::Object& object) {
   const uint32_t objnum = object.objnum;
   if (object.null) return WriteNullObject(objnum);
-  const uint8_t kind = parser_->EntryKind(objnum);
+  const uint8_t kind = source_->EntryKind(objnum);
   // A free number that the document holds is a new object, written with those.
   if (kind == kXRefKindFree) return true;
   CPDF_ObjTable& table = doc_->Table();
@@ -53,7 +53,7 @@ bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind,
     // The copy ends just after its "endobj": the next object starts on a line of its own.
     return sourceCopier_->Copy(extent.pos, extent.size, sink) && sink.Text("\r\n");
   }
-  const CPDF_ObjectBytes bytes = parser_->ObjectBytes(objnum);
+  const CPDF_ObjectBytes bytes = source_->ObjectBytes(objnum);
   if (!bytes.data || bytes.size == 0) return true;
   if (objectStreams_) return AddToObjectStream(objnum, nullptr, bytes.data.get(), bytes.size);
   RecordOffset(objnum, offset_);

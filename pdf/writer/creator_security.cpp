@@ -8,8 +8,8 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/parser/parser.h"
 #include "pdf/parser/security/standard_crypto_handler.h"
 #include "pdf/parser/security/standard_security_handler.h"
 #include "pdf/writer/creator.h"
@@ -39,7 +39,7 @@ void CPDF_Creator::BuildFileIdentifiers() {
   if (first.IsEmpty()) first = FreshId();
   CQZ_ByteStr second = doc_->FileId(1);
   if (second.IsEmpty()) second = first;
-  const CPDF_ArrayObj* sourceIds = parser_ ? parser_->IDArray() : nullptr;
+  const CPDF_ArrayObj* sourceIds = source_ ? source_->IDArray() : nullptr;
   const bool sameFirst = sourceIds && TextViewAt(sourceIds, 0) == first.AsView();
   if (sameFirst) second = FreshId();
   idArray_ = CPDF_ArrayObj::New();
@@ -48,7 +48,7 @@ void CPDF_Creator::BuildFileIdentifiers() {
     idArray_.reset();
     return;
   }
-  if (!sameFirst && !rekeyed_ && crypto_ && parser_ &&
+  if (!sameFirst && !rekeyed_ && crypto_ && source_ &&
       TextViewAt(encryptDict_, "Filter") == CQZ_ByteView("Standard")) {
     Rekey();
   }
@@ -58,7 +58,7 @@ void CPDF_Creator::Rekey() {
   // The password entries and the file key of revisions 2 to 4 depend on the first identifier.
   CPDF_StandardSecurityHandler handler;
   CPDF_NewFileKey key;
-  if (!handler.CreatePasswordEntries(encryptDict_, idArray_.get(), parser_->Password().AsView(),
+  if (!handler.CreatePasswordEntries(encryptDict_, idArray_.get(), source_->Password().AsView(),
                                      std::nullopt, key)) {
     return;
   }
@@ -70,7 +70,7 @@ void CPDF_Creator::Rekey() {
 }
 
 void CPDF_Creator::RecordConnectedEntries() {
-  if (!parser_ || !encryptDict_) return;
+  if (!source_ || !encryptDict_) return;
   if (BoolAtOr(encryptDict_, "EncryptMetadata", 1) == 0 && !doc_->MetadataUnreadable()) return;
   const CPDF_DictObj* identity = DictAt(doc_->Catalog(), "Orbilink");
   if (TextViewAt(identity, "Type") != CQZ_ByteView("Orbilink")) return;

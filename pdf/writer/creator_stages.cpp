@@ -7,9 +7,9 @@
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_references.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/parser/parser.h"
 #include "pdf/writer/creator.h"
 #include "pdf/writer/object_stream_writer.h"
 #include "pdf/writer/source_copier.h"
@@ -27,37 +27,36 @@ bool WriteVersion(IPDF_OutputSink& sink, int version) {
 }  // namespace
 
 CPDF_Creator::StageResult CPDF_Creator::StartStage() {
-  if (!parser_) flags_ &= ~WRITE_APPEND;
+  if (!source_) flags_ &= ~WRITE_APPEND;
   // Re-keyed strings and streams cannot stand beside the source's: write the whole file.
   if (rekeyed_ && !(flags_ & WRITE_APPEND_ONLY)) flags_ &= ~WRITE_APPEND;
   metadata_ = StreamAt(doc_->Catalog(), "Metadata");
   if (flags_ & WRITE_XREF_STREAM) objectStreams_ = std::make_unique<CPDF_ObjectStreamWriter>();
-  if (parser_) sourceCopier_ = std::make_unique<CPDF_SourceCopier>(parser_->Syntax());
+  if (source_) sourceCopier_ = std::make_unique<CPDF_SourceCopier>(*source_);
   return StageResult::kNext;
 }
 
 CPDF_Creator::StageResult CPDF_Creator::HeaderStage(CPDF_PauseHook* pause) {
   CPDF_ArchiveSink sink = Sink();
   if (!(flags_ & WRITE_APPEND)) {
-    const int version = versionOverride_ ? versionOverride_ : parser_ ? parser_->FileVersion() : 7;
+    const int version = versionOverride_ ? versionOverride_ : source_ ? source_->FileVersion() : 7;
     const bool written = sink.Text("%PDF-") && WriteVersion(sink, version) &&
                          sink.Text("\r\n%\xA1\xB3\xC5\xD7\r\n");
     return written ? StageResult::kNext : StageResult::kFail;
   }
-  CPDF_SyntaxParser& syntax = parser_->Syntax();
-  const int64_t length = syntax.FileLength();
+  const int64_t length = source_->FileLength();
   if (flags_ & WRITE_APPEND_ONLY) {
-    offset_ = length - syntax.HeaderOffset();
+    offset_ = length - source_->HeaderOffset();
     return StageResult::kNext;
   }
   // The source is copied whole; offsets stay relative to its header, as its own are.
-  if (resumeIndex_ == 0) offset_ = -static_cast<int64_t>(syntax.HeaderOffset());
+  if (resumeIndex_ == 0) offset_ = -source_->HeaderOffset();
   CQZ_UniqueBlock<uint8_t> piece(QZ_AllocN<uint8_t>(kSourceCopyPiece, kQZ_AllocMayFail));
   if (!piece) return StageResult::kFail;
   while (static_cast<int64_t>(resumeIndex_) < length) {
     const size_t size =
         static_cast<size_t>(std::min<int64_t>(kSourceCopyPiece, length - resumeIndex_));
-    if (!syntax.File()->ReadAt(piece.get(), static_cast<int64_t>(resumeIndex_), size) ||
+    if (!source_->File()->ReadAt(piece.get(), static_cast<int64_t>(resumeIndex_), size) ||
         !sink.Append(piece.get(), size)) {
       return StageResult::kFail;
     }
@@ -69,8 +68,8 @@ CPDF_Creator::StageResult CPDF_Creator::HeaderStage(CPDF_PauseHook* pause) {
 
 void CPDF_Creator::CollectReachable() {
   std::vector<uint32_t> roots;
-  if (parser_) {
-    const CPDF_DictObj* trailer = parser_->Trailer();
+  if (source_) {
+    const CPDF_DictObj* trailer = source_->Trailer();
     CQZ_ByteStr key;
     for (int pos = trailer ? trailer->FirstEntry() : -1; pos >= 0;) {
       const CPDF_Obj* value = trailer->NextEntry(pos, &key);
@@ -81,12 +80,12 @@ void CPDF_Creator::CollectReachable() {
   for (const CPDF_DictObj* dict : {doc_->Catalog(), doc_->Info(), encryptDict_}) {
     if (dict && dict->IsIndirect()) roots.push_back(dict->ObjNum());
   }
-  reachable_.Collect(doc_->Table(), parser_, roots);
+  reachable_.Collect(doc_->Table(), source_, roots);
 }
 
 void CPDF_Creator::CollectNewObjects() {
   CPDF_ObjTable& table = doc_->Table();
-  const uint32_t sourceCount = parser_ ? parser_->LastObjNum() + 1 : 0;
+  const uint32_t sourceCount = source_ ? source_->LastObjNum() + 1 : 0;
   const bool append = flags_ & WRITE_APPEND;
   if (!append) CollectReachable();
   for (const uint32_t objnum : table.HeldNumbers()) {
@@ -94,13 +93,13 @@ void CPDF_Creator::CollectNewObjects() {
     if (!obj) continue;
     // A full save writes only what the trailer reaches.
     if (!append && !reachable_.Contains(objnum)) continue;
-    const bool isNew = objnum >= sourceCount || parser_->EntryKind(objnum) == kXRefKindFree;
+    const bool isNew = objnum >= sourceCount || source_->EntryKind(objnum) == kXRefKindFree;
     // Deleted source objects still referred to are written in place by the old objects.
     if (obj->IsDeleted() && (append || objnum < sourceCount)) continue;
     // An incremental section must also carry the source objects the program changed, or the
     // changes would be lost.
     const bool changedSource = append && !isNew && obj->IsChanged() &&
-                               parser_->EntryKind(objnum) != kXRefKindObjStream;
+                               source_->EntryKind(objnum) != kXRefKindObjStream;
     if (isNew || changedSource) newObjects_.push_back(objnum);
   }
   // Every object is recorded once, and so is each object stream holding some of them.
@@ -109,7 +108,7 @@ void CPDF_Creator::CollectNewObjects() {
 }
 
 CPDF_Creator::StageResult CPDF_Creator::OldObjectsStage(CPDF_PauseHook* pause) {
-  const uint32_t count = parser_->LastObjNum() + 1;
+  const uint32_t count = source_->LastObjNum() + 1;
   const std::vector<CPDF_ReachableObjects::Object>& objects = reachable_.Objects();
   if (resumeIndex_ == 0) CountObjectStreamMembers();
   while (resumeIndex_ < objects.size() && objects[resumeIndex_].objnum < count) {
@@ -127,8 +126,8 @@ CPDF_Creator::StageResult CPDF_Creator::OldObjectsStage(CPDF_PauseHook* pause) {
 void CPDF_Creator::CountObjectStreamMembers() {
   membersLeft_.clear();
   for (const CPDF_ReachableObjects::Object& object : reachable_.Objects()) {
-    if (parser_->EntryKind(object.objnum) == kXRefKindCompressed) {
-      ++membersLeft_[static_cast<uint32_t>(parser_->EntryOffset(object.objnum))];
+    if (source_->EntryKind(object.objnum) == kXRefKindCompressed) {
+      ++membersLeft_[static_cast<uint32_t>(source_->EntryOffset(object.objnum))];
     }
   }
 }
@@ -136,12 +135,12 @@ void CPDF_Creator::CountObjectStreamMembers() {
 // Without the release, every decoded object stream of the source would stay in memory until
 // the save ends.
 void CPDF_Creator::MemberWritten(uint32_t objnum) {
-  if (parser_->EntryKind(objnum) != kXRefKindCompressed) return;
-  const uint32_t streamNum = static_cast<uint32_t>(parser_->EntryOffset(objnum));
+  if (source_->EntryKind(objnum) != kXRefKindCompressed) return;
+  const uint32_t streamNum = static_cast<uint32_t>(source_->EntryOffset(objnum));
   const auto it = membersLeft_.find(streamNum);
   if (it == membersLeft_.end() || --it->second > 0) return;
   membersLeft_.erase(it);
-  parser_->ReleaseObjectStream(streamNum);
+  source_->ReleaseObjectStream(streamNum);
 }
 
 CPDF_Creator::StageResult CPDF_Creator::NewObjectsStage(CPDF_PauseHook* pause) {

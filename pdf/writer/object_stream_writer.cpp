@@ -3,7 +3,7 @@
 #include "base/mem_mgr.h"
 #include "pdf/modules/flate_module.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/writer/object_serializer.h"
+#include "pdf/syntax/object_serializer.h"
 #include "pdf/writer/writer_limits.h"
 
 bool CPDF_ObjectStreamWriter::StartMember(uint32_t objnum) {

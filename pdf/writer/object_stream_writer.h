@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/grow_buf.h"
-#include "pdf/writer/object_serializer.h"
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/object_serializer.h"
+#include "pdf/syntax/output_sink.h"
 #include "pdf/writer/written_objects.h"
 
 class CPDF_CryptoHandler;

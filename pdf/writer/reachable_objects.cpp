@@ -8,22 +8,22 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/writer/writer_limits.h"
 
-void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
+void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, IPDF_SourceFile* source,
                                     const std::vector<uint32_t>& roots) {
   table_ = &table;
-  parser_ = parser;
+  source_ = source;
   objects_.clear();
   pending_.clear();
   pendingMembers_.clear();
-  const uint64_t numbers = std::max<uint64_t>(parser ? parser->LastObjNum() : 0,
+  const uint64_t numbers = std::max<uint64_t>(source ? source->LastObjNum() : 0,
                                               table.LastObjNum()) + 1;
   seen_.assign(numbers, 0);
   // Nearly every object a file lists is reached: room for them all at once spares the list
   // the copies of itself that growing would make.
   size_t listed = table.HeldNumbers().GetSize();
-  const uint64_t sourceNumbers = parser ? uint64_t{parser->LastObjNum()} + 1 : 0;
+  const uint64_t sourceNumbers = source ? uint64_t{source->LastObjNum()} + 1 : 0;
   for (uint64_t objnum = 1; objnum < sourceNumbers; ++objnum) {
-    if (parser->EntryKind(static_cast<uint32_t>(objnum)) != kXRefKindFree) ++listed;
+    if (source->EntryKind(static_cast<uint32_t>(objnum)) != kXRefKindFree) ++listed;
   }
   objects_.reserve(listed);
   Enqueue(roots);
@@ -35,8 +35,8 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
     // those that the writing, in ascending numbers, meets first.
     const uint32_t streamNum = pendingMembers_.rbegin()->first;
     // A stream decoded before the walk stays for the writing, as it would without the walk.
-    const bool decodedBefore = parser_->HoldsObjectStream(streamNum);
-    const uint64_t bytesBefore = parser_->DecodedObjectStreamBytes();
+    const bool decodedBefore = source_->HoldsObjectStream(streamNum);
+    const uint64_t bytesBefore = source_->DecodedObjectStreamBytes();
     for (auto it = pendingMembers_.find(streamNum); it != pendingMembers_.end();
          it = pendingMembers_.find(streamNum)) {
       const std::vector<uint32_t> members = std::move(it->second);
@@ -46,7 +46,7 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, CPDF_Parser* parser,
         Drain();
       }
     }
-    if (!decodedBefore) KeepDecoded(streamNum, parser_->DecodedObjectStreamBytes() - bytesBefore);
+    if (!decodedBefore) KeepDecoded(streamNum, source_->DecodedObjectStreamBytes() - bytesBefore);
   }
   keptStreams_.clear();
   keptBytes_ = 0;
@@ -69,7 +69,7 @@ void CPDF_ReachableObjects::KeepDecoded(uint32_t streamNum, uint64_t bytes) {
   keptStreams_.emplace_back(streamNum, bytes);
   keptBytes_ += bytes;
   while (!keptStreams_.empty() && keptBytes_ > kMaxKeptObjectStreamBytes) {
-    parser_->ReleaseObjectStream(keptStreams_.front().first);
+    source_->ReleaseObjectStream(keptStreams_.front().first);
     keptBytes_ -= keptStreams_.front().second;
     keptStreams_.pop_front();
   }
@@ -90,8 +90,8 @@ void CPDF_ReachableObjects::Enqueue(const std::vector<uint32_t>& numbers) {
     // Objects in the file are visited by ascending offset, whatever the order of the
     // references: the scan then reads the file forwards, and mostly from its read-ahead
     // block. The others cost no read and go first.
-    const bool inFile = parser_ && parser_->EntryKind(objnum) == kXRefKindFile;
-    pending_.emplace_back(inFile ? parser_->EntryOffset(objnum) + 1 : 0, objnum);
+    const bool inFile = source_ && source_->EntryKind(objnum) == kXRefKindFile;
+    pending_.emplace_back(inFile ? source_->EntryOffset(objnum) + 1 : 0, objnum);
     std::push_heap(pending_.begin(), pending_.end(), std::greater<>());
   }
 }
@@ -109,13 +109,13 @@ void CPDF_ReachableObjects::Visit(uint32_t objnum) {
     Enqueue(scan_.references);
     return;
   }
-  switch (parser_ ? parser_->EntryKind(objnum) : kXRefKindFree) {
+  switch (source_ ? source_->EntryKind(objnum) : kXRefKindFree) {
     case kXRefKindFile:
     case kXRefKindObjStream:
       ScanSourceObject(objnum);
       break;
     case kXRefKindCompressed:
-      pendingMembers_[static_cast<uint32_t>(parser_->EntryOffset(objnum))].push_back(objnum);
+      pendingMembers_[static_cast<uint32_t>(source_->EntryOffset(objnum))].push_back(objnum);
       break;
     default:
       AddNull(objnum);
@@ -131,7 +131,7 @@ void CPDF_ReachableObjects::AddNull(uint32_t objnum) {
 }
 
 void CPDF_ReachableObjects::ScanSourceObject(uint32_t objnum) {
-  if (!parser_->ScanObject(objnum, scan_) || scan_.isXRefStream) return AddNull(objnum);
+  if (!source_->ScanObject(objnum, scan_) || scan_.isXRefStream) return AddNull(objnum);
   Object object;
   object.objnum = objnum;
   object.copy = scan_.copyExtent;

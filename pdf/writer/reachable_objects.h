@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "pdf/parser/parser.h"
+#include "pdf/objects/source_file.h"
 
 class CPDF_ObjTable;
 
@@ -30,9 +30,9 @@ class CPDF_ReachableObjects {
   };
 
   // Walks from the object numbers `roots` through `table` and, for what it does not hold,
-  // `parser` (may be null). Numbers beyond those of the source and the table are not reached:
+  // `source` (may be null). Numbers beyond those of the source and the table are not reached:
   // no object of the save has them, and a reader takes them as null.
-  void Collect(CPDF_ObjTable& table, CPDF_Parser* parser, const std::vector<uint32_t>& roots);
+  void Collect(CPDF_ObjTable& table, IPDF_SourceFile* source, const std::vector<uint32_t>& roots);
 
   // Ascending by number.
   const std::vector<Object>& Objects() const { return objects_; }
@@ -49,7 +49,7 @@ class CPDF_ReachableObjects {
   void Enqueue(const std::vector<uint32_t>& numbers);
 
   CPDF_ObjTable* table_ = nullptr;
-  CPDF_Parser* parser_ = nullptr;
+  IPDF_SourceFile* source_ = nullptr;
   std::vector<uint8_t> seen_;
   // Numbers to visit, a heap by the key that orders them (the file offset + 1; 0 first).
   std::vector<std::pair<int64_t, uint32_t>> pending_;

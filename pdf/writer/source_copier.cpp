@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/stream_interfaces.h"
-#include "pdf/parser/lexer/syntax_parser.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/writer/writer_limits.h"
 
-CPDF_SourceCopier::CPDF_SourceCopier(CPDF_SyntaxParser& syntax)
-    : file_(syntax.File()),
-      fileLength_(syntax.FileLength()),
-      headerOffset_(syntax.HeaderOffset()),
+CPDF_SourceCopier::CPDF_SourceCopier(const IPDF_SourceFile& source)
+    : file_(source.File()),
+      fileLength_(source.FileLength()),
+      headerOffset_(source.HeaderOffset()),
       descriptor_(file_ ? file_->Descriptor() : -1) {}
 
 bool CPDF_SourceCopier::Copy(int64_t pos, int64_t size, IPDF_OutputSink& sink) {

@@ -8,15 +8,15 @@
 #include <cstdint>
 
 #include "base/mem_mgr.h"
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/output_sink.h"
 
-class CPDF_SyntaxParser;
+class IPDF_SourceFile;
 class IQZ_FileRead;
 
 class CPDF_SourceCopier {
  public:
-  // Reads through the file that `syntax` is attached to; positions are relative to its header.
-  explicit CPDF_SourceCopier(CPDF_SyntaxParser& syntax);
+  // Reads through the file of `source`; positions are relative to its header.
+  explicit CPDF_SourceCopier(const IPDF_SourceFile& source);
   CPDF_SourceCopier(const CPDF_SourceCopier&) = delete;
   CPDF_SourceCopier& operator=(const CPDF_SourceCopier&) = delete;
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "pdf/writer/object_serializer.h"
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/object_serializer.h"
+#include "pdf/syntax/output_sink.h"
 
 class CPDF_CryptoHandler;
 class CPDF_DictObj;

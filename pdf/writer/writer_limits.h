@@ -28,10 +28,6 @@ inline constexpr uint32_t kMaxObjectStreamMembers = 200;
 inline constexpr size_t kWrittenRecordsBeyondObjects = 16;
 inline constexpr size_t kMaxObjectStreamData = 0x40000;
 
-// Objects nested deeper than this (possible only for objects built in memory; the reader
-// stops far earlier) are written as null instead of recursing further.
-inline constexpr int kMaxSerializeDepth = 512;
-
 // A classic table cannot hold a larger offset in its ten digits; a source that has one is
 // written with a cross-reference stream.
 inline constexpr int64_t kMaxClassicOffset = 9999999999;

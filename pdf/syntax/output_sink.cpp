@@ -1,4 +1,4 @@
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/output_sink.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "pdf/writer/syntax_escape.h"
+#include "pdf/syntax/syntax_escape.h"
 
 #include "pdf/parser/lexer/char_class.h"
 

@@ -1,4 +1,4 @@
-#include "pdf/writer/object_serializer.h"
+#include "pdf/syntax/object_serializer.h"
 
 #include "base/mem_mgr.h"
 #include "pdf/objects/array_object.h"
@@ -6,9 +6,9 @@
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/writer/number_syntax.h"
-#include "pdf/writer/syntax_escape.h"
-#include "pdf/writer/writer_limits.h"
+#include "pdf/syntax/number_syntax.h"
+#include "pdf/syntax/syntax_escape.h"
+#include "pdf/syntax/syntax_limits.h"
 
 namespace {
 

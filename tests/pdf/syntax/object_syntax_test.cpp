@@ -9,8 +9,8 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/parser/security/standard_crypto_handler.h"
-#include "pdf/writer/number_syntax.h"
-#include "pdf/writer/object_serializer.h"
+#include "pdf/syntax/number_syntax.h"
+#include "pdf/syntax/object_serializer.h"
 #include "tests/pdf/parser/crypto/fake_crypto_handler.h"
 
 namespace {

@@ -1,14 +1,14 @@
-// PDF syntax of the object model for the writer. Three writers share the syntax and differ in
-// where the bytes go and in encryption: the encrypting body writer (strings of the indirect
-// object being written are encrypted), the plain writer (the encryption dictionary, trailer
-// values, identifiers) and the member writer (object-stream members, encrypted later as a
-// whole stream).
+// PDF syntax of the object model, for the file writer and the content generator. Three
+// writers share the syntax and differ in where the bytes go and in encryption: the encrypting
+// body writer (strings of the indirect object being written are encrypted), the plain writer
+// (the encryption dictionary, trailer values, identifiers) and the member writer
+// (object-stream members, encrypted later as a whole stream).
 #pragma once
 
 #include <cstdint>
 
 #include "base/grow_buf.h"
-#include "pdf/writer/output_sink.h"
+#include "pdf/syntax/output_sink.h"
 
 class CPDF_CryptoHandler;
 class CPDF_DictObj;

@@ -1,4 +1,4 @@
-#include "pdf/writer/number_syntax.h"
+#include "pdf/syntax/number_syntax.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/source_file.h"
 #include "pdf/parser/crypto/crypto_handler.h"
-#include "pdf/parser/parser.h"
+#include "pdf/syntax/syntax_escape.h"
 #include "pdf/writer/creator.h"
-#include "pdf/writer/syntax_escape.h"
 #include "pdf/writer/writer_limits.h"
 
 namespace {
@@ -96,8 +96,8 @@ int64_t CPDF_Creator::TrailerSize() {
 bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
   CPDF_ArchiveSink sink = Sink();
   CQZ_GrowBuf scratch;
-  if (parser_) {
-    const CPDF_DictObj* trailer = parser_->Trailer();
+  if (source_) {
+    const CPDF_DictObj* trailer = source_->Trailer();
     CQZ_ByteStr key;
     for (int pos = trailer ? trailer->FirstEntry() : -1; pos >= 0;) {
       const CPDF_Obj* value = trailer->NextEntry(pos, &key);
@@ -121,7 +121,7 @@ bool CPDF_Creator::WriteTrailerEntries(bool xrefStream) {
     }
   }
   if ((flags_ & WRITE_APPEND) &&
-      (!sink.Text("/Prev ") || !sink.Decimal(parser_->LastXRefOffset()))) {
+      (!sink.Text("/Prev ") || !sink.Decimal(source_->LastXRefOffset()))) {
     return false;
   }
   if (const uint32_t encryptNum = EncryptionDictNumber()) {
