@@ -12,8 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/memory_read.h"
-#include "pdf/parser/parser.h"
+#include "fuzz/fuzz_open.h"
 
 namespace {
 
@@ -29,10 +28,8 @@ std::vector<uint32_t> Sorted(std::vector<uint32_t> numbers) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CQZ_StreamPtr<IQZ_FileRead> file = NewMemoryRead(data, size);
-  if (!file) return 0;
   CPDF_Parser parser;
-  if (parser.Open(file.release(), nullptr, true) != CPDF_Parser::kSuccess) {
+  if (!FuzzOpen(parser, data, size)) {
     parser.Close(false);
     return 0;
   }
