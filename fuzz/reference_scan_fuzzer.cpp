@@ -29,10 +29,8 @@ std::vector<uint32_t> Sorted(std::vector<uint32_t> numbers) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPDF_Parser parser;
-  if (!FuzzOpen(parser, data, size)) {
-    parser.Close(false);
-    return 0;
-  }
+  // The parser closes itself when it goes.
+  if (!FuzzOpen(parser, data, size)) return 0;
   const uint32_t count = std::min(parser.LastObjNum() + 1, kMaxObjectsChecked);
   CPDF_ObjectScan bytes;
   CPDF_ObjectScan parsed;

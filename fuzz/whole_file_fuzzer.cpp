@@ -34,10 +34,8 @@ uint8_t ReadStream(const CPDF_StreamObj* stream, bool raw) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPDF_Parser parser;
-  if (!FuzzOpen(parser, data, size)) {
-    parser.Close(false);
-    return 0;
-  }
+  // The parser closes itself when it goes.
+  if (!FuzzOpen(parser, data, size)) return 0;
 
   volatile uint8_t sink = 0;
   CPDF_Doc* doc = parser.Document();
