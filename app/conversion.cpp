@@ -58,12 +58,12 @@ ConversionOutcome ConvertDocument(std::u16string_view source, std::u16string_vie
   const auto info = std::make_unique<CPDF_ConnectedInfo>(doc);
   if (!info->IsConnected()) return Failed(kNotOrbilink, "no Orbilink identity");
   // What the removal below takes away, found as --check finds it.
-  const IdentityPlaces places = FindIdentityPlaces(*info);
+  const CPDF_IdentityPlaces places = FindIdentityPlaces(*info);
   info->RemoveIdentity(kIdentityDocument);
-  const NavigationLayerResult layer = RemoveNavigationLayer(*doc);
+  const CPDF_NavigationLayerResult layer = RemoveNavigationLayer(*doc);
   // The source content could not be trusted and the layer could not be cut out of it (content
   // read only in part, or the layer in what the parse left out): the page would still draw it.
-  if (layer.guard.reason != LayerGuardReason::kNone && !layer.cut)
+  if (layer.guard.reason != CPDF_LayerGuardReason::kNone && !layer.cut)
     return Failed(kStillConnected, "the navigation layer could not be cut out of the page");
   info->WriteIdentity();
   if (info->IdentityLeft()) {

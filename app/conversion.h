@@ -23,7 +23,7 @@ struct ConversionOutcome {
   // kConverted.
   std::string detail;
   // kConverted: the places the identity was removed from (connected is set). Empty otherwise.
-  IdentityPlaces removed;
+  CPDF_IdentityPlaces removed;
 };
 
 // The conversion behind the dialog's Convert button and the command line: checks the paths in

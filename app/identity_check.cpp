@@ -30,7 +30,7 @@ std::u16string FromUtf8(const CQZ_ByteStr& bytes) {
 // examined (the conversion's own refusals, in its order).
 struct CheckOutcome {
   std::optional<SourceRefusal> refused;
-  IdentityPlaces places;
+  CPDF_IdentityPlaces places;
 };
 
 CheckOutcome ReadPlaces(std::u16string_view path) {
@@ -64,7 +64,7 @@ std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
     return line + "," + JsonResultFields(outcome.refused->result) +
            ",\"detail\":" + JsonString(QZ_NativeToWide(outcome.refused->detail)) + "}";
   }
-  const IdentityPlaces& places = outcome.places;
+  const CPDF_IdentityPlaces& places = outcome.places;
   line += places.connected ? ",\"orbilink\":true" : ",\"orbilink\":false";
   line += ",\"places\":" + JsonPlaceArray(NamePlaces(places));
   if (places.navigationPage > 0) {
@@ -77,7 +77,7 @@ std::string JsonLine(const std::string& file, const CheckOutcome& outcome) {
 std::string TextLine(const std::string& file, const CheckOutcome& outcome) {
   std::string line = file + ": ";
   if (outcome.refused) return line + QZ_WideToNative(MessageText(outcome.refused->result));
-  const IdentityPlaces& places = outcome.places;
+  const CPDF_IdentityPlaces& places = outcome.places;
   if (!places.connected) return line + "not an Orbilink document";
   line += "Orbilink document (";
   const std::vector<NamedPlace> found = NamePlaces(places);

@@ -3,20 +3,20 @@
 namespace {
 
 struct PlaceName {
-  bool IdentityPlaces::*found;
+  bool CPDF_IdentityPlaces::*found;
   std::string_view json;
   std::string_view text;
 };
 constexpr PlaceName kPlaceNames[] = {
-    {&IdentityPlaces::encryptionDict, "encrypt", "encryption dictionary"},
-    {&IdentityPlaces::catalog, "catalog", "catalog"},
-    {&IdentityPlaces::xmp, "xmp", "XMP"},
-    {&IdentityPlaces::script, "script", "tracking script"},
+    {&CPDF_IdentityPlaces::encryptionDict, "encrypt", "encryption dictionary"},
+    {&CPDF_IdentityPlaces::catalog, "catalog", "catalog"},
+    {&CPDF_IdentityPlaces::xmp, "xmp", "XMP"},
+    {&CPDF_IdentityPlaces::script, "script", "tracking script"},
 };
 
 }  // namespace
 
-std::vector<NamedPlace> NamePlaces(const IdentityPlaces& places) {
+std::vector<NamedPlace> NamePlaces(const CPDF_IdentityPlaces& places) {
   std::vector<NamedPlace> found;
   for (const PlaceName& place : kPlaceNames) {
     if (places.*place.found) found.push_back({place.json, std::string(place.text)});

@@ -15,7 +15,7 @@ struct NamedPlace {
 };
 
 // The places found, in the order every line lists them.
-std::vector<NamedPlace> NamePlaces(const IdentityPlaces& places);
+std::vector<NamedPlace> NamePlaces(const CPDF_IdentityPlaces& places);
 
 // The JSON array of the places' names, brackets included.
 std::string JsonPlaceArray(const std::vector<NamedPlace>& places);

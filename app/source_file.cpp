@@ -102,13 +102,12 @@ size_t CSourceFile::ReadAbsolute(void* buffer, int64_t offset, size_t count) con
 
 bool CSourceFile::AtEnd() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  const int64_t end = rangeActive_ ? rangeStart_ + rangeSize_ : opened_.st_size;
-  return position_ >= end;
+  return position_ >= range_.End(opened_.st_size);
 }
 
 int64_t CSourceFile::Tell() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  return rangeActive_ ? position_ - rangeStart_ : position_;
+  return range_.Relative(position_);
 }
 
 size_t CSourceFile::ReadNext(void* buffer, size_t count) {
@@ -116,10 +115,9 @@ size_t CSourceFile::ReadNext(void* buffer, size_t count) {
   {
     const std::lock_guard<std::mutex> hold(lock_);
     position = position_;
-    if (rangeActive_) {
-      const int64_t rangeEnd = rangeStart_ + rangeSize_;
-      if (position >= rangeEnd) return 0;
-      count = std::min(count, static_cast<size_t>(rangeEnd - position));
+    if (range_.active) {
+      count = QZ_CountBefore(range_.start + range_.size, position, count);
+      if (count == 0) return 0;
     }
   }
   const size_t got = ReadAbsolute(buffer, position, count);
@@ -130,38 +128,25 @@ size_t CSourceFile::ReadNext(void* buffer, size_t count) {
 
 int64_t CSourceFile::Length() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  return rangeActive_ ? rangeSize_ : opened_.st_size;
+  return range_.Length(opened_.st_size);
 }
 
 bool CSourceFile::LimitRange(int64_t offset, int64_t size) {
   const std::lock_guard<std::mutex> hold(lock_);
-  const int64_t length = opened_.st_size;
-  if (offset < 0 || size < 0 || offset > length || size > length - offset) return false;
-  rangeActive_ = true;
-  rangeStart_ = offset;
-  rangeSize_ = size;
+  if (!range_.Limit(offset, size, opened_.st_size)) return false;
   position_ = offset;
   return true;
 }
 
 void CSourceFile::ResetRange() {
   const std::lock_guard<std::mutex> hold(lock_);
-  rangeActive_ = false;
-  rangeStart_ = 0;
-  rangeSize_ = 0;
+  range_.Reset();
 }
 
 bool CSourceFile::ReadAt(void* buffer, int64_t offset, size_t count) {
-  if (offset < 0) return false;
   {
     const std::lock_guard<std::mutex> hold(lock_);
-    if (rangeActive_) {
-      if (static_cast<uint64_t>(count) > static_cast<uint64_t>(rangeSize_) ||
-          offset > rangeSize_ - static_cast<int64_t>(count)) {
-        return false;
-      }
-      offset += rangeStart_;
-    }
+    if (!range_.Locate(offset, count, CQZ_StreamRange::kUnbounded, offset)) return false;
   }
   if (count == 0) return true;
   // Past the end of the file as opened is the reader probing, not a change of the file.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/stream_interfaces.h"
+#include "base/stream_range.h"
 
 // How far into a file its PDF header ("%PDF-") may start.
 inline constexpr size_t kPdfSignatureWindow = 1024;
@@ -57,9 +58,7 @@ class CSourceFile final : public IQZ_FileRead {
   mutable std::mutex lock_;
   mutable bool shortRead_ = false;
   int64_t position_ = 0;  // absolute
-  bool rangeActive_ = false;
-  int64_t rangeStart_ = 0;
-  int64_t rangeSize_ = 0;
+  CQZ_StreamRange range_;
 };
 
 #endif  // APP_SOURCE_FILE_H_

@@ -6,28 +6,6 @@
 
 #include "base/mem_mgr.h"
 
-namespace {
-
-// Header plus terminator.
-constexpr int kBlockOverhead = 13;
-
-}  // namespace
-
-CQZ_ByteStr::Block* CQZ_ByteStr::AllocBlock(int capacity) {
-  if (capacity <= 0 || capacity > INT_MAX - kBlockOverhead) return nullptr;
-  auto* block = static_cast<Block*>(QZ_Alloc(static_cast<size_t>(capacity) + kBlockOverhead));
-  if (!block) return nullptr;
-  block->refs = 1;
-  block->length = static_cast<uint32_t>(capacity);
-  block->capacity = static_cast<uint32_t>(capacity);
-  block->Bytes()[capacity] = '\0';
-  return block;
-}
-
-void CQZ_ByteStr::ReleaseBlock(Block* block) {
-  if (block && --block->refs <= 0) QZ_Free(block);
-}
-
 CQZ_ByteStr::CQZ_ByteStr(const char* text) { AssignCopy(CQZ_ByteView(text)); }
 
 CQZ_ByteStr::CQZ_ByteStr(const char* data, int length) {
@@ -43,14 +21,7 @@ CQZ_ByteStr::CQZ_ByteStr(CQZ_ByteView view) { AssignCopy(view); }
 CQZ_ByteStr::CQZ_ByteStr(char c) { AssignCopy(CQZ_ByteView(&c, 1)); }
 
 CQZ_ByteStr::CQZ_ByteStr(CQZ_ByteView a, CQZ_ByteView b) {
-  if (a.GetLength() > INT_MAX - b.GetLength()) return;
-  const int total = a.GetLength() + b.GetLength();
-  block_ = AllocBlock(total);
-  if (!block_) return;
-  if (!a.IsEmpty()) std::memcpy(block_->Bytes(), a.Data(), static_cast<size_t>(a.GetLength()));
-  if (!b.IsEmpty()) {
-    std::memcpy(block_->Bytes() + a.GetLength(), b.Data(), static_cast<size_t>(b.GetLength()));
-  }
+  block_ = Block::Concat(a.Data(), a.GetLength(), b.Data(), b.GetLength());
 }
 
 CQZ_ByteStr::CQZ_ByteStr(const CQZ_ByteStr& other) : block_(other.block_) {
@@ -61,19 +32,19 @@ CQZ_ByteStr::CQZ_ByteStr(CQZ_ByteStr&& other) noexcept : block_(other.block_) {
   other.block_ = nullptr;
 }
 
-CQZ_ByteStr::~CQZ_ByteStr() { ReleaseBlock(block_); }
+CQZ_ByteStr::~CQZ_ByteStr() { Block::Release(block_); }
 
 CQZ_ByteStr& CQZ_ByteStr::operator=(const CQZ_ByteStr& other) {
   if (block_ == other.block_) return *this;
   if (other.block_) ++other.block_->refs;
-  ReleaseBlock(block_);
+  Block::Release(block_);
   block_ = other.block_;
   return *this;
 }
 
 CQZ_ByteStr& CQZ_ByteStr::operator=(CQZ_ByteStr&& other) noexcept {
   if (this != &other) {
-    ReleaseBlock(block_);
+    Block::Release(block_);
     block_ = other.block_;
     other.block_ = nullptr;
   }
@@ -85,29 +56,14 @@ CQZ_ByteStr& CQZ_ByteStr::operator=(CQZ_ByteView view) {
   Block* old = block_;
   block_ = nullptr;
   AssignCopy(view);
-  ReleaseBlock(old);
+  Block::Release(old);
   return *this;
 }
 
 void CQZ_ByteStr::AssignCopy(CQZ_ByteView view) {
   if (view.IsEmpty()) return;
-  block_ = AllocBlock(view.GetLength());
-  if (block_) std::memcpy(block_->Bytes(), view.Data(), static_cast<size_t>(view.GetLength()));
-}
-
-bool CQZ_ByteStr::MakeWritable(int capacity) {
-  if (block_ && block_->refs == 1 && block_->capacity >= static_cast<uint32_t>(capacity)) {
-    return true;
-  }
-  const int length = GetLength();
-  Block* fresh = AllocBlock(std::max(capacity, length));
-  if (!fresh) return false;
-  if (length > 0) std::memcpy(fresh->Bytes(), block_->Bytes(), static_cast<size_t>(length));
-  fresh->length = static_cast<uint32_t>(length);
-  fresh->Bytes()[length] = '\0';
-  ReleaseBlock(block_);
-  block_ = fresh;
-  return true;
+  block_ = Block::Alloc(view.GetLength());
+  if (block_) std::memcpy(block_->Units(), view.Data(), static_cast<size_t>(view.GetLength()));
 }
 
 void CQZ_ByteStr::SetLength(int length) {
@@ -116,7 +72,7 @@ void CQZ_ByteStr::SetLength(int length) {
     return;
   }
   block_->length = static_cast<uint32_t>(length);
-  block_->Bytes()[length] = '\0';
+  block_->Units()[length] = '\0';
 }
 
 bool CQZ_ByteStr::operator==(const CQZ_ByteStr& other) const {
@@ -162,22 +118,22 @@ CQZ_ByteStr CQZ_ByteStr::Mid(int start, int count) const {
 bool CQZ_ByteStr::Append(CQZ_ByteView view) {
   if (view.IsEmpty()) return true;
   const int length = GetLength();
-  if (view.GetLength() > INT_MAX - kBlockOverhead - length) return false;
+  if (view.GetLength() > Block::kMaxCapacity - length) return false;
   const int total = length + view.GetLength();
   if (block_ && block_->refs == 1 && block_->capacity >= static_cast<uint32_t>(total)) {
-    std::memmove(block_->Bytes() + length, view.Data(), static_cast<size_t>(view.GetLength()));
+    std::memmove(block_->Units() + length, view.Data(), static_cast<size_t>(view.GetLength()));
     SetLength(total);
     return true;
   }
   // Repeated appends grow by half again so that building a string byte by byte stays linear.
   int capacity = total;
-  if (length > 0 && total <= INT_MAX - kBlockOverhead - total / 2) capacity = total + total / 2;
-  Block* fresh = AllocBlock(capacity);
+  if (length > 0 && total <= Block::kMaxCapacity - total / 2) capacity = total + total / 2;
+  Block* fresh = Block::Alloc(capacity);
   if (!fresh) return false;
   // The view may point into the old block, which stays alive until both copies are made.
-  if (length > 0) std::memcpy(fresh->Bytes(), block_->Bytes(), static_cast<size_t>(length));
-  std::memcpy(fresh->Bytes() + length, view.Data(), static_cast<size_t>(view.GetLength()));
-  ReleaseBlock(block_);
+  if (length > 0) std::memcpy(fresh->Units(), block_->Units(), static_cast<size_t>(length));
+  std::memcpy(fresh->Units() + length, view.Data(), static_cast<size_t>(view.GetLength()));
+  Block::Release(block_);
   block_ = fresh;
   SetLength(total);
   return true;
@@ -186,8 +142,8 @@ bool CQZ_ByteStr::Append(CQZ_ByteView view) {
 int CQZ_ByteStr::Insert(int index, char c) {
   const int length = GetLength();
   index = std::clamp(index, 0, length);
-  if (length == INT_MAX - kBlockOverhead || !MakeWritable(length + 1)) return length;
-  char* bytes = block_->Bytes();
+  if (length == Block::kMaxCapacity || !MakeWritable(length + 1)) return length;
+  char* bytes = block_->Units();
   std::memmove(bytes + index + 1, bytes + index, static_cast<size_t>(length - index));
   bytes[index] = c;
   SetLength(length + 1);
@@ -198,7 +154,7 @@ int CQZ_ByteStr::Remove(char c) {
   if (AsView().Find(c) < 0) return 0;
   const int length = GetLength();
   if (!MakeWritable(length)) return 0;
-  char* bytes = block_->Bytes();
+  char* bytes = block_->Units();
   int kept = 0;
   for (int i = 0; i < length; ++i) {
     if (bytes[i] != c) bytes[kept++] = bytes[i];
@@ -209,33 +165,33 @@ int CQZ_ByteStr::Remove(char c) {
 
 void CQZ_ByteStr::SetAt(int index, char c) {
   if (index < 0 || index >= GetLength() || !MakeWritable(GetLength())) return;
-  block_->Bytes()[index] = c;
+  block_->Units()[index] = c;
 }
 
 void CQZ_ByteStr::MakeLower() {
   if (!MakeWritable(GetLength()) || !block_) return;
-  char* bytes = block_->Bytes();
+  char* bytes = block_->Units();
   for (int i = 0; i < GetLength(); ++i) {
     if (bytes[i] >= 'A' && bytes[i] <= 'Z') bytes[i] = static_cast<char>(bytes[i] + ('a' - 'A'));
   }
 }
 
 void CQZ_ByteStr::Clear() {
-  ReleaseBlock(block_);
+  Block::Release(block_);
   block_ = nullptr;
 }
 
 char* CQZ_ByteStr::GetBuffer(int minLength) {
   if (minLength <= 0 && !block_) minLength = 1;
   if (!MakeWritable(minLength)) return nullptr;
-  return block_->Bytes();
+  return block_->Units();
 }
 
 void CQZ_ByteStr::ReleaseBuffer(int newLength) {
   if (!block_ || !MakeWritable(0)) return;
   const int capacity = static_cast<int>(block_->capacity);
   if (newLength < 0) {
-    newLength = static_cast<int>(strnlen(block_->Bytes(), static_cast<size_t>(capacity)));
+    newLength = static_cast<int>(strnlen(block_->Units(), static_cast<size_t>(capacity)));
   }
   SetLength(std::min(newLength, capacity));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/string_block.h"
 #include "base/byte_view.h"
 
 class CQZ_ByteStr {
@@ -34,16 +35,16 @@ class CQZ_ByteStr {
   int GetLength() const { return block_ ? static_cast<int>(block_->length) : 0; }
   bool IsEmpty() const { return block_ == nullptr; }
   // Zero-terminated bytes; "" for the empty string, never null.
-  const char* Data() const { return block_ ? block_->Bytes() : ""; }
+  const char* Data() const { return block_ ? block_->Units() : ""; }
   const uint8_t* UData() const { return reinterpret_cast<const uint8_t*>(Data()); }
   // The bytes as a view: null and 0 for the empty string.
   CQZ_ByteView AsView() const {
-    return block_ ? CQZ_ByteView(block_->Bytes(), GetLength()) : CQZ_ByteView();
+    return block_ ? CQZ_ByteView(block_->Units(), GetLength()) : CQZ_ByteView();
   }
   operator CQZ_ByteView() const { return AsView(); }  // NOLINT: implicit by design
 
   // Byte i; i must be within 0..length-1.
-  char operator[](int i) const { return block_->Bytes()[i]; }
+  char operator[](int i) const { return block_->Units()[i]; }
   uint8_t GetByte(int i) const { return static_cast<uint8_t>((*this)[i]); }
   // Up to four bytes from `index` read big-endian; bytes past the end count as zero at the
   // low end ("ab" at 0 gives 0x61620000). An index outside the string gives 0.
@@ -112,21 +113,10 @@ class CQZ_ByteStr {
   int GetRefCount() const { return block_ ? block_->refs : 0; }
 
  private:
-  // Block header; `capacity` bytes and a terminator follow it.
-  struct Block {
-    int32_t refs;
-    uint32_t length;
-    uint32_t capacity;
-    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
-    const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
-  };
-  static_assert(sizeof(Block) == 12);
+  using Block = CQZ_StringBlock<char>;
 
-  static Block* AllocBlock(int capacity);
-  static void ReleaseBlock(Block* block);
   void AssignCopy(CQZ_ByteView view);
-  // Gives this string a private block of at least `capacity` bytes, keeping the content.
-  bool MakeWritable(int capacity);
+  bool MakeWritable(int capacity) { return Block::MakeWritable(block_, capacity); }
   void SetLength(int length);
 
   Block* block_ = nullptr;

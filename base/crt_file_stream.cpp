@@ -1,11 +1,8 @@
 #include "base/crt_file_stream.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <type_traits>
 #include <utility>
-
-#include "base/errno_keeper.h"
 
 namespace {
 
@@ -36,30 +33,14 @@ CQZ_CRTFileStream::CQZ_CRTFileStream(CQZ_StreamPtr<IQZCRT_FileAccess> file)
 
 CQZ_CRTFileStream::~CQZ_CRTFileStream() = default;
 
-void CQZ_CRTFileStream::Dispose() {
-  int remaining;
-  {
-    const std::lock_guard<std::mutex> hold(lock_);
-    remaining = --refCount_;
-  }
-  if (remaining > 0) return;
-  const CQZCRT_ErrnoKeeper keepErrno;
-  delete this;
-}
-
-void CQZ_CRTFileStream::AddRef() {
-  const std::lock_guard<std::mutex> hold(lock_);
-  ++refCount_;
-}
-
 int64_t CQZ_CRTFileStream::TellLocked() const {
   const int64_t position = file_->Position();
   if (position < 0) return -1;
-  return rangeActive_ ? position - rangeStart_ : position;
+  return range_.Relative(position);
 }
 
 int64_t CQZ_CRTFileStream::LengthLocked() const {
-  return rangeActive_ ? rangeSize_ : file_->Size();
+  return range_.active ? range_.size : file_->Size();
 }
 
 bool CQZ_CRTFileStream::AtEnd() const {
@@ -80,43 +61,29 @@ int64_t CQZ_CRTFileStream::Length() const {
 
 size_t CQZ_CRTFileStream::ReadNext(void* buffer, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
-  if (rangeActive_) {
-    const int64_t position = file_->Position();
-    const int64_t rangeEnd = rangeStart_ + rangeSize_;
-    if (position < 0 || position >= rangeEnd) return 0;
-    count = std::min(count, static_cast<size_t>(rangeEnd - position));
+  if (range_.active) {
+    count = QZ_CountBefore(range_.start + range_.size, file_->Position(), count);
+    if (count == 0) return 0;
   }
   return file_->Read(buffer, count);
 }
 
 bool CQZ_CRTFileStream::LimitRange(int64_t offset, int64_t size) {
   const std::lock_guard<std::mutex> hold(lock_);
-  const int64_t fileSize = file_->Size();
-  if (offset < 0 || size < 0 || offset > fileSize || size > fileSize - offset) return false;
+  if (!CQZ_StreamRange::Fits(offset, size, file_->Size())) return false;
   if (file_->Seek(offset) < 0) return false;
-  rangeActive_ = true;
-  rangeStart_ = offset;
-  rangeSize_ = size;
+  range_.Set(offset, size);
   return true;
 }
 
 void CQZ_CRTFileStream::ResetRange() {
   const std::lock_guard<std::mutex> hold(lock_);
-  rangeActive_ = false;
-  rangeStart_ = 0;
-  rangeSize_ = 0;
+  range_.Reset();
 }
 
 bool CQZ_CRTFileStream::ReadAt(void* buffer, int64_t offset, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
-  if (offset < 0) return false;
-  if (rangeActive_) {
-    if (static_cast<uint64_t>(count) > static_cast<uint64_t>(rangeSize_) ||
-        offset > rangeSize_ - static_cast<int64_t>(count)) {
-      return false;
-    }
-    offset += rangeStart_;
-  }
+  if (!range_.Locate(offset, count, CQZ_StreamRange::kUnbounded, offset)) return false;
   if (count == 0) return true;
   // A read cut short by the end of the file is a failure: the caller's buffer would hold
   // bytes that were never read.
@@ -125,7 +92,7 @@ bool CQZ_CRTFileStream::ReadAt(void* buffer, int64_t offset, size_t count) {
 
 int CQZ_CRTFileStream::Descriptor() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  return rangeActive_ ? -1 : file_->Descriptor();
+  return range_.active ? -1 : file_->Descriptor();
 }
 
 bool CQZ_CRTFileStream::WriteAt(const void* buffer, int64_t offset, size_t count) {
@@ -134,7 +101,7 @@ bool CQZ_CRTFileStream::WriteAt(const void* buffer, int64_t offset, size_t count
     errno = EINVAL;
     return false;
   }
-  if (rangeActive_) offset += rangeStart_;
+  if (range_.active) offset += range_.start;
   // A partial write means lost data; the file access leaves the reason in errno.
   return file_->WriteAt(buffer, count, offset) == count;
 }

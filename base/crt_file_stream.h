@@ -6,18 +6,19 @@
 
 #include "base/byte_view.h"
 #include "base/file_access.h"
+#include "base/ref_counted_stream.h"
 #include "base/stream_interfaces.h"
+#include "base/stream_range.h"
 #include "base/wide_view.h"
 
 // A locked, reference-counted stream over one open file, optionally limited to a sub-range.
-class CQZ_CRTFileStream final : public IQZ_FileStream {
+class CQZ_CRTFileStream final : public CQZ_RefCountedStream<IQZ_FileStream> {
  public:
   // Takes over `file`, which is open. The stream starts with one reference.
   explicit CQZ_CRTFileStream(CQZ_StreamPtr<IQZCRT_FileAccess> file);
   CQZ_CRTFileStream(const CQZ_CRTFileStream&) = delete;
   CQZ_CRTFileStream& operator=(const CQZ_CRTFileStream&) = delete;
 
-  void Dispose() override;
   bool AtEnd() const override;
   int64_t Tell() const override;
   size_t ReadNext(void* buffer, size_t count) override;
@@ -26,7 +27,6 @@ class CQZ_CRTFileStream final : public IQZ_FileStream {
   void ResetRange() override;
   bool ReadAt(void* buffer, int64_t offset, size_t count) override;
   int Descriptor() const override;
-  void AddRef() override;
   bool Commit() override;
   bool WriteAt(const void* buffer, int64_t offset, size_t count) override;
 
@@ -37,10 +37,7 @@ class CQZ_CRTFileStream final : public IQZ_FileStream {
 
   mutable std::mutex lock_;
   CQZ_StreamPtr<IQZCRT_FileAccess> file_;
-  bool rangeActive_ = false;
-  int64_t rangeStart_ = 0;  // absolute file offset
-  int64_t rangeSize_ = 0;
-  int refCount_ = 1;
+  CQZ_StreamRange range_;
 };
 
 // An existing file opened read-only; null on failure, with errno set by the failing call.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/stream_interfaces.h"
+#include "base/stream_range.h"
 
 // Not locked: it belongs to the one reader that made it. Dispose destroys it.
 class CQZ_MemoryRead final : public IQZ_FileRead {
@@ -29,9 +30,7 @@ class CQZ_MemoryRead final : public IQZ_FileRead {
   const uint8_t* data_;
   size_t size_;
   size_t position_ = 0;  // absolute
-  bool rangeActive_ = false;
-  size_t rangeStart_ = 0;
-  size_t rangeSize_ = 0;
+  CQZ_StreamRange range_;
 };
 
 // Null when memory runs out.

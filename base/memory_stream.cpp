@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "base/errno_keeper.h"
 #include "base/mem_mgr.h"
 
 CQZ_MemoryStream::CQZ_MemoryStream(bool consecutive)
@@ -24,35 +23,18 @@ void CQZ_MemoryStream::FreeBlocks() {
   blocks_.RemoveAll();
 }
 
-void CQZ_MemoryStream::Dispose() {
-  int remaining;
-  {
-    const std::lock_guard<std::mutex> hold(lock_);
-    remaining = --refCount_;
-  }
-  if (remaining > 0) return;
-  const CQZCRT_ErrnoKeeper keepErrno;
-  delete this;
-}
-
-void CQZ_MemoryStream::AddRef() {
-  const std::lock_guard<std::mutex> hold(lock_);
-  ++refCount_;
-}
-
 int64_t CQZ_MemoryStream::LengthLocked() const {
-  return static_cast<int64_t>(rangeActive_ ? rangeSize_ : dataSize_);
+  return range_.Length(static_cast<int64_t>(dataSize_));
 }
 
 bool CQZ_MemoryStream::AtEnd() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  const size_t relative = rangeActive_ ? position_ - rangeStart_ : position_;
-  return static_cast<int64_t>(relative) >= LengthLocked();
+  return range_.Relative(static_cast<int64_t>(position_)) >= LengthLocked();
 }
 
 int64_t CQZ_MemoryStream::Tell() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  return static_cast<int64_t>(rangeActive_ ? position_ - rangeStart_ : position_);
+  return range_.Relative(static_cast<int64_t>(position_));
 }
 
 int64_t CQZ_MemoryStream::Length() const {
@@ -97,13 +79,9 @@ void CQZ_MemoryStream::CopyIn(const uint8_t* in, size_t offset, size_t count) {
 
 size_t CQZ_MemoryStream::ReadNext(void* buffer, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
-  if (position_ >= dataSize_) return 0;
-  count = std::min(count, dataSize_ - position_);
-  if (rangeActive_) {
-    const size_t rangeEnd = rangeStart_ + rangeSize_;
-    if (position_ >= rangeEnd) return 0;
-    count = std::min(count, rangeEnd - position_);
-  }
+  const auto position = static_cast<int64_t>(position_);
+  count = QZ_CountBefore(static_cast<int64_t>(dataSize_), position, count);
+  if (range_.active) count = QZ_CountBefore(range_.start + range_.size, position, count);
   if (count == 0) return 0;
   CopyOut(static_cast<uint8_t*>(buffer), position_, count);
   position_ += count;
@@ -112,12 +90,9 @@ size_t CQZ_MemoryStream::ReadNext(void* buffer, size_t count) {
 
 bool CQZ_MemoryStream::ReadAt(void* buffer, int64_t offset, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
-  if (offset < 0) return false;
-  size_t start = static_cast<size_t>(offset);
-  if (rangeActive_) {
-    if (count > rangeSize_ || start > rangeSize_ - count) return false;
-    start += rangeStart_;
-  }
+  int64_t absolute;
+  if (!range_.Locate(offset, count, CQZ_StreamRange::kUnbounded, absolute)) return false;
+  const auto start = static_cast<size_t>(absolute);
   if (count > dataSize_ || start > dataSize_ - count) return false;
   if (count > 0) CopyOut(static_cast<uint8_t*>(buffer), start, count);
   position_ = start + count;
@@ -126,20 +101,14 @@ bool CQZ_MemoryStream::ReadAt(void* buffer, int64_t offset, size_t count) {
 
 bool CQZ_MemoryStream::LimitRange(int64_t offset, int64_t size) {
   const std::lock_guard<std::mutex> hold(lock_);
-  const auto dataSize = static_cast<int64_t>(dataSize_);
-  if (offset < 0 || size < 0 || offset > dataSize || size > dataSize - offset) return false;
-  rangeActive_ = true;
-  rangeStart_ = static_cast<size_t>(offset);
-  rangeSize_ = static_cast<size_t>(size);
-  position_ = rangeStart_;
+  if (!range_.Limit(offset, size, static_cast<int64_t>(dataSize_))) return false;
+  position_ = static_cast<size_t>(offset);
   return true;
 }
 
 void CQZ_MemoryStream::ResetRange() {
   const std::lock_guard<std::mutex> hold(lock_);
-  rangeActive_ = false;
-  rangeStart_ = 0;
-  rangeSize_ = 0;
+  range_.Reset();
 }
 
 bool CQZ_MemoryStream::GrowConsecutive(size_t end) {
@@ -187,9 +156,10 @@ bool CQZ_MemoryStream::WriteAt(const void* buffer, int64_t offset, size_t count)
   const std::lock_guard<std::mutex> hold(lock_);
   if (offset < 0 || (!buffer && count > 0)) return false;
   size_t start = static_cast<size_t>(offset);
-  if (rangeActive_) {
-    if (start > std::numeric_limits<size_t>::max() - rangeStart_) return false;
-    start += rangeStart_;
+  if (range_.active) {
+    const auto rangeStart = static_cast<size_t>(range_.start);
+    if (start > std::numeric_limits<size_t>::max() - rangeStart) return false;
+    start += rangeStart;
   }
   if (count > std::numeric_limits<size_t>::max() - start) return false;
   const size_t end = start + count;
@@ -240,18 +210,20 @@ uint8_t* CQZ_MemoryStream::FirstBlock() {
   return blocks_.IsEmpty() ? nullptr : blocks_[0];
 }
 
+void CQZ_MemoryStream::ForgetData() {
+  capacity_ = 0;
+  dataSize_ = 0;
+  position_ = 0;
+  range_.Reset();
+}
+
 void CQZ_MemoryStream::AttachBlock(uint8_t* buffer, size_t size, bool takeOver) {
   const std::lock_guard<std::mutex> hold(lock_);
   if (!(flags_ & kQZ_MemStreamConsecutive)) return;
   // Blocks the stream owns are freed, not forgotten.
   FreeBlocks();
   flags_ = kQZ_MemStreamConsecutive | (takeOver ? kQZ_MemStreamTakeOver : 0);
-  capacity_ = 0;
-  dataSize_ = 0;
-  position_ = 0;
-  rangeActive_ = false;
-  rangeStart_ = 0;
-  rangeSize_ = 0;
+  ForgetData();
   if (buffer && size > 0 && blocks_.Add(buffer)) {
     capacity_ = size;
     dataSize_ = size;
@@ -265,12 +237,7 @@ void CQZ_MemoryStream::DetachBlock() {
   if (!(flags_ & kQZ_MemStreamConsecutive)) return;
   blocks_.RemoveAll();
   flags_ = kQZ_MemStreamTakeOver;
-  capacity_ = 0;
-  dataSize_ = 0;
-  position_ = 0;
-  rangeActive_ = false;
-  rangeStart_ = 0;
-  rangeSize_ = 0;
+  ForgetData();
 }
 
 CQZ_StreamPtr<IQZ_MemoryStream> NewMemoryStream(bool consecutive) {

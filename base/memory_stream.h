@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "base/pod_array.h"
-#include "base/stream_limits.h"
+#include "base/ref_counted_stream.h"
 #include "base/stream_interfaces.h"
+#include "base/stream_limits.h"
+#include "base/stream_range.h"
 
 // Mode flags of CQZ_MemoryStream.
 inline constexpr uint32_t kQZ_MemStreamConsecutive = 1;  // one contiguous block
@@ -15,7 +17,7 @@ inline constexpr uint32_t kQZ_MemStreamTakeOver = 2;     // the stream frees its
 
 // Locked and reference-counted. Blocks come from the memory manager; bytes that were never
 // written read as zeros.
-class CQZ_MemoryStream final : public IQZ_MemoryStream {
+class CQZ_MemoryStream final : public CQZ_RefCountedStream<IQZ_MemoryStream> {
  public:
   // An empty stream that owns its blocks.
   explicit CQZ_MemoryStream(bool consecutive);
@@ -25,7 +27,6 @@ class CQZ_MemoryStream final : public IQZ_MemoryStream {
   CQZ_MemoryStream(const CQZ_MemoryStream&) = delete;
   CQZ_MemoryStream& operator=(const CQZ_MemoryStream&) = delete;
 
-  void Dispose() override;
   bool AtEnd() const override;
   int64_t Tell() const override;
   size_t ReadNext(void* buffer, size_t count) override;
@@ -33,7 +34,6 @@ class CQZ_MemoryStream final : public IQZ_MemoryStream {
   bool LimitRange(int64_t offset, int64_t size) override;
   void ResetRange() override;
   bool ReadAt(void* buffer, int64_t offset, size_t count) override;
-  void AddRef() override;
   bool Commit() override;
   bool WriteAt(const void* buffer, int64_t offset, size_t count) override;
   bool IsOneBlock() const override;
@@ -54,18 +54,17 @@ class CQZ_MemoryStream final : public IQZ_MemoryStream {
   bool GrowConsecutive(size_t end);
   bool GrowBlocks(size_t end);
   void FreeBlocks();
+  // Empty, at the start, without a range.
+  void ForgetData();
 
   mutable std::mutex lock_;
   CQZ_PodArrayOf<uint8_t*> blocks_;
-  int refCount_ = 1;
   size_t capacity_ = 0;
   size_t dataSize_ = 0;  // highest offset ever written
   size_t position_ = 0;  // absolute
   size_t blockSize_ = kQZ_MemoryStreamBlockSize;
   uint32_t flags_;
-  bool rangeActive_ = false;
-  size_t rangeStart_ = 0;
-  size_t rangeSize_ = 0;
+  CQZ_StreamRange range_;
 };
 
 // An empty stream that owns its blocks: one contiguous block, or blocks of the block size.

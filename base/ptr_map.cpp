@@ -1,10 +1,8 @@
 #include "base/ptr_map.h"
 
-#include <cstring>
-
 CQZ_PtrMap::CQZ_PtrMap(int nodesPerBlock, int bucketCount, IQZ_Allocator* allocator)
     : pool_(sizeof(Node), nodesPerBlock, allocator),
-      bucketCount_(bucketCount > 0 ? static_cast<uint32_t>(bucketCount) : kDefaultBuckets) {}
+      buckets_(bucketCount, kDefaultBuckets) {}
 
 uint32_t CQZ_PtrMap::HashKey(const void* key) {
   const auto k = reinterpret_cast<uintptr_t>(key);
@@ -12,9 +10,8 @@ uint32_t CQZ_PtrMap::HashKey(const void* key) {
 }
 
 CQZ_PtrMap::Node* CQZ_PtrMap::Find(const void* key, uint32_t* bucket) const {
-  *bucket = HashKey(key) % bucketCount_;
-  if (!buckets_) return nullptr;
-  for (Node* node = buckets_[*bucket]; node; node = node->next) {
+  *bucket = buckets_.Index(HashKey(key));
+  for (Node* node = buckets_.Chain(*bucket); node; node = node->next) {
     if (node->key == key) return node;
   }
   return nullptr;
@@ -31,18 +28,13 @@ bool CQZ_PtrMap::Lookup(const void* key, void** value) const {
 void** CQZ_PtrMap::GetSlot(const void* key) {
   uint32_t bucket = 0;
   if (Node* node = Find(key, &bucket)) return &node->value;
-  if (!buckets_) {
-    buckets_ = static_cast<Node**>(QZ_AllocWith(
-        pool_.GetAllocator(), sizeof(Node*) * bucketCount_, kQZ_AllocMayFail));
-    if (!buckets_) return nullptr;
-    std::memset(buckets_, 0, sizeof(Node*) * bucketCount_);
-  }
+  if (!buckets_.Allocate(pool_.GetAllocator())) return nullptr;
   auto* node = static_cast<Node*>(pool_.Take());
   if (!node) return nullptr;
   node->key = key;
   node->value = nullptr;
-  node->next = buckets_[bucket];
-  buckets_[bucket] = node;
+  node->next = buckets_.Head(bucket);
+  buckets_.Head(bucket) = node;
   ++count_;
   return &node->value;
 }
@@ -55,8 +47,9 @@ bool CQZ_PtrMap::SetAt(const void* key, void* value) {
 }
 
 bool CQZ_PtrMap::Remove(const void* key) {
-  if (!buckets_) return false;
-  for (Node** link = &buckets_[HashKey(key) % bucketCount_]; *link; link = &(*link)->next) {
+  if (!buckets_.IsAllocated()) return false;
+  for (Node** link = &buckets_.Head(buckets_.Index(HashKey(key))); *link;
+       link = &(*link)->next) {
     Node* node = *link;
     if (node->key != key) continue;
     *link = node->next;
@@ -68,25 +61,19 @@ bool CQZ_PtrMap::Remove(const void* key) {
 }
 
 void CQZ_PtrMap::RemoveAll() {
-  QZ_FreeWith(pool_.GetAllocator(), buckets_);
-  buckets_ = nullptr;
+  buckets_.Free(pool_.GetAllocator());
   pool_.FreeAll();
   count_ = 0;
 }
 
-QZ_Position CQZ_PtrMap::FirstFrom(uint32_t bucket) const {
-  if (!buckets_) return nullptr;
-  for (; bucket < bucketCount_; ++bucket) {
-    if (buckets_[bucket]) return buckets_[bucket];
-  }
-  return nullptr;
+QZ_Position CQZ_PtrMap::GetStartPosition() const {
+  return count_ ? buckets_.FirstFrom(0) : nullptr;
 }
-
-QZ_Position CQZ_PtrMap::GetStartPosition() const { return count_ ? FirstFrom(0) : nullptr; }
 
 void CQZ_PtrMap::GetNext(QZ_Position& pos, void** key, void** value) const {
   const auto* node = static_cast<const Node*>(pos);
   *key = const_cast<void*>(node->key);
   *value = node->value;
-  pos = node->next ? node->next : FirstFrom(HashKey(node->key) % bucketCount_ + 1);
+  pos = node->next ? node->next
+                   : buckets_.FirstFrom(buckets_.Index(HashKey(node->key)) + 1);
 }

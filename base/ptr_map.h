@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/hash_buckets.h"
 #include "base/hash_node_pool.h"
 
 // Iteration token of the maps: null before the first and after the last entry.
@@ -49,11 +50,9 @@ class CQZ_PtrMap {
   };
 
   Node* Find(const void* key, uint32_t* bucket) const;
-  QZ_Position FirstFrom(uint32_t bucket) const;
 
   CQZ_HashNodePool pool_;
-  Node** buckets_ = nullptr;
-  uint32_t bucketCount_;
+  CQZ_HashBuckets<Node> buckets_;
   int count_ = 0;
 };
 

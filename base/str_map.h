@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "base/hash_buckets.h"
 #include "base/hash_node_pool.h"
 #include "base/ptr_map.h"
 
@@ -48,10 +49,8 @@ class CQZ_StrMap {
   };
 
   Node* Find(CQZ_ByteView key, uint32_t* bucket) const;
-  QZ_Position FirstFrom(uint32_t bucket) const;
 
   CQZ_HashNodePool pool_;
-  Node** buckets_ = nullptr;
-  uint32_t bucketCount_;
+  CQZ_HashBuckets<Node> buckets_;
   int count_ = 0;
 };

@@ -9,28 +9,9 @@
 
 namespace {
 
-// Header plus terminator, in bytes.
-constexpr int kBlockOverhead = 14;
-constexpr int kMaxCapacity = (INT_MAX - kBlockOverhead) / 2;
-
 size_t UnitBytes(int count) { return static_cast<size_t>(count) * sizeof(char16_t); }
 
 }  // namespace
-
-CQZ_WideStr::Block* CQZ_WideStr::AllocBlock(int capacity) {
-  if (capacity <= 0 || capacity > kMaxCapacity) return nullptr;
-  auto* block = static_cast<Block*>(QZ_Alloc(UnitBytes(capacity) + kBlockOverhead));
-  if (!block) return nullptr;
-  block->refs = 1;
-  block->length = static_cast<uint32_t>(capacity);
-  block->capacity = static_cast<uint32_t>(capacity);
-  block->Units()[capacity] = 0;
-  return block;
-}
-
-void CQZ_WideStr::ReleaseBlock(Block* block) {
-  if (block && --block->refs <= 0) QZ_Free(block);
-}
 
 CQZ_WideStr::CQZ_WideStr(const char16_t* text) { AssignCopy(CQZ_WideView(text)); }
 
@@ -43,13 +24,7 @@ CQZ_WideStr::CQZ_WideStr(CQZ_WideView view) { AssignCopy(view); }
 CQZ_WideStr::CQZ_WideStr(char16_t c) { AssignCopy(CQZ_WideView(&c, 1)); }
 
 CQZ_WideStr::CQZ_WideStr(CQZ_WideView a, CQZ_WideView b) {
-  if (a.GetLength() > kMaxCapacity - b.GetLength()) return;
-  block_ = AllocBlock(a.GetLength() + b.GetLength());
-  if (!block_) return;
-  if (!a.IsEmpty()) std::memcpy(block_->Units(), a.Data(), UnitBytes(a.GetLength()));
-  if (!b.IsEmpty()) {
-    std::memcpy(block_->Units() + a.GetLength(), b.Data(), UnitBytes(b.GetLength()));
-  }
+  block_ = Block::Concat(a.Data(), a.GetLength(), b.Data(), b.GetLength());
 }
 
 CQZ_WideStr::CQZ_WideStr(const CQZ_WideStr& other) : block_(other.block_) {
@@ -60,19 +35,19 @@ CQZ_WideStr::CQZ_WideStr(CQZ_WideStr&& other) noexcept : block_(other.block_) {
   other.block_ = nullptr;
 }
 
-CQZ_WideStr::~CQZ_WideStr() { ReleaseBlock(block_); }
+CQZ_WideStr::~CQZ_WideStr() { Block::Release(block_); }
 
 CQZ_WideStr& CQZ_WideStr::operator=(const CQZ_WideStr& other) {
   if (block_ == other.block_) return *this;
   if (other.block_) ++other.block_->refs;
-  ReleaseBlock(block_);
+  Block::Release(block_);
   block_ = other.block_;
   return *this;
 }
 
 CQZ_WideStr& CQZ_WideStr::operator=(CQZ_WideStr&& other) noexcept {
   if (this != &other) {
-    ReleaseBlock(block_);
+    Block::Release(block_);
     block_ = other.block_;
     other.block_ = nullptr;
   }
@@ -84,29 +59,14 @@ CQZ_WideStr& CQZ_WideStr::operator=(CQZ_WideView view) {
   Block* old = block_;
   block_ = nullptr;
   AssignCopy(view);
-  ReleaseBlock(old);
+  Block::Release(old);
   return *this;
 }
 
 void CQZ_WideStr::AssignCopy(CQZ_WideView view) {
   if (view.IsEmpty()) return;
-  block_ = AllocBlock(view.GetLength());
+  block_ = Block::Alloc(view.GetLength());
   if (block_) std::memcpy(block_->Units(), view.Data(), UnitBytes(view.GetLength()));
-}
-
-bool CQZ_WideStr::MakeWritable(int capacity) {
-  if (block_ && block_->refs == 1 && block_->capacity >= static_cast<uint32_t>(capacity)) {
-    return true;
-  }
-  const int length = GetLength();
-  Block* fresh = AllocBlock(std::max(capacity, length));
-  if (!fresh) return false;
-  if (length > 0) std::memcpy(fresh->Units(), block_->Units(), UnitBytes(length));
-  fresh->length = static_cast<uint32_t>(length);
-  fresh->Units()[length] = 0;
-  ReleaseBlock(block_);
-  block_ = fresh;
-  return true;
 }
 
 void CQZ_WideStr::SetLength(int length) {
@@ -139,7 +99,7 @@ CQZ_WideStr CQZ_WideStr::Mid(int start, int count) const {
 bool CQZ_WideStr::Append(CQZ_WideView view) {
   if (view.IsEmpty()) return true;
   const int length = GetLength();
-  if (view.GetLength() > kMaxCapacity - length) return false;
+  if (view.GetLength() > Block::kMaxCapacity - length) return false;
   const int total = length + view.GetLength();
   if (block_ && block_->refs == 1 && block_->capacity >= static_cast<uint32_t>(total)) {
     std::memmove(block_->Units() + length, view.Data(), UnitBytes(view.GetLength()));
@@ -148,13 +108,13 @@ bool CQZ_WideStr::Append(CQZ_WideView view) {
   }
   // Repeated appends grow by half again so that building a string unit by unit stays linear.
   int capacity = total;
-  if (length > 0 && total <= kMaxCapacity - total / 2) capacity = total + total / 2;
-  Block* fresh = AllocBlock(capacity);
+  if (length > 0 && total <= Block::kMaxCapacity - total / 2) capacity = total + total / 2;
+  Block* fresh = Block::Alloc(capacity);
   if (!fresh) return false;
   // The view may point into the old block, which stays alive until both copies are made.
   if (length > 0) std::memcpy(fresh->Units(), block_->Units(), UnitBytes(length));
   std::memcpy(fresh->Units() + length, view.Data(), UnitBytes(view.GetLength()));
-  ReleaseBlock(block_);
+  Block::Release(block_);
   block_ = fresh;
   SetLength(total);
   return true;
@@ -163,7 +123,7 @@ bool CQZ_WideStr::Append(CQZ_WideView view) {
 int CQZ_WideStr::Insert(int index, char16_t c) {
   const int length = GetLength();
   index = std::clamp(index, 0, length);
-  if (length == kMaxCapacity || !MakeWritable(length + 1)) return length;
+  if (length == Block::kMaxCapacity || !MakeWritable(length + 1)) return length;
   char16_t* units = block_->Units();
   std::memmove(units + index + 1, units + index, UnitBytes(length - index));
   units[index] = c;
@@ -184,7 +144,7 @@ void CQZ_WideStr::TrimRight(CQZ_WideView set) {
 }
 
 void CQZ_WideStr::Clear() {
-  ReleaseBlock(block_);
+  Block::Release(block_);
   block_ = nullptr;
 }
 

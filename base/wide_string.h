@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/byte_string.h"
+#include "base/string_block.h"
 #include "base/wide_view.h"
 
 class CQZ_CodePage;
@@ -100,20 +101,10 @@ class CQZ_WideStr {
   int GetRefCount() const { return block_ ? block_->refs : 0; }
 
  private:
-  // Block header; `capacity` units and a terminator follow it.
-  struct Block {
-    int32_t refs;
-    uint32_t length;
-    uint32_t capacity;
-    char16_t* Units() { return reinterpret_cast<char16_t*>(this + 1); }
-    const char16_t* Units() const { return reinterpret_cast<const char16_t*>(this + 1); }
-  };
-  static_assert(sizeof(Block) == 12);
+  using Block = CQZ_StringBlock<char16_t>;
 
-  static Block* AllocBlock(int capacity);
-  static void ReleaseBlock(Block* block);
   void AssignCopy(CQZ_WideView view);
-  bool MakeWritable(int capacity);
+  bool MakeWritable(int capacity) { return Block::MakeWritable(block_, capacity); }
   void SetLength(int length);
 
   Block* block_ = nullptr;

@@ -24,14 +24,14 @@ CPDF_DictObj* CPDF_ConnectedInfo::EncryptionDict() const {
 
 bool CPDF_ConnectedInfo::IsConnected() const {
   if (CatalogIdentityCheck()) return true;
-  const XmpIdentityText xmp = ReadXmpIdentity(kIdentityDocument);
+  const CPDF_XmpIdentityText xmp = ReadXmpIdentity(kIdentityDocument);
   return !xmp.text.IsEmpty() || xmp.unreadable;
 }
 
 bool CPDF_ConnectedInfo::IdentityLeft() const {
   if (!doc_) return false;
   if (IsConnected() || DictAt(EncryptionDict(), "Orbilink")) return true;
-  XmpPacket packet(*doc_);
+  CPDF_XmpPacket packet(*doc_);
   if (LoadXmpPacket(packet)) {
     if (HoldsIdentityTrace(*packet.Root(), namespaceBase_)) return true;
   } else if (packet.UnreadableMayHoldIdentity()) {
@@ -40,7 +40,7 @@ bool CPDF_ConnectedInfo::IdentityLeft() const {
   return HasTrackingScript(*doc_);
 }
 
-bool CPDF_ConnectedInfo::LoadXmpPacket(XmpPacket& packet) const {
+bool CPDF_ConnectedInfo::LoadXmpPacket(CPDF_XmpPacket& packet) const {
   if (!EncryptionDict()) return packet.LoadFromDocument();
   IPDF_ObjectSource* source = doc_->Table().Source();
   const CPDF_DictObj* root = ToDict(doc_->Table().ObjectAt(source->RootNumber()));
@@ -77,10 +77,10 @@ bool CPDF_ConnectedInfo::CatalogIdentityCheck() const {
   return !CatalogDocumentId().IsEmpty();
 }
 
-XmpIdentityText CPDF_ConnectedInfo::ReadXmpIdentity(int part) const {
+CPDF_XmpIdentityText CPDF_ConnectedInfo::ReadXmpIdentity(int part) const {
   const CQZ_ByteView property = IdentityPartName(part);
   if (!doc_ || property.IsEmpty()) return {};
-  XmpPacket packet(*doc_);
+  CPDF_XmpPacket packet(*doc_);
   const bool loaded = LoadXmpPacket(packet);
   if (!loaded) return {false, CQZ_ByteStr(), packet.UnreadableMayHoldIdentity()};
   const CXML_Elem* rdf = packet.RdfContainer();

@@ -9,13 +9,13 @@
 
 class CPDF_DictObj;
 class CPDF_Doc;
-class XmpPacket;
+class CPDF_XmpPacket;
 
 // An identity part read from the XMP packet.
-struct XmpIdentityText {
+struct CPDF_XmpIdentityText {
   bool found = false;
   CQZ_ByteStr text;  // UTF-8
-  // The packet could not be read but may hold an identity (XmpPacket::UnreadableMayHoldIdentity).
+  // The packet could not be read but may hold an identity (CPDF_XmpPacket::UnreadableMayHoldIdentity).
   bool unreadable = false;
 };
 
@@ -31,7 +31,7 @@ class CPDF_ConnectedInfo : public CQZ_Object {
   // identifier and no tracking script are written: the catalog keeps (or gains) a bare
   // `Orbilink` dictionary and the XMP packet is written back (created when there is none).
   virtual void WriteIdentity();
-  // Removes the identity parts of `mask` (IdentityPart bits; 1 stands for the whole identity
+  // Removes the identity parts of `mask` (CPDF_IdentityPart bits; 1 stands for the whole identity
   // and also removes the tracking script) from the catalog, the encryption dictionary and the
   // XMP packet.
   virtual void RemoveIdentity(int mask);
@@ -54,7 +54,7 @@ class CPDF_ConnectedInfo : public CQZ_Object {
   // Part `part` (1, 2 or 4) from the first identity Description that holds it: the character
   // data of its first child element with that local name, else the value of its first
   // prefixed attribute so named (the short form of a simple property).
-  XmpIdentityText ReadXmpIdentity(int part) const;
+  CPDF_XmpIdentityText ReadXmpIdentity(int part) const;
 
   // Each place on its own. The encryption dictionary's `Orbilink` dictionary counts when it
   // holds a `cDocID` dictionary, whatever its `URI`; answers that `URI`'s text (may be
@@ -68,7 +68,7 @@ class CPDF_ConnectedInfo : public CQZ_Object {
   CPDF_DictObj* EncryptionDict() const;
   // The packet as the identity tests read it: for an encrypted document, the `Metadata` of
   // the object the trailer's `Root` names. False when it cannot be loaded.
-  bool LoadXmpPacket(XmpPacket& packet) const;
+  bool LoadXmpPacket(CPDF_XmpPacket& packet) const;
 
   CPDF_Doc* const doc_;
   const CQZ_WideStr namespaceBase_;

@@ -3,7 +3,7 @@
 
 #include "base/byte_view.h"
 
-enum IdentityPart : int {
+enum CPDF_IdentityPart : int {
   kIdentityDocument = 1,
   kIdentityVersion = 2,
   kIdentityReview = 4,

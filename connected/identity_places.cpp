@@ -5,13 +5,13 @@
 #include "connected/navigation_group.h"
 #include "connected/tracking_script.h"
 
-IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
-  IdentityPlaces places;
+CPDF_IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info) {
+  CPDF_IdentityPlaces places;
   CQZ_ByteStr encryptionId;
   places.encryptionDict = info.EncryptionDictIdentity(&encryptionId);
   const CQZ_ByteStr catalogId = info.CatalogDocumentId();
   places.catalog = !catalogId.IsEmpty();
-  const XmpIdentityText xmpId = info.ReadXmpIdentity(kIdentityDocument);
+  const CPDF_XmpIdentityText xmpId = info.ReadXmpIdentity(kIdentityDocument);
   places.xmp = !xmpId.text.IsEmpty() || xmpId.unreadable;
   if (CPDF_Doc* doc = info.Document()) {
     places.script = HasTrackingScript(*doc);

@@ -5,7 +5,7 @@
 
 class CPDF_ConnectedInfo;
 
-struct IdentityPlaces {
+struct CPDF_IdentityPlaces {
   // What IsConnected answers.
   bool connected = false;
   bool encryptionDict = false;
@@ -21,4 +21,4 @@ struct IdentityPlaces {
   CQZ_ByteStr docId;
 };
 
-IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info);
+CPDF_IdentityPlaces FindIdentityPlaces(const CPDF_ConnectedInfo& info);

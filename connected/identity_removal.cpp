@@ -60,7 +60,7 @@ void RemoveIdentityEntries(CPDF_DictObj* dict, int mask, std::vector<uint32_t>& 
 void RemoveXmpIdentity(CPDF_Doc& doc, int mask, CQZ_WideView base) {
   CPDF_StreamObj* stream = StreamAt(doc.Catalog(), "Metadata");
   if (!stream) return;
-  XmpPacket packet(doc);
+  CPDF_XmpPacket packet(doc);
   if (!packet.LoadFromDocument() || !packet.Root() || !packet.RdfContainer()) return;
   CXML_Elem* rdf = packet.RdfContainer();
   for (int i = 0; i < rdf->ChildCount(); ++i) {

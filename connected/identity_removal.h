@@ -1,5 +1,5 @@
 // Removing the identity entries from a dictionary (the catalog, the encryption dictionary)
-// and the identity Description from the XMP packet. Masks are IdentityPart bits; 1 stands
+// and the identity Description from the XMP packet. Masks are CPDF_IdentityPart bits; 1 stands
 // for the whole identity.
 #pragma once
 

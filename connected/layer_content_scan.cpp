@@ -32,7 +32,7 @@ bool ShowsBytes(const CPDF_Obj* operand) {
 
 class ScanSink final : public IPDF_ContentSink {
  public:
-  ScanSink(CPDF_Doc* doc, CPDF_DictObj* resources, uint32_t groupNumber, LayerContentScan& scan)
+  ScanSink(CPDF_Doc* doc, CPDF_DictObj* resources, uint32_t groupNumber, CPDF_LayerContentScan& scan)
       : doc_(doc), resources_(resources), groupNumber_(groupNumber), scan_(scan) {}
 
   // Byte by byte, so that every operator is known by the place where it ends and the place
@@ -186,11 +186,11 @@ class ScanSink final : public IPDF_ContentSink {
   CPDF_Doc* doc_;
   CPDF_DictObj* resources_;
   uint32_t groupNumber_;
-  LayerContentScan& scan_;
+  CPDF_LayerContentScan& scan_;
   CPDF_ContentSyntax syntax_{this};
-  ContentPlace place_;
+  CPDF_ContentPlace place_;
   // Where the first token after the last operator began.
-  ContentPlace begin_;
+  CPDF_ContentPlace begin_;
   bool begun_ = false;
   bool pathPending_ = false;
   bool fontSet_ = false;
@@ -201,9 +201,9 @@ class ScanSink final : public IPDF_ContentSink {
 
 }  // namespace
 
-LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams, CPDF_Doc* doc,
+CPDF_LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams, CPDF_Doc* doc,
                                   CPDF_DictObj* resources, uint32_t groupNumber) {
-  LayerContentScan scan;
+  CPDF_LayerContentScan scan;
   ScanSink sink(doc, resources, groupNumber, scan);
   sink.Run(streams);
   return scan;

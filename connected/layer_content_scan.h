@@ -14,13 +14,13 @@ class CPDF_DictObj;
 
 // A byte of a page's content: the stream's index among the page's content streams and the
 // offset in its decoded data.
-struct ContentPlace {
+struct CPDF_ContentPlace {
   size_t stream = 0;
   size_t offset = 0;
-  bool operator==(const ContentPlace&) const = default;
+  bool operator==(const CPDF_ContentPlace&) const = default;
 };
 
-struct LayerContentScan {
+struct CPDF_LayerContentScan {
   // One line per BMC, BDC, MP, DP and EMC, in order: the operator, its tag and its property
   // list (a named one by the object the resources resolve it to, an inline one by its MCID).
   std::vector<std::string> marks;
@@ -35,8 +35,8 @@ struct LayerContentScan {
   // resolve to the group's object: from its first operand to just past its matching EMC, or
   // to the end of the content when it is never closed.
   bool groupFound = false;
-  ContentPlace groupBegin;
-  ContentPlace groupEnd;
+  CPDF_ContentPlace groupBegin;
+  CPDF_ContentPlace groupEnd;
   // The lines of `marks` that the sequence's BDC and its EMC gave; the EMC's is marks.size()
   // when the sequence is never closed.
   size_t groupFirstMark = 0;
@@ -52,5 +52,5 @@ struct LayerContentScan {
 // Reads the decoded content streams in order, as the content parser does: a token never
 // crosses a stream, operands and sequences do. `resources` (may be null) resolves property
 // lists, XObjects, shadings and inline-image colour spaces; `groupNumber` 0 looks for no group.
-LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams, CPDF_Doc* doc,
+CPDF_LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams, CPDF_Doc* doc,
                                   CPDF_DictObj* resources, uint32_t groupNumber);

@@ -54,8 +54,8 @@ std::vector<std::vector<uint8_t>> ReadContentStreams(CPDF_DictObj* page, size_t*
   return streams;
 }
 
-std::vector<bool> CutContent(std::vector<std::vector<uint8_t>>& streams, ContentPlace begin,
-                             ContentPlace end) {
+std::vector<bool> CutContent(std::vector<std::vector<uint8_t>>& streams, CPDF_ContentPlace begin,
+                             CPDF_ContentPlace end) {
   std::vector<bool> changed(streams.size(), false);
   if (begin.stream >= streams.size() || end.stream >= streams.size()) return changed;
   if (end.stream < begin.stream || (end.stream == begin.stream && end.offset <= begin.offset))

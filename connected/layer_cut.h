@@ -20,8 +20,8 @@ std::vector<std::vector<uint8_t>> ReadContentStreams(CPDF_DictObj* page, size_t*
 // Removes the bytes from `begin` up to `end` (a later place): the tail of the first stream,
 // every stream between, the head of the last. A line break takes the place of the cut bytes,
 // so that the tokens on either side stay apart. Answers which streams changed.
-std::vector<bool> CutContent(std::vector<std::vector<uint8_t>>& streams, ContentPlace begin,
-                             ContentPlace end);
+std::vector<bool> CutContent(std::vector<std::vector<uint8_t>>& streams, CPDF_ContentPlace begin,
+                             CPDF_ContentPlace end);
 
 // Stores the changed streams as the page's content, uncompressed: in place when no other page
 // uses the stream, otherwise as a new stream that takes its place in the page's `Contents`.

@@ -10,7 +10,7 @@ namespace {
 // out a sequence that encloses nothing once the form is gone), or without everything from the
 // BDC to the EMC (sequences inside it that held only the form go as well; the cut loses no
 // less).
-std::vector<std::string> WithoutGroup(const LayerContentScan& source, bool inner) {
+std::vector<std::string> WithoutGroup(const CPDF_LayerContentScan& source, bool inner) {
   std::vector<std::string> marks;
   for (size_t i = 0; i < source.marks.size(); ++i) {
     const bool inside = i >= source.groupFirstMark && i <= source.groupLastMark;
@@ -20,7 +20,7 @@ std::vector<std::string> WithoutGroup(const LayerContentScan& source, bool inner
   return marks;
 }
 
-bool SameMarks(const LayerContentScan& source, const LayerContentScan& regenerated) {
+bool SameMarks(const CPDF_LayerContentScan& source, const CPDF_LayerContentScan& regenerated) {
   if (regenerated.marks == source.marks) return true;
   if (!source.groupFound) return false;
   return regenerated.marks == WithoutGroup(source, false) ||
@@ -37,45 +37,45 @@ std::string FirstMarkDifference(const std::vector<std::string>& a,
 
 }  // namespace
 
-const char* LayerGuardReasonName(LayerGuardReason reason) {
+const char* LayerGuardReasonName(CPDF_LayerGuardReason reason) {
   switch (reason) {
-    case LayerGuardReason::kNone:
+    case CPDF_LayerGuardReason::kNone:
       return "kept";
-    case LayerGuardReason::kSourceCut:
+    case CPDF_LayerGuardReason::kSourceCut:
       return "source cut";
-    case LayerGuardReason::kObjectsDiffer:
+    case CPDF_LayerGuardReason::kObjectsDiffer:
       return "objects differ";
-    case LayerGuardReason::kMarksDiffer:
+    case CPDF_LayerGuardReason::kMarksDiffer:
       return "marked content differs";
-    case LayerGuardReason::kPaintingDiffers:
+    case CPDF_LayerGuardReason::kPaintingDiffers:
       return "painting differs";
-    case LayerGuardReason::kTextDiffers:
+    case CPDF_LayerGuardReason::kTextDiffers:
       return "text differs";
   }
   return "";
 }
 
-LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
+CPDF_LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
                                           const CPDF_ObjectHost& reparsed, CQZ_ByteView written,
-                                          const LayerContentScan& source,
-                                          const LayerContentScan& regenerated) {
+                                          const CPDF_LayerContentScan& source,
+                                          const CPDF_LayerContentScan& regenerated) {
   const CPDF_ShapeDifference difference =
       CompareHostShapes(expected, ShapeOfHost(reparsed), !HasOverlongNumber(written));
   if (difference.what) {
-    return {LayerGuardReason::kObjectsDiffer,
+    return {CPDF_LayerGuardReason::kObjectsDiffer,
             std::string(difference.what) + " at " + std::to_string(difference.index)};
   }
   if (!SameMarks(source, regenerated)) {
-    return {LayerGuardReason::kMarksDiffer, FirstMarkDifference(source.marks, regenerated.marks)};
+    return {CPDF_LayerGuardReason::kMarksDiffer, FirstMarkDifference(source.marks, regenerated.marks)};
   }
   // The form was drawn by one Do inside the layer's sequence.
   const int64_t painting = source.painting - 1;
   if (regenerated.painting != painting) {
-    return {LayerGuardReason::kPaintingDiffers,
+    return {CPDF_LayerGuardReason::kPaintingDiffers,
             std::to_string(painting) + " expected, " + std::to_string(regenerated.painting)};
   }
   if (regenerated.textShowing != source.textShowing) {
-    return {LayerGuardReason::kTextDiffers, std::to_string(source.textShowing) + " expected, " +
+    return {CPDF_LayerGuardReason::kTextDiffers, std::to_string(source.textShowing) + " expected, " +
                                                 std::to_string(regenerated.textShowing)};
   }
   return {};

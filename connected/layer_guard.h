@@ -12,7 +12,7 @@
 struct CPDF_HostShape;
 class CPDF_ObjectHost;
 
-enum class LayerGuardReason : int {
+enum class CPDF_LayerGuardReason : int {
   kNone = 0,         // the regenerated content is kept
   kSourceCut,        // the source's parse stopped early or left content out at a limit
   kObjectsDiffer,    // the new content parses to other objects
@@ -22,10 +22,10 @@ enum class LayerGuardReason : int {
 };
 
 // A short English name for reports ("kept", "source cut", ...).
-const char* LayerGuardReasonName(LayerGuardReason reason);
+const char* LayerGuardReasonName(CPDF_LayerGuardReason reason);
 
-struct LayerGuardVerdict {
-  LayerGuardReason reason = LayerGuardReason::kNone;
+struct CPDF_LayerGuardVerdict {
+  CPDF_LayerGuardReason reason = CPDF_LayerGuardReason::kNone;
   // What differed first, for reports; empty when the content is kept.
   std::string detail;
 };
@@ -33,7 +33,7 @@ struct LayerGuardVerdict {
 // `expected`: the source's shape without the removed form; `reparsed`: the new content parsed
 // as the page; `written`: the new content's bytes; `source` and `regenerated`: the token scans
 // of the source streams and of the new content.
-LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
+CPDF_LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
                                           const CPDF_ObjectHost& reparsed, CQZ_ByteView written,
-                                          const LayerContentScan& source,
-                                          const LayerContentScan& regenerated);
+                                          const CPDF_LayerContentScan& source,
+                                          const CPDF_LayerContentScan& regenerated);

@@ -71,8 +71,8 @@ int32_t CollectPageGroups(CPDF_Doc& doc, int pageIndex, std::vector<CPDF_DictObj
   return static_cast<int32_t>(groups.size());
 }
 
-NavigationGroup FindNavigationGroup(CPDF_Doc& doc) {
-  NavigationGroup result;
+CPDF_NavigationGroup FindNavigationGroup(CPDF_Doc& doc) {
+  CPDF_NavigationGroup result;
   const DocumentGroups documentGroups(doc);
   if (documentGroups.Empty()) return result;
   // The list of groups only grows and names do not change between pages, so only what a page

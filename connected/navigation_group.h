@@ -16,7 +16,7 @@ inline constexpr char kNavigationGroupName[] = "Tarvo_Orbilnk_Navigation";
 // Answers the list's length.
 int32_t CollectPageGroups(CPDF_Doc& doc, int pageIndex, std::vector<CPDF_DictObj*>& groups);
 
-struct NavigationGroup {
+struct CPDF_NavigationGroup {
   // -1 when no page shows the group.
   int pageIndex = -1;
   CPDF_DictObj* group = nullptr;
@@ -27,7 +27,7 @@ struct NavigationGroup {
 
 // The first page whose groups include one named kNavigationGroupName (letter case counts),
 // and that group.
-NavigationGroup FindNavigationGroup(CPDF_Doc& doc);
+CPDF_NavigationGroup FindNavigationGroup(CPDF_Doc& doc);
 
 // Whether a page other than `pageIndex` shows `group` (as CollectPageGroups finds it), each
 // distinct `Properties` dictionary read once. `entriesRead` (may be null) receives the entries

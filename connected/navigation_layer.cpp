@@ -75,26 +75,26 @@ void ParseAsContent(CPDF_Doc& doc, CPDF_DictObj* page, const CQZ_GrowBuf& conten
 // sequence cut out.
 void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage& parsed,
                               CPDF_ObjectPos form, uint32_t groupNumber,
-                              NavigationLayerResult& result) {
+                              CPDF_NavigationLayerResult& result) {
   size_t wholeStreams = 0;
   std::vector<std::vector<uint8_t>> streams = ReadContentStreams(page, &wholeStreams);
-  const LayerContentScan source = ScanLayerContent(streams, &doc, parsed.Resources(), groupNumber);
+  const CPDF_LayerContentScan source = ScanLayerContent(streams, &doc, parsed.Resources(), groupNumber);
   if (parsed.ParseCut()) {
-    result.guard = {LayerGuardReason::kSourceCut, "the parse left content out"};
+    result.guard = {CPDF_LayerGuardReason::kSourceCut, "the parse left content out"};
     parsed.DeleteObjectAt(form);
   } else {
     const CPDF_HostShape expected = ShapeOfHost(parsed, parsed.ObjectAt(form));
     parsed.DeleteObjectAt(form);
     CQZ_GrowBuf written(kContentWriterGrowStep);
     CPDF_ContentWriter(&parsed).WriteObjects(written, nullptr, true);
-    const LayerContentScan regenerated =
+    const CPDF_LayerContentScan regenerated =
         ScanLayerContent({std::vector<uint8_t>(written.Data(), written.Data() + written.GetSize())},
                          &doc, parsed.Resources(), groupNumber);
     CPDF_ParsedPage reparsed;
     ParseAsContent(doc, page, written, reparsed);
     result.guard =
         CheckRegeneratedContent(expected, reparsed, written.AsView(), source, regenerated);
-    if (result.guard.reason == LayerGuardReason::kNone) {
+    if (result.guard.reason == CPDF_LayerGuardReason::kNone) {
       if (CPDF_StreamObj* target = doc.ContentStreamForRewrite(page))
         target->ReplaceData(written.Data(), written.GetSize(), false);
       return;
@@ -110,8 +110,8 @@ void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage
 // Removes at most one layer form from the page and, when it did, replaces the content and
 // takes the group out of the page's properties and the document's optional-content lists.
 // The group object itself is deleted unless another page still shows it.
-void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t groupNumber,
-                     NavigationLayerResult& result) {
+void RemoveLayerForm(CPDF_Doc& doc, const CPDF_NavigationGroup& navigation, uint32_t groupNumber,
+                     CPDF_NavigationLayerResult& result) {
   CPDF_DictObj* page = doc.PageAt(navigation.pageIndex);
   CPDF_ParsedPage parsed;
   parsed.BindPage(&doc, page);
@@ -127,14 +127,14 @@ void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t 
     return;
   }
   // The layer may lie in the content the parse left out.
-  if (parsed.ParseCut()) result.guard = {LayerGuardReason::kSourceCut, "the parse left content out"};
+  if (parsed.ParseCut()) result.guard = {CPDF_LayerGuardReason::kSourceCut, "the parse left content out"};
 }
 
 }  // namespace
 
-NavigationLayerResult RemoveNavigationLayer(CPDF_Doc& doc) {
-  NavigationLayerResult result;
-  const NavigationGroup navigation = FindNavigationGroup(doc);
+CPDF_NavigationLayerResult RemoveNavigationLayer(CPDF_Doc& doc) {
+  CPDF_NavigationLayerResult result;
+  const CPDF_NavigationGroup navigation = FindNavigationGroup(doc);
   if (navigation.pageIndex < 0) return result;
   result.pageIndex = navigation.pageIndex;
   // Taken before the links go: a link may be the group object itself, and a deleted object

@@ -22,9 +22,9 @@ bool ReadsIdentity(const CQZ_WideStr& program) {
 
 }  // namespace
 
-TrackingScriptTest::TrackingScriptTest(CPDF_Doc& doc) : decoder_(doc.Table().StreamDecoder()) {}
+CPDF_TrackingScriptTest::CPDF_TrackingScriptTest(CPDF_Doc& doc) : decoder_(doc.Table().StreamDecoder()) {}
 
-bool TrackingScriptTest::IsTrackingScript(const CPDF_DictObj* action) {
+bool CPDF_TrackingScriptTest::IsTrackingScript(const CPDF_DictObj* action) {
   if (ActionType(action) != kActionJavaScript) return false;
   const CPDF_Obj* program = FindTarget(action, "JS");
   const CPDF_StreamObj* stream = AsStream(program);
@@ -37,7 +37,7 @@ bool TrackingScriptTest::IsTrackingScript(const CPDF_DictObj* action) {
 }
 
 bool HasTrackingScript(CPDF_Doc& doc) {
-  TrackingScriptTest test(doc);
+  CPDF_TrackingScriptTest test(doc);
   std::vector<const CPDF_Obj*> pending;
   std::unordered_set<uint32_t> visited;
   int examined = 0;

@@ -9,10 +9,10 @@ class CPDF_Doc;
 class CPDF_DictObj;
 class IPDF_StreamDataDecoder;
 
-class TrackingScriptTest {
+class CPDF_TrackingScriptTest {
  public:
   // Script streams are decoded through the document's reader.
-  explicit TrackingScriptTest(CPDF_Doc& doc);
+  explicit CPDF_TrackingScriptTest(CPDF_Doc& doc);
 
   // A JavaScript action whose `JS` (a string, or a stream's decoded data, read as a PDF text
   // string) contains both "orbl:cDocID" and "orbl:cVersionID".

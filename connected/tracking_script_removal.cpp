@@ -31,7 +31,7 @@ uint32_t KeptNextNumber(CPDF_DictObj& script, const CPDF_Obj* scriptObj, CPDF_Ob
 // kMaxOpenActionChainActions in all, the bound the detection walk keeps too.
 class ChainWalk {
  public:
-  explicit ChainWalk(TrackingScriptTest& test) : test_(test) {}
+  explicit ChainWalk(CPDF_TrackingScriptTest& test) : test_(test) {}
 
   // Drops every tracking script from the `Next` entries of `head` and of the actions that
   // follow it, at any depth.
@@ -75,7 +75,7 @@ class ChainWalk {
     }
   }
 
-  TrackingScriptTest& test_;
+  CPDF_TrackingScriptTest& test_;
   std::vector<CPDF_DictObj*> pending_;
   std::unordered_set<uint32_t> visited_;
   int examined_ = 0;
@@ -86,7 +86,7 @@ class ChainWalk {
 void RemoveTrackingScript(CPDF_Doc& doc) {
   CPDF_DictObj* catalog = doc.Catalog();
   CPDF_ObjTable& table = doc.Table();
-  TrackingScriptTest test(doc);
+  CPDF_TrackingScriptTest test(doc);
   // A script at the head gives way to its `Next`, which may be a script again.
   std::unordered_set<uint32_t> removedHeads;
   for (int handled = 0; handled < kMaxOpenActionChainActions; ++handled) {

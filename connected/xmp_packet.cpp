@@ -25,11 +25,11 @@ bool ReadPacketBytes(CPDF_Doc& doc, const CPDF_StreamObj& stream, CQZ_GrowBuf& o
 
 }  // namespace
 
-bool XmpPacket::LoadFromDocument() {
+bool CPDF_XmpPacket::LoadFromDocument() {
   return LoadFromStream(StreamAt(doc_.Catalog(), "Metadata"));
 }
 
-bool XmpPacket::LoadFromStream(const CPDF_StreamObj* stream) {
+bool CPDF_XmpPacket::LoadFromStream(const CPDF_StreamObj* stream) {
   root_.reset();
   rdf_ = nullptr;
   unreadableMayHoldIdentity_ = false;
@@ -47,7 +47,7 @@ bool XmpPacket::LoadFromStream(const CPDF_StreamObj* stream) {
   return false;
 }
 
-bool XmpPacket::LoadFromData(const uint8_t* data, size_t size) {
+bool CPDF_XmpPacket::LoadFromData(const uint8_t* data, size_t size) {
   rdf_ = nullptr;
   encoding_ = DetectXmlEncoding(data, size);
   root_ = ParseXml(data, size, false);

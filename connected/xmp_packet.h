@@ -11,11 +11,11 @@
 class CPDF_Doc;
 class CPDF_StreamObj;
 
-class XmpPacket {
+class CPDF_XmpPacket {
  public:
-  explicit XmpPacket(CPDF_Doc& doc) : doc_(doc) {}
-  XmpPacket(const XmpPacket&) = delete;
-  XmpPacket& operator=(const XmpPacket&) = delete;
+  explicit CPDF_XmpPacket(CPDF_Doc& doc) : doc_(doc) {}
+  CPDF_XmpPacket(const CPDF_XmpPacket&) = delete;
+  CPDF_XmpPacket& operator=(const CPDF_XmpPacket&) = delete;
 
   // The catalog's `Metadata` stream. False when there is none, its data cannot be read or
   // are larger than kMaxMetadataPacketBytes, or no element can be parsed from them.

@@ -71,7 +71,7 @@ bool WriteXmpPacket(const CXML_Elem& root, CXML_EncodingInfo encoding, CPDF_Stre
 bool EnsureXmpPacket(CPDF_Doc& doc, CPDF_DictObj& catalog, CPDF_StreamObj& stream,
                      std::time_t now) {
   if (stream.Dict()) {
-    if (XmpPacket(doc).LoadFromDocument()) return true;
+    if (CPDF_XmpPacket(doc).LoadFromDocument()) return true;
     doc.SetMetadataUnreadable(true);
     return false;
   }
@@ -101,7 +101,7 @@ void WriteXmpIdentity(CPDF_Doc& doc, std::time_t now) {
   // Once registered, the new stream belongs to the document's table.
   if (fresh && fresh->IsIndirect()) (void)fresh.release();
   if (!ensured) return;
-  XmpPacket packet(doc);
+  CPDF_XmpPacket packet(doc);
   if (!packet.LoadFromDocument()) {
     doc.SetMetadataUnreadable(true);
     return;

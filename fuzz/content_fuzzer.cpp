@@ -10,11 +10,10 @@
 #include <map>
 #include <string>
 
-#include "base/memory_read.h"
+#include "fuzz/fuzz_open.h"
 #include "fuzz/fuzz_pdf_file.h"
 #include "pdf/objects/document.h"
 #include "pdf/page/parsed_page.h"
-#include "pdf/parser/parser.h"
 
 namespace {
 
@@ -41,20 +40,9 @@ std::string BuildFile(const std::string& content) {
       "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 "
       "0] /FirstChar 65 /LastChar 66 /Widths [500 600] /Encoding << /Differences [65 /a /b] >> "
       "/CharProcs << /a 11 0 R /b 20 0 R >> /Resources 5 0 R >>";
-  objects[7] = FuzzStreamObject(
-      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
-      "/ColorSpace /DeviceGray",
-      "abcd");
+  AddFuzzResourceObjects(objects);
   objects[8] = FuzzStreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources 5 0 R",
                             "0 0 m 5 5 l S /Fm0 Do");
-  objects[9] =
-      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
-      "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
-  objects[10] = FuzzStreamObject(
-      "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
-      "/Resources << >>",
-      "0 0 5 5 re f");
-  objects[11] = FuzzStreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
   objects[20] = FuzzStreamObject(
       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0.5 0 0 0.5 10 10] "
       "/Group << /S /Transparency >>",
@@ -74,11 +62,8 @@ void ParsePage(CPDF_Doc* doc, const ParseOptions& options) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = BuildFile(std::string(reinterpret_cast<const char*>(data), size));
-  CQZ_StreamPtr<IQZ_FileRead> stream =
-      NewMemoryRead(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-  if (!stream) return 0;
   CPDF_Parser parser;
-  if (parser.Open(stream.release(), nullptr, true) != CPDF_Parser::kSuccess) return 0;
+  if (!FuzzOpen(parser, reinterpret_cast<const uint8_t*>(file.data()), file.size())) return 0;
   ParseOptions options;
   ParsePage(parser.Document(), options);
   options.formsAsObjects = 0;

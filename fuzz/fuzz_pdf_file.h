@@ -12,6 +12,23 @@ inline std::string FuzzStreamObject(const std::string& entries, const std::strin
          "\nendstream";
 }
 
+// The resources both page-content targets draw with: an image (7), an axial shading (9), a
+// tiling pattern (10) and a Type 3 glyph (11).
+inline void AddFuzzResourceObjects(std::map<int, std::string>& objects) {
+  objects[7] = FuzzStreamObject(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 "
+      "/ColorSpace /DeviceGray",
+      "abcd");
+  objects[9] =
+      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+      "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+  objects[10] = FuzzStreamObject(
+      "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+      "/Resources << >>",
+      "0 0 5 5 re f");
+  objects[11] = FuzzStreamObject("", "500 0 0 0 400 700 d1 0 0 400 700 re f");
+}
+
 inline std::string FuzzPdfFile(const std::map<int, std::string>& objects) {
   std::string file = "%PDF-1.7\n";
   std::map<int, size_t> offsets;

@@ -12,8 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/memory_read.h"
-#include "pdf/parser/parser.h"
+#include "fuzz/fuzz_open.h"
 
 namespace {
 
@@ -29,13 +28,9 @@ std::vector<uint32_t> Sorted(std::vector<uint32_t> numbers) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CQZ_StreamPtr<IQZ_FileRead> file = NewMemoryRead(data, size);
-  if (!file) return 0;
   CPDF_Parser parser;
-  if (parser.Open(file.release(), nullptr, true) != CPDF_Parser::kSuccess) {
-    parser.Close(false);
-    return 0;
-  }
+  // The parser closes itself when it goes.
+  if (!FuzzOpen(parser, data, size)) return 0;
   const uint32_t count = std::min(parser.LastObjNum() + 1, kMaxObjectsChecked);
   CPDF_ObjectScan bytes;
   CPDF_ObjectScan parsed;

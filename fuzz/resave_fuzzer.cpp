@@ -9,8 +9,7 @@
 #include <cstdint>
 
 #include "base/grow_buf.h"
-#include "base/memory_read.h"
-#include "pdf/parser/parser.h"
+#include "fuzz/fuzz_open.h"
 #include "pdf/writer/creator.h"
 #include "pdf/writer/memory_archive.h"
 #include "pdf/writer/writer_limits.h"
@@ -22,20 +21,16 @@ void SaveAndReopen(CPDF_Doc* doc, uint32_t flags) {
   CPDF_MemoryArchive archive(kCreatorArchiveBuffer, out);
   CPDF_Creator creator(doc);
   if (!creator.SaveToArchive(&archive, flags)) return;
-  CQZ_StreamPtr<IQZ_FileRead> file = NewMemoryRead(out.Data(), out.GetSize());
-  if (!file) return;
   CPDF_Parser reread;
-  reread.Open(file.release(), nullptr, true);
+  FuzzOpen(reread, out.Data(), out.GetSize());
   reread.Close(false);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CQZ_StreamPtr<IQZ_FileRead> file = NewMemoryRead(data, size);
-  if (!file) return 0;
   CPDF_Parser parser;
-  if (parser.Open(file.release(), nullptr, true) == CPDF_Parser::kSuccess) {
+  if (FuzzOpen(parser, data, size)) {
     SaveAndReopen(parser.Document(), 0);
     SaveAndReopen(parser.Document(), CPDF_Creator::WRITE_XREF_STREAM);
   }

@@ -8,13 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/memory_read.h"
+#include "fuzz/fuzz_open.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/pdf_object.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/filters/stream_reader.h"
-#include "pdf/parser/parser.h"
 
 namespace {
 
@@ -34,13 +33,9 @@ uint8_t ReadStream(const CPDF_StreamObj* stream, bool raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CQZ_StreamPtr<IQZ_FileRead> file = NewMemoryRead(data, size);
-  if (!file) return 0;
   CPDF_Parser parser;
-  if (parser.Open(file.release(), nullptr, true) != CPDF_Parser::kSuccess) {
-    parser.Close(false);
-    return 0;
-  }
+  // The parser closes itself when it goes.
+  if (!FuzzOpen(parser, data, size)) return 0;
 
   volatile uint8_t sink = 0;
   CPDF_Doc* doc = parser.Document();

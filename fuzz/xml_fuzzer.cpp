@@ -24,7 +24,7 @@
 
 namespace {
 
-void ReadIdentity(const XmpPacket& packet) {
+void ReadIdentity(const CPDF_XmpPacket& packet) {
   (void)HoldsIdentityTrace(*packet.Root());
   const CXML_Elem* rdf = packet.RdfContainer();
   if (!rdf) return;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   CPDF_Doc doc(nullptr);
-  XmpPacket packet(doc);
+  CPDF_XmpPacket packet(doc);
   if (packet.LoadFromData(data, size)) ReadIdentity(packet);
   (void)BytesHoldNamespace(data, size);
   return 0;

@@ -27,7 +27,7 @@ void Report(const char* path) {
     std::printf("%s\t-\t-\t-\t\n", path);
     return;
   }
-  const NavigationLayerResult result = RemoveNavigationLayer(*parser.Document());
+  const CPDF_NavigationLayerResult result = RemoveNavigationLayer(*parser.Document());
   parser.Close(false);
   if (!result.formRemoved) {
     std::printf("%s\t%d\t-\t-\t\n", path, result.pageIndex);

@@ -128,7 +128,7 @@ TEST(ConnectedInfo, EncryptedPlaces) {
     ASSERT_NE(doc.Doc(), nullptr);
     const CPDF_ConnectedInfo info(doc.Doc());
     EXPECT_EQ(info.IsConnected(), c.connected);
-    const IdentityPlaces places = FindIdentityPlaces(info);
+    const CPDF_IdentityPlaces places = FindIdentityPlaces(info);
     EXPECT_EQ(places.connected, c.connected);
     EXPECT_EQ(places.encryptionDict, c.encryptPlace);
     EXPECT_EQ(places.catalog, c.catalogPlace);

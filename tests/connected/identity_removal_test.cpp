@@ -47,7 +47,7 @@ TEST(IdentityRemoval, WholeIdentityGoesFromEveryPlaceAndStaysGoneWhenSaved) {
   OpenedPdf pdf(spec);
   ASSERT_TRUE(pdf.opened);
   CPDF_ConnectedInfo info(pdf.Doc());
-  const IdentityPlaces before = FindIdentityPlaces(info);
+  const CPDF_IdentityPlaces before = FindIdentityPlaces(info);
   ASSERT_TRUE(before.catalog && before.xmp && before.script);
 
   info.RemoveIdentity(kIdentityDocument);
@@ -60,7 +60,7 @@ TEST(IdentityRemoval, WholeIdentityGoesFromEveryPlaceAndStaysGoneWhenSaved) {
   ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
   CPDF_Doc* doc = reread.Document();
   const CPDF_ConnectedInfo after(doc);
-  const IdentityPlaces places = FindIdentityPlaces(after);
+  const CPDF_IdentityPlaces places = FindIdentityPlaces(after);
   EXPECT_FALSE(places.connected || places.catalog || places.xmp || places.script);
   // A bare Orbilink dictionary is what a conversion leaves.
   const CPDF_DictObj* orbilink = DictAt(doc->Catalog(), "Orbilink");

@@ -28,7 +28,7 @@ TEST(LayerCut, CutsBetweenTwoPlaces) {
   struct Case {
     const char* name;
     std::vector<std::string> streams;
-    ContentPlace begin, end;
+    CPDF_ContentPlace begin, end;
     std::vector<std::string> after;
     std::vector<bool> changed;
   };
@@ -79,7 +79,7 @@ TEST(LayerCut, ScanFindsTheLayersSequence) {
   CPDF_DictObj* resources = DictAt(doc.PageAt(0), "Resources");
   for (const Case& c : cases) {
     std::vector<std::vector<uint8_t>> streams = Bytes(c.streams);
-    const LayerContentScan scan = ScanLayerContent(streams, &doc, resources, 3);
+    const CPDF_LayerContentScan scan = ScanLayerContent(streams, &doc, resources, 3);
     EXPECT_EQ(scan.groupFound, c.found) << c.name;
     if (!c.found || !scan.groupFound) continue;
     CutContent(streams, scan.groupBegin, scan.groupEnd);
@@ -110,7 +110,7 @@ TEST(LayerCut, ScanCountsWhatPaintsAndShows) {
   CPDF_Doc& doc = *parser.Document();
   CPDF_DictObj* resources = DictAt(doc.PageAt(0), "Resources");
   for (const Case& c : cases) {
-    const LayerContentScan scan = ScanLayerContent(Bytes({c.content}), &doc, resources, 3);
+    const CPDF_LayerContentScan scan = ScanLayerContent(Bytes({c.content}), &doc, resources, 3);
     EXPECT_EQ(scan.painting, c.painting) << c.name;
     EXPECT_EQ(scan.textShowing, c.text) << c.name;
   }

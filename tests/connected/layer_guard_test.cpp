@@ -28,7 +28,7 @@ std::string Repeated(const std::string& piece, int times) {
 struct RemovalCase {
   const char* name;
   std::vector<std::string> streams;
-  LayerGuardReason reason;
+  CPDF_LayerGuardReason reason;
   // The page's streams afterwards when the cut was used; empty: the regenerated content.
   std::vector<std::string> cut;
 };
@@ -38,40 +38,40 @@ TEST(LayerGuard, RegeneratedContentOrTheCut) {
   const RemovalCase cases[] = {
       {"a regeneration that matches is kept",
        {"0 0 10 10 re f /OC /nav BDC /Fm0 Do EMC BT /F1 12 Tf (A) Tj ET"},
-       LayerGuardReason::kNone,
+       CPDF_LayerGuardReason::kNone,
        {}},
       {"a regeneration that differs: the cut (a stray EMC is not written back)",
        {"EMC 0 0 10 10 re f /OC /nav BDC /Fm0 Do EMC 5 5 m 9 9 l S"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC 0 0 10 10 re f \n 5 5 m 9 9 l S"}},
       {"the source's parse left content out at a limit: the cut",
        {q4097 + "/OC /nav BDC /Fm0 Do EMC 1 1 m 2 2 l S"},
-       LayerGuardReason::kSourceCut,
+       CPDF_LayerGuardReason::kSourceCut,
        {q4097 + "\n 1 1 m 2 2 l S"}},
       {"a sequence across two streams",
        {"EMC 0 0 10 10 re f /OC /nav BDC q", "/Fm0 Do Q EMC 1 1 m 2 2 l S"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC 0 0 10 10 re f \n", "\n 1 1 m 2 2 l S"}},
       {"operands in the stream before their BDC",
        {"EMC /OC /nav", "BDC /Fm0 Do EMC 1 1 m 2 2 l S"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC \n", "\n 1 1 m 2 2 l S"}},
       {"a stream wholly inside the sequence",
        {"EMC /OC /nav BDC", "/Fm0 Do", "EMC 1 1 m 2 2 l S", "3 3 m 4 4 l S"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC \n", "\n", "\n 1 1 m 2 2 l S", "3 3 m 4 4 l S"}},
       {"sequences nested inside the layer's go with it",
        {"EMC /OC /nav BDC /Span <</MCID 2>> BDC /Fm0 Do EMC /P BMC 0 0 1 1 re f EMC EMC "
         "1 1 m 2 2 l S"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC \n 1 1 m 2 2 l S"}},
       {"inline image data that reads EMC",
        {"EMC /OC /nav BDC /Fm0 Do BI /W 3 /H 1 /BPC 8 /CS /G ID EMC EI EMC 1 1 m 2 2 l S"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC \n 1 1 m 2 2 l S"}},
       {"a sequence never closed reaches the end",
        {"EMC 1 1 m 2 2 l S /OC /nav BDC /Fm0 Do 0 0 5 5 re f"},
-       LayerGuardReason::kMarksDiffer,
+       CPDF_LayerGuardReason::kMarksDiffer,
        {"EMC 1 1 m 2 2 l S \n"}},
   };
   for (const RemovalCase& c : cases) {
@@ -80,7 +80,7 @@ TEST(LayerGuard, RegeneratedContentOrTheCut) {
     CPDF_Parser parser;
     ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
     CPDF_Doc& doc = *parser.Document();
-    const NavigationLayerResult result = RemoveNavigationLayer(doc);
+    const CPDF_NavigationLayerResult result = RemoveNavigationLayer(doc);
     EXPECT_EQ(result.pageIndex, 0);
     EXPECT_TRUE(result.formRemoved);
     EXPECT_EQ(result.guard.reason, c.reason) << result.guard.detail;
@@ -129,10 +129,10 @@ TEST(LayerGuard, StreamsReadOnlyInPartAreNotStoredBack) {
     CPDF_Parser parser;
     ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
     CPDF_Doc& doc = *parser.Document();
-    const NavigationLayerResult result = RemoveNavigationLayer(doc);
+    const CPDF_NavigationLayerResult result = RemoveNavigationLayer(doc);
     // The parse stops at the stream read in part: a layer after it is never found.
     EXPECT_EQ(result.formRemoved, c.stored[0] != kUnchanged);
-    EXPECT_EQ(result.guard.reason, LayerGuardReason::kSourceCut) << result.guard.detail;
+    EXPECT_EQ(result.guard.reason, CPDF_LayerGuardReason::kSourceCut) << result.guard.detail;
     EXPECT_EQ(result.cut, c.stored[0] != kUnchanged);
     const std::vector<std::string> stored = StoredContents(doc.PageAt(0));
     ASSERT_EQ(stored.size(), c.stored.size());
@@ -160,7 +160,7 @@ TEST(LayerGuard, DecidesOnObjectsThenMarksThenCounts) {
   shorter.ParseAll(nullptr, false);
   const CPDF_HostShape expected = ShapeOfHost(page);
 
-  LayerContentScan source;
+  CPDF_LayerContentScan source;
   source.marks = {"BDC /OC @1", "BDC /P << MCID 0 >>", "EMC", "EMC"};
   source.groupFound = true;
   source.groupFirstMark = 0;
@@ -168,7 +168,7 @@ TEST(LayerGuard, DecidesOnObjectsThenMarksThenCounts) {
   source.painting = 3;
   source.textShowing = 1;
   const auto written = [&](std::vector<std::string> marks, int64_t painting, int64_t text) {
-    LayerContentScan scan;
+    CPDF_LayerContentScan scan;
     scan.marks = std::move(marks);
     scan.painting = painting;
     scan.textShowing = text;
@@ -177,36 +177,36 @@ TEST(LayerGuard, DecidesOnObjectsThenMarksThenCounts) {
   struct Case {
     const char* name;
     const CPDF_ObjectHost* reparsed;
-    LayerContentScan regenerated;
-    LayerGuardReason reason;
+    CPDF_LayerContentScan regenerated;
+    CPDF_LayerGuardReason reason;
   };
   const std::vector<std::string> withGroup = source.marks;
   const std::vector<std::string> withoutGroup = {"BDC /P << MCID 0 >>", "EMC"};
   const Case cases[] = {
       {"all agree, the layer's sequence kept", &page, written(withGroup, 2, 1),
-       LayerGuardReason::kNone},
+       CPDF_LayerGuardReason::kNone},
       {"all agree, the layer's empty sequence left out", &page, written(withoutGroup, 2, 1),
-       LayerGuardReason::kNone},
-      {"an object lost", &shorter, written(withGroup, 2, 1), LayerGuardReason::kObjectsDiffer},
+       CPDF_LayerGuardReason::kNone},
+      {"an object lost", &shorter, written(withGroup, 2, 1), CPDF_LayerGuardReason::kObjectsDiffer},
       {"an MCID lost", &page, written({"BDC /OC @1", "BDC /P", "EMC", "EMC"}, 2, 1),
-       LayerGuardReason::kMarksDiffer},
+       CPDF_LayerGuardReason::kMarksDiffer},
       {"the layer's sequence left out with what it held", &page, written({}, 2, 1),
-       LayerGuardReason::kNone},
+       CPDF_LayerGuardReason::kNone},
       {"a sequence inside the layer's lost, the layer's kept", &page,
        written({"BDC /OC @1", "EMC"}, 2, 1),
-       LayerGuardReason::kMarksDiffer},
+       CPDF_LayerGuardReason::kMarksDiffer},
       {"the form's own Do still painted", &page, written(withGroup, 3, 1),
-       LayerGuardReason::kPaintingDiffers},
+       CPDF_LayerGuardReason::kPaintingDiffers},
       {"a painting operator lost", &page, written(withGroup, 1, 1),
-       LayerGuardReason::kPaintingDiffers},
+       CPDF_LayerGuardReason::kPaintingDiffers},
       {"a text-showing operator lost", &page, written(withGroup, 2, 0),
-       LayerGuardReason::kTextDiffers},
+       CPDF_LayerGuardReason::kTextDiffers},
   };
   for (const Case& c : cases) {
-    const LayerGuardVerdict verdict =
+    const CPDF_LayerGuardVerdict verdict =
         CheckRegeneratedContent(expected, *c.reparsed, "", source, c.regenerated);
     EXPECT_EQ(verdict.reason, c.reason) << c.name << ": " << verdict.detail;
-    EXPECT_EQ(verdict.detail.empty(), c.reason == LayerGuardReason::kNone) << c.name;
+    EXPECT_EQ(verdict.detail.empty(), c.reason == CPDF_LayerGuardReason::kNone) << c.name;
   }
   parser.Close(false);
 }
@@ -234,8 +234,8 @@ TEST(LayerGuard, CutLeavesAStreamSharedWithAnotherPage) {
   CPDF_Parser parser;
   ASSERT_EQ(OpenBytes(parser, shared), CPDF_Parser::kSuccess);
   CPDF_Doc& doc = *parser.Document();
-  const NavigationLayerResult result = RemoveNavigationLayer(doc);
-  EXPECT_EQ(result.guard.reason, LayerGuardReason::kMarksDiffer);
+  const CPDF_NavigationLayerResult result = RemoveNavigationLayer(doc);
+  EXPECT_EQ(result.guard.reason, CPDF_LayerGuardReason::kMarksDiffer);
   EXPECT_TRUE(result.cut);
   EXPECT_EQ(StoredContents(doc.PageAt(0)),
             (std::vector<std::string>{"EMC \n 1 1 m 2 2 l S", "3 3 m 4 4 l S"}));

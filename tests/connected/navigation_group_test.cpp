@@ -62,7 +62,7 @@ TEST(NavigationGroup, FirstPageThatNamesTheDocumentsGroup) {
     SCOPED_TRACE(c.name);
     CPDF_Parser parser;
     ASSERT_EQ(OpenBytes(parser, c.bytes), CPDF_Parser::kSuccess);
-    const NavigationGroup found = FindNavigationGroup(*parser.Document());
+    const CPDF_NavigationGroup found = FindNavigationGroup(*parser.Document());
     EXPECT_EQ(found.pageIndex, c.page);
     EXPECT_EQ(found.group, c.page < 0 ? nullptr : ToDict(parser.Document()->Table().ObjectAt(5)));
     parser.Close(false);
@@ -114,7 +114,7 @@ TEST(NavigationGroup, SharedPropertiesAreReadOnce) {
     CPDF_Parser parser;
     ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
     CPDF_Doc& doc = *parser.Document();
-    const NavigationGroup found = FindNavigationGroup(doc);
+    const CPDF_NavigationGroup found = FindNavigationGroup(doc);
     EXPECT_EQ(found.pageIndex, c.page);
     EXPECT_EQ(found.entriesRead, uint64_t{groups});
     const CPDF_DictObj* group = ToDict(doc.Table().ObjectAt(10000 + groups - 1));

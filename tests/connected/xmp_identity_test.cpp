@@ -183,7 +183,7 @@ TEST(XmpIdentity, DetectionRemovalAndFinalCheckAgree) {
     ASSERT_TRUE(pdf.opened);
     CPDF_ConnectedInfo info(pdf.Doc());
     EXPECT_EQ(info.IsConnected(), c.connected);
-    const IdentityPlaces before = FindIdentityPlaces(info);
+    const CPDF_IdentityPlaces before = FindIdentityPlaces(info);
     EXPECT_EQ(before.xmp, c.xmpPlace);
     EXPECT_EQ(std::string(info.ReadXmpIdentity(kIdentityDocument).text.AsView().AsStringView()),
               c.xmpDocId);
@@ -215,7 +215,7 @@ TEST(XmpIdentity, DetectionRemovalAndFinalCheckAgree) {
     CPDF_Parser reread;
     ASSERT_EQ(OpenBytes(reread, saved), CPDF_Parser::kSuccess);
     const CPDF_ConnectedInfo after(reread.Document());
-    const IdentityPlaces places = FindIdentityPlaces(after);
+    const CPDF_IdentityPlaces places = FindIdentityPlaces(after);
     EXPECT_FALSE(places.connected || places.xmp || places.script || places.encryptionDict);
     EXPECT_FALSE(after.IdentityLeft());
   }

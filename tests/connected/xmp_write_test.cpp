@@ -84,7 +84,7 @@ TEST(XmpWrite, PacketLayoutAndUncompressedRewrite) {
   const std::string packet = Packet(IdentityDescription("<orbl:cDocID>d</orbl:cDocID>"));
   OpenedPdf pdf({"", packet, false, true});
   ASSERT_TRUE(pdf.opened);
-  XmpPacket loaded(*pdf.Doc());
+  CPDF_XmpPacket loaded(*pdf.Doc());
   ASSERT_TRUE(loaded.LoadFromDocument());
   CPDF_StreamObj* stream = StreamAt(pdf.Doc()->Catalog(), "Metadata");
   ASSERT_TRUE(WriteXmpPacket(*loaded.Root(), loaded.Encoding(), *stream));

@@ -9,6 +9,7 @@
 #include <openssl/rand.h>
 #include <openssl/rc4.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -17,6 +18,22 @@ struct CipherCtxFree {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+// EVP takes int lengths: large inputs go in pieces of at most `maxPiece` bytes, each of which
+// must come out whole.
+bool UpdateInPieces(EVP_CIPHER_CTX* ctx, const uint8_t* in, size_t count, uint8_t* out,
+                    size_t maxPiece) {
+  while (count > 0) {
+    const int piece = static_cast<int>(std::min(count, maxPiece));
+    int written = 0;
+    if (EVP_CipherUpdate(ctx, out, &written, in, piece) != 1 || written != piece)
+      return false;
+    in += piece;
+    out += piece;
+    count -= static_cast<size_t>(piece);
+  }
+  return true;
+}
 
 const EVP_MD* DigestOf(CPDF_HashKind kind) {
   switch (kind) {
@@ -97,19 +114,8 @@ CPDF_Digest::CPDF_Digest(CPDF_HashKind kind) : impl_(std::make_unique<Impl>()) {
 CPDF_Digest::~CPDF_Digest() = default;
 
 size_t CPDF_Digest::SizeOf(CPDF_HashKind kind) {
-  switch (kind) {
-    case CPDF_HashKind::kMd5:
-      return 16;
-    case CPDF_HashKind::kSha1:
-      return 20;
-    case CPDF_HashKind::kSha256:
-      return 32;
-    case CPDF_HashKind::kSha384:
-      return 48;
-    case CPDF_HashKind::kSha512:
-      return 64;
-  }
-  return 0;
+  const EVP_MD* md = DigestOf(kind);
+  return md ? static_cast<size_t>(EVP_MD_get_size(md)) : 0;
 }
 
 bool CPDF_Digest::Compute(CPDF_HashKind kind, CPDF_ByteSpan data, CPDF_MutableByteSpan out) {
@@ -181,17 +187,7 @@ bool CPDF_Rc4::Process(const uint8_t* in, size_t count, uint8_t* out) {
     RC4(&impl_->lowLevelKey, count, in, out);
     return true;
   }
-  // EVP takes int lengths; feed large inputs in pieces.
-  while (count > 0) {
-    const int piece = count > static_cast<size_t>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(count);
-    int written = 0;
-    if (EVP_CipherUpdate(impl_->ctx.get(), out, &written, in, piece) != 1 || written != piece)
-      return false;
-    in += piece;
-    out += piece;
-    count -= static_cast<size_t>(piece);
-  }
-  return true;
+  return UpdateInPieces(impl_->ctx.get(), in, count, out, INT_MAX / 2);
 }
 
 bool CPDF_Rc4::Transform(CPDF_ByteSpan key, CPDF_MutableByteSpan data) {
@@ -235,17 +231,8 @@ bool CPDF_AesCbc::Init(bool encrypt, CPDF_ByteSpan key, CPDF_ByteSpan iv) {
 bool CPDF_AesCbc::Process(const uint8_t* in, size_t count, uint8_t* out) {
   if (!impl_->ready || count % kBlockSize != 0)
     return false;
-  constexpr size_t kPiece = (INT_MAX / 2) / kBlockSize * kBlockSize;
-  while (count > 0) {
-    const int piece = static_cast<int>(count > kPiece ? kPiece : count);
-    int written = 0;
-    if (EVP_CipherUpdate(impl_->ctx.get(), out, &written, in, piece) != 1 || written != piece)
-      return false;
-    in += piece;
-    out += piece;
-    count -= static_cast<size_t>(piece);
-  }
-  return true;
+  return UpdateInPieces(impl_->ctx.get(), in, count, out,
+                        (INT_MAX / 2) / kBlockSize * kBlockSize);
 }
 
 bool CPDF_AesCbc::Transform(bool encrypt, CPDF_ByteSpan key, CPDF_ByteSpan iv, CPDF_ByteSpan in,

@@ -67,18 +67,26 @@ bool DecryptBlocks(StandardCryptContext& ctx, const uint8_t* data, size_t count,
   return out.Resize(end);
 }
 
+// Moves input into the partial block until it is whole; true when it is, and then it is no
+// longer counted as pending.
+bool TopUpPending(StandardCryptContext& ctx, const uint8_t*& data, size_t& count) {
+  const size_t take = std::min(kBlock - ctx.pendingSize_, count);
+  std::memcpy(ctx.pending_.data() + ctx.pendingSize_, data, take);
+  ctx.pendingSize_ += take;
+  data += take;
+  count -= take;
+  if (ctx.pendingSize_ < kBlock)
+    return false;
+  ctx.pendingSize_ = 0;
+  return true;
+}
+
 bool AesDecryptChunk(StandardCryptContext& ctx, const uint8_t* data, size_t count,
                      CQZ_GrowBuf& out) {
   // Complete a partial block first; the very first block is the initialisation vector.
   if (ctx.pendingSize_ > 0 || !ctx.started_) {
-    const size_t take = std::min(kBlock - ctx.pendingSize_, count);
-    std::memcpy(ctx.pending_.data() + ctx.pendingSize_, data, take);
-    ctx.pendingSize_ += take;
-    data += take;
-    count -= take;
-    if (ctx.pendingSize_ < kBlock)
+    if (!TopUpPending(ctx, data, count))
       return true;
-    ctx.pendingSize_ = 0;
     if (!ctx.started_) {
       ctx.started_ = true;
       if (!ctx.aes_.Init(false, {ctx.key_.data(), ctx.keySize_}, ctx.pending_))
@@ -112,14 +120,8 @@ bool AesEncryptChunk(StandardCryptContext& ctx, const uint8_t* data, size_t coun
   if (!AesEncryptStart(ctx, out))
     return false;
   if (ctx.pendingSize_ > 0) {
-    const size_t take = std::min(kBlock - ctx.pendingSize_, count);
-    std::memcpy(ctx.pending_.data() + ctx.pendingSize_, data, take);
-    ctx.pendingSize_ += take;
-    data += take;
-    count -= take;
-    if (ctx.pendingSize_ < kBlock)
+    if (!TopUpPending(ctx, data, count))
       return true;
-    ctx.pendingSize_ = 0;
     if (!AppendTransformed(out, kBlock, [&](uint8_t* dst) {
           return ctx.aes_.Process(ctx.pending_.data(), kBlock, dst);
         })) {

@@ -20,19 +20,24 @@ CPDF_ByteSpan CutPassword(CPDF_ByteSpan password) {
   return password.first(std::min(password.size(), kAesPasswordMaxBytes));
 }
 
+// SHA-256 of the password, the salt and the user entry: the whole hash before revision 6, the
+// chain's first link from it on.
+bool SaltedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan userEntry,
+                CPDF_MutableByteSpan hash) {
+  CPDF_Digest sha(CPDF_HashKind::kSha256);
+  sha.Update(password);
+  sha.Update(salt);
+  sha.Update(userEntry);
+  return sha.Finish(hash);
+}
+
 // The revision 6 hash chain (SHA-256/384/512 over AES-128-CBC output).
 bool HardenedHash(CPDF_ByteSpan password, CPDF_ByteSpan salt, CPDF_ByteSpan userEntry,
                   CPDF_MutableByteSpan hash) {
   std::array<uint8_t, 64> k{};
   size_t kSize = kHashBytes;
-  {
-    CPDF_Digest sha(CPDF_HashKind::kSha256);
-    sha.Update(password);
-    sha.Update(salt);
-    sha.Update(userEntry);
-    if (!sha.Finish(k))
-      return false;
-  }
+  if (!SaltedHash(password, salt, userEntry, k))
+    return false;
   std::vector<uint8_t> k1;
   std::vector<uint8_t> e;
   for (int round = 1;; ++round) {
@@ -71,11 +76,7 @@ bool HashWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan salt,
     return false;
   if (revision >= 6)
     return HardenedHash(password, salt, userEntry, hash);
-  CPDF_Digest sha(CPDF_HashKind::kSha256);
-  sha.Update(password);
-  sha.Update(salt);
-  sha.Update(userEntry);
-  return sha.Finish(hash);
+  return SaltedHash(password, salt, userEntry, hash);
 }
 
 bool CheckWholePassword(int revision, CPDF_ByteSpan password, CPDF_ByteSpan entry,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct SpaceCase {
   // Expected RGB; empty when the space must not convert.
   std::vector<float> rgb;
 };
+
+// The row's name, not the bytes of the case, when gtest lists or reports a parameter.
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorSpaceTest : public testing::TestWithParam<SpaceCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct EvalCase {
   std::vector<float> inputs;
   std::vector<float> expected;  // empty: the function must not load
 };
+
+// The row's name, not the bytes of the case, when gtest lists or reports a parameter.
+void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.name; }
 
 class FunctionEvalTest : public testing::TestWithParam<EvalCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "pdf/colorspaces/color_space_cache.h"
@@ -31,6 +32,9 @@ struct ShadingCase {
   int32_t type;
   bool loads;
 };
+
+// The row's name, not the bytes of the case, when gtest lists or reports a parameter.
+void PrintTo(const ShadingCase& c, std::ostream* os) { *os << c.name; }
 
 class ShadingLoadTest : public testing::TestWithParam<ShadingCase> {};
 
