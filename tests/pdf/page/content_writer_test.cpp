@@ -276,16 +276,14 @@ TEST(ContentWriterTest, TextBlocks) {
       {"a replacement text ending under another CTM and font closes under them",
        "BT /F1 9 Tf ET /Span <</ActualText (Xe)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
        "1 0 0 1 3 0 cm EMC",
-       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
-           "/F1 12 Tf /Span <</ActualText(Xe)>> BDC [(X)]TJ\nET\nQ\n"
-           "q\n1 0 0 1 3 0 cm\n/F1 9 Tf q Q EMC Q\n"},
+       "/Span <</ActualText(Xe)>> BDC q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf [(X)]TJ\nET\nQ\nq\n1 0 0 1 3 0 cm\n/F1 9 Tf q Q EMC Q\n"},
       {"a replacement text ending past the kept steps closes under the composed CTM",
        "1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm "
        "1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm "
        "/Span <</ActualText (x)>> BDC BT /F1 12 Tf (A) Tj ET 1 0 0 1 0 5 cm EMC",
-       "q\n1 0 0 1 9 0 cm\nBT\n" + kGray +
-           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(A)]TJ\nET\nQ\n"
-           "q\n1 0 0 1 9 5 cm\n/F1 12 Tf q Q EMC Q\n"},
+       "/Span <</ActualText(x)>> BDC q\n1 0 0 1 9 0 cm\nBT\n" + kGray +
+           "/F1 12 Tf [(A)]TJ\nET\nQ\nq\n1 0 0 1 9 5 cm\n/F1 12 Tf q Q EMC Q\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
        "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},
@@ -337,6 +335,87 @@ TEST(ContentWriterTest, MarkedContentWithoutObjects) {
                      {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
                       {21, "<< /Type /OCG /Name (Layer) >>"}});
     EXPECT_EQ(Written(page.Parse()), c.expected);
+  }
+}
+
+// An extractor emits a replacement text where its sequence ends, ordered by the text object it
+// ends in or after: a sequence begun or ended outside BT ... ET is written outside the block,
+// one begun and ended inside stays in it.
+TEST(ContentWriterTest, MarkedContentKeepsItsSideOfTheTextObject) {
+  // Every object's marks, outermost first: tag, "i" or "o" where it began and where it ended.
+  const auto sides = [](const CPDF_ObjectHost& host) {
+    std::string text;
+    for (const CPDF_PageObject* obj : Objects(host)) {
+      for (int i = 0; i < obj->Marks().Count(); ++i) {
+        const CPDF_MarkEntry& entry = obj->Marks().EntryAt(i);
+        text += std::string(entry.Tag().Data(), static_cast<size_t>(entry.Tag().GetLength()));
+        text += entry.BeganInText() ? 'i' : 'o';
+        text += entry.EndedInText() ? 'i' : 'o';
+        text += ' ';
+      }
+      text += ';';
+    }
+    return text;
+  };
+  struct Case {
+    const char* label;
+    std::string content;
+    std::string sides;
+    std::string expected;
+  };
+  const std::string block = "q\nBT\n";
+  const std::string black = "/DeviceRGB cs 0 0 0 scn /DeviceGray CS 0 SCN ";
+  const std::string state = "0 J [] 0 d 0 j 1 w 10 M /F1 12 Tf 0 Tc 0 Tw 0 Tr "
+                            "/RelativeColorimetric ri 1 i /QZE1 gs ";
+  const Case cases[] = {
+      {"a replacement text around two text objects ends after both",
+       "/Span <</ActualText <feff00410042>>> BDC /Span <</MCID 0>> BDC q 0 0 0 rg BT "
+       "56.8 773.989 Td /F1 12 Tf <01> Tj ET Q EMC EMC /Span <</MCID 1>> BDC q 0 0 0 rg BT "
+       "56.8 760.189 Td /F1 12 Tf <02> Tj ET Q EMC",
+       "Spanoo Spanoo ;Spanoo ;",
+       "/Span <</ActualText<FEFF00410042>>> BDC /Span <</MCID 0>> BDC " + block + black +
+           "/F1 12 Tf 56.8 773.989 TD[(\1)]TJ\nET\nQ\nEMC EMC /Span <</MCID 1>> BDC " + block +
+           black + state + "56.8 760.189 TD[(\2)]TJ\nET\nQ\nEMC "},
+      {"sequences inside one text object stay in one block",
+       "BT /F1 12 Tf /Span <</ActualText (x)>> BDC 10 20 Td (A) Tj EMC /P BMC (B) Tj EMC ET",
+       "Spanii ;Pii ;",
+       block + kGray + "/F1 12 Tf /Span <</ActualText(x)>> BDC 10 20 TD[(A)]TJ\nEMC /P BMC "
+                       "[(B)]TJ\nEMC ET\nQ\n"},
+      {"begun outside, ended inside",
+       "/P BMC BT /F1 12 Tf 10 20 Td (A) Tj EMC (B) Tj ET",
+       "Poi ;;",
+       "/P BMC " + block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\nEMC [(B)]TJ\nET\nQ\n"},
+      {"begun inside, ended after the text object",
+       "BT /F1 12 Tf 10 20 Td (A) Tj /P BMC (B) Tj ET EMC 0 0 9 9 re f",
+       ";Pio ;;",
+       block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\n/P BMC [(B)]TJ\nET\nQ\nEMC " + kFullState +
+           "0 0 9 9 re\nf\n"},
+      {"an empty sequence between text objects leaves the block",
+       "BT /F1 12 Tf 10 20 Td (A) Tj ET /Artifact BMC EMC BT /F1 12 Tf 10 40 Td (B) Tj ET",
+       ";Artifactoo ;;",
+       block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\nET\nQ\n/Artifact BMC EMC " + block +
+           kGray + state + "10 40 TD[(B)]TJ\nET\nQ\n"},
+      {"a sequence around a path in a text object keeps the path in the block",
+       "BT /F1 12 Tf 10 20 Td (A) Tj /P BMC 0 0 m 5 5 l S EMC (B) Tj ET",
+       ";Pii ;;",
+       block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\n/P BMC 0 0 m\n5 5 l\nS\nEMC [(B)]TJ\n"
+                       "ET\nQ\n"},
+      {"a sequence around paths outside text writes as before",
+       "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re f EMC EMC",
+       "Spanoo Xoo ;",
+       kGray + "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re\nf\nEMC EMC "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, kFontResources, kFont);
+    CPDF_ParsedPage& parsed = page.Parse();
+    EXPECT_EQ(sides(parsed), c.sides);
+    EXPECT_EQ(Written(parsed), c.expected);
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(sides(again), c.sides);
   }
 }
 
@@ -708,8 +787,8 @@ TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
       {"a replacement text that ends under a missing font closes under its name",
        "BT /Nope 9 Tf ET /Span <</ActualText (x)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
        "EMC",
-       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
-           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(X)]TJ\nET\nQ\nq\n/Nope 9 Tf q Q EMC Q\n"},
+       "/Span <</ActualText(x)>> BDC q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf [(X)]TJ\nET\nQ\nq\n/Nope 9 Tf q Q EMC Q\n"},
       {"codes outside the codespace keep their bytes",
        "BT /C 12 Tf 10 50 Td <0041814181428143> Tj <8141 81> Tj ET",
        open + "/C 12 Tf 10 50 TD[(" + std::string("\0A\x81" "A\x81" "B\x81" "C", 8) +
