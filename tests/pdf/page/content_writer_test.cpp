@@ -11,6 +11,7 @@
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/page/clip_data.h"
 #include "pdf/page/form_object.h"
 #include "pdf/page/image_object.h"
 #include "pdf/page/path_object.h"
@@ -102,7 +103,7 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
        kGray + "0 0 100 50 re\nf\n"},
       {"translated rectangle", "1 0 0 1 10 10 cm 0 0 100 50 re f", "",
        kGray + "q 1 0 0 1 10 10 cm 0 0 100 50 re\nf\nQ "},
-      {"whole numbers past the 32-bit range keep their point", "0 0 m 4294967296.0 -3000000000.5 l S",
+      {"whole numbers past the 32-bit range keep their point", "0 0 m 4294967296.0 -3000000000.0 l S",
        "", kGray + "0 0 m\n4294967296. -3000000000. l\nS\n"},
       {"path data and painting operators",
        "0 0 m 10 0 l 10 10 l h S 5 5 m 1 2 3 4 5 6 c h B* 0 0 m 1 1 l f* 0 0 m 2 2 l B",
@@ -416,6 +417,75 @@ TEST(ContentWriterTest, MarkedContentKeepsItsSideOfTheTextObject) {
     again.BindPage(page.parser.Document(), page.page.Dict());
     again.ParseAll(nullptr, false);
     EXPECT_EQ(sides(again), c.sides);
+  }
+}
+
+// A float holds about seven digits; a producer that writes nine gives coordinates that a float
+// moves by a millionth of a point, which flips anti-aliased pixels along a whole line. Such a
+// path keeps its points in double and is written from them; other paths are written as before.
+TEST(ContentWriterTest, PathsKeepTheSourcesDigits) {
+  // Per path, of the object and of its clip: "d" and the doubles, or "f" and the floats.
+  const auto values = [](const CQZ_PathPoints& path) {
+    std::string text;
+    const CQZ_ExactPoint* exact = path.ExactPoints();
+    text += exact ? "d" : "f";
+    char number[64];
+    for (int i = 0; i < path.Count(); ++i) {
+      std::snprintf(number, sizeof(number), " %.17g,%.17g",
+                    exact ? exact[i].x : path.At(i).x, exact ? exact[i].y : path.At(i).y);
+      text += number;
+    }
+    return text + '\n';
+  };
+  const auto paths = [&](const CPDF_ObjectHost& host) {
+    std::string text;
+    for (const CPDF_PageObject* obj : Objects(host)) {
+      if (obj->Kind() == PageObjectKind::kPath)
+        text += values(static_cast<const CPDF_PathObject*>(obj)->Path());
+      if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+        for (int i = 0; i < clip->PathCount(); ++i) text += "clip " + values(clip->PathAt(i));
+      }
+    }
+    return text;
+  };
+  struct Case {
+    const char* label;
+    std::string content;
+    bool exact;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"table rules of nine digits under a scaling cm",
+       "q .75 0 0 .75 72 414.85364 cm .66666669 -1.13818359 m .66666669 160.195145 l S "
+       "0 127.528481 m 600 127.528481 l S Q",
+       true,
+       kGray + "q 0.75 0 0 0.75 72 414.85364 cm 0.66666669 -1.13818359 m\n"
+               "0.66666669 160.195145 l\nS\nQ q 0.75 0 0 0.75 72 414.85364 cm 0 127.528481 m\n"
+               "600 127.528481 l\nS\nQ "},
+      {"digits a float writes back stay as they were", "10.5 20.25 m 30.3 40 l 0.1 0.2 l S",
+       false, kGray + "10.5 20.25 m\n30.3 40 l\n0.1 0.2 l\nS\n"},
+      {"a curve from the current point and a closing line",
+       "1.00000001 2 m 3 4 5 6 v 7 8 l h S", true,
+       kGray + "1.00000001 2 m\n1.00000001 2 3 4 5 6 c\n7 8 l\n1.00000001 2 l h\nS\n"},
+      {"a rectangle: its corner, and its sides as a reader adds them",
+       "127.528481 10 0.75 20 re f", true, kGray + "127.528481 10 0.75 20 re\nf\n"},
+      {"a rectangle whose sides a float gives back stays as it was", "10 20 30.5 40 re f",
+       false, kGray + "10 20 30.5 40 re\nf\n"},
+      {"a clip in page space", "0 0 m 100.123456789 0 l 0 50 l h W n 0 0 9 9 re f", true,
+       "q 0 0 m\n100.123456789 0 l\n0 50 l\n0 0 l h\nW n\n" + kGray + "0 0 9 9 re\nf\nQ "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, "", {});
+    CPDF_ParsedPage& parsed = page.Parse();
+    const std::string before = paths(parsed);
+    EXPECT_EQ(before.find('d') != std::string::npos, c.exact) << before;
+    EXPECT_EQ(Written(parsed), c.expected);
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(paths(again), before);
   }
 }
 
