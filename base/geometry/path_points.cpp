@@ -13,6 +13,11 @@ bool CQZ_PathPoints::MakePrivate() {
     if (!copy->points) return false;
     std::memcpy(copy->points.get(), Points(), sizeof(CQZ_PathPoint) * count);
     copy->count = count;
+    // Without room for the doubles the copy keeps the floats alone, which still draw.
+    if (const CQZ_ExactPoint* exact = ExactPoints()) {
+      copy->exact.reset(QZ_AllocN<CQZ_ExactPoint>(count, kQZ_AllocMayFail));
+      if (copy->exact) std::memcpy(copy->exact.get(), exact, sizeof(CQZ_ExactPoint) * count);
+    }
   }
   data_ = std::move(copy);
   return true;
@@ -20,6 +25,8 @@ bool CQZ_PathPoints::MakePrivate() {
 
 CQZ_PathPoint* CQZ_PathPoints::WritablePoints() {
   if (Count() == 0 || !MakePrivate()) return nullptr;
+  // The caller may move any point: the doubles would no longer be its coordinates.
+  data_->exact.reset();
   return data_->points.get();
 }
 
@@ -27,6 +34,7 @@ bool CQZ_PathPoints::SetCount(int count) {
   if (count < 0) return false;
   if (count == Count()) return true;
   if (!MakePrivate()) return false;
+  data_->exact.reset();
   if (count == 0) {
     data_->points.reset();
     data_->count = 0;
@@ -41,9 +49,15 @@ bool CQZ_PathPoints::SetCount(int count) {
   return true;
 }
 
-bool CQZ_PathPoints::SetPoints(const CQZ_PathPoint* points, int count) {
+bool CQZ_PathPoints::SetPoints(const CQZ_PathPoint* points, int count,
+                               const CQZ_ExactPoint* exact) {
   if (!SetCount(0) || !SetCount(count)) return false;
-  if (count > 0) std::memcpy(data_->points.get(), points, sizeof(CQZ_PathPoint) * count);
+  if (count == 0) return true;
+  std::memcpy(data_->points.get(), points, sizeof(CQZ_PathPoint) * count);
+  if (!exact) return true;
+  data_->exact.reset(QZ_AllocN<CQZ_ExactPoint>(count));
+  if (!data_->exact) return false;
+  std::memcpy(data_->exact.get(), exact, sizeof(CQZ_ExactPoint) * count);
   return true;
 }
 
@@ -70,9 +84,12 @@ CQZ_BoxF CQZ_PathPoints::BoundingBox() const {
 
 bool CQZ_PathPoints::Transform(const CQZ_Affine& m) {
   if (Count() == 0) return true;
-  CQZ_PathPoint* p = WritablePoints();
-  if (!p) return false;
+  if (!MakePrivate()) return false;
+  CQZ_PathPoint* p = data_->points.get();
   for (int i = 0; i < Count(); ++i) m.TransformPoint(p[i].x, p[i].y);
+  if (CQZ_ExactPoint* exact = data_->exact.get()) {
+    for (int i = 0; i < Count(); ++i) m.TransformPoint(exact[i].x, exact[i].y);
+  }
   return true;
 }
 

@@ -28,6 +28,13 @@ struct CQZ_PathPoint {
   bool SameSpot(const CQZ_PathPoint& other) const { return x == other.x && y == other.y; }
 };
 
+// A point's coordinates in double, as a content stream gave them: a float does not hold every
+// number a reader reads there, and a coordinate written back from the float moves the line.
+struct CQZ_ExactPoint {
+  double x = 0;
+  double y = 0;
+};
+
 class CQZ_PathPoints {
  public:
   CQZ_PathPoints() = default;
@@ -42,7 +49,11 @@ class CQZ_PathPoints {
   CQZ_PathPoint* WritablePoints();
   // Resizes to exactly `count` points (new points are zero); false when memory runs out.
   bool SetCount(int count);
-  bool SetPoints(const CQZ_PathPoint* points, int count);
+  // `exact` (may be null): the same points in double, `count` of them, kept beside the floats.
+  bool SetPoints(const CQZ_PathPoint* points, int count, const CQZ_ExactPoint* exact = nullptr);
+  // The points in double where they were set so; null otherwise. Transform keeps them;
+  // anything else that changes the points drops them.
+  const CQZ_ExactPoint* ExactPoints() const { return data_ ? data_->exact.get() : nullptr; }
   // Five points: move to (left, bottom), lines round the corners, closing line back.
   bool AppendRect(float left, float bottom, float right, float top);
 
@@ -61,6 +72,7 @@ class CQZ_PathPoints {
   class Data final : public CQZ_Retainable {
    public:
     CQZ_UniqueBlock<CQZ_PathPoint> points;
+    CQZ_UniqueBlock<CQZ_ExactPoint> exact;
     int count = 0;
   };
 

@@ -119,8 +119,14 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
   void UpdateTextMatrix();
   // Whether the budget allows one more point; false stops the parse.
   bool TakePathPoint();
-  void AddPathPoint(float x, float y, uint32_t kind);
-  void MoveTo(float x, float y);
+  // (x, y) as stored; `exact` as the operands gave it.
+  void AddPathPoint(float x, float y, const CQZ_ExactPoint& exact, uint32_t kind);
+  // Notes when a value written back from its float would read as another than `exact`: the
+  // path then keeps its points in double.
+  void NoteWrittenForm(float written, double exact);
+  // The point of operands `xi` and `yi`.
+  void AddOperandPoint(int xi, int yi, uint32_t kind);
+  void MoveTo(float x, float y, const CQZ_ExactPoint& exact);
   void ClosePath();
   void PaintPath(int32_t fillRule, bool stroke);
   void AppendClip(const CQZ_PathPoints& path, uint8_t rule);
@@ -257,6 +263,10 @@ class CPDF_ContentInterpreter final : public CQZ_Object, public IPDF_ContentSink
 
   std::vector<CQZ_PathPoint> path_;
   float startX_ = 0, startY_ = 0, currentX_ = 0, currentY_ = 0;
+  // The same points in double; the path keeps them only when a float loses a coordinate.
+  std::vector<CQZ_ExactPoint> exactPath_;
+  CQZ_ExactPoint exactStart_, exactCurrent_;
+  bool pathLosesDigits_ = false;
   uint8_t pendingClip_ = 0;
 
   std::vector<std::unique_ptr<CPDF_TextObject>> pendingTextClips_;

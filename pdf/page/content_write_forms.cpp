@@ -90,25 +90,56 @@ void AppendPoint(CQZ_GrowBuf& out, const CQZ_PathPoint& point) {
   AppendNumber(out, point.y);
 }
 
+void AppendExactPoint(CQZ_GrowBuf& out, const CQZ_ExactPoint& point) {
+  AppendNumber(out, point.x);
+  out.AppendByte(' ');
+  AppendNumber(out, point.y);
+}
+
+// The sides that the rectangle test found on the axes in the floats lie on them in the
+// doubles too.
+bool ExactSidesOnAxes(const CQZ_ExactPoint* p, int count) {
+  for (int i = 0; i < 4; ++i) {
+    const CQZ_ExactPoint& next = p[(i + 1) % 4];
+    if (p[i].x != next.x && p[i].y != next.y) return false;
+  }
+  return count == 4 || (p[4].x == p[0].x && p[4].y == p[0].y);
+}
+
 }  // namespace
 
 void AppendPathData(CQZ_GrowBuf& out, const CQZ_PathPoints& path) {
   const int count = path.Count();
   if (count == 0) return;
-  if (path.IsRect()) {
-    const CQZ_PathPoint& p0 = path.At(0);
-    const CQZ_PathPoint& p2 = path.At(2);
-    AppendPoint(out, p0);
+  // Where the source gave coordinates that a float does not hold, they are written from the
+  // doubles, so that a reader reads the numbers it read in the source.
+  const CQZ_ExactPoint* exact = path.ExactPoints();
+  const auto appendPoint = [&](int i) {
+    if (exact)
+      AppendExactPoint(out, exact[i]);
+    else
+      AppendPoint(out, path.At(i));
+  };
+  if (path.IsRect() && (!exact || ExactSidesOnAxes(exact, count))) {
+    appendPoint(0);
     out.AppendByte(' ');
-    AppendNumber(out, p2.x - p0.x);
-    out.AppendByte(' ');
-    AppendNumber(out, p2.y - p0.y);
+    if (exact) {
+      AppendNumber(out, exact[2].x - exact[0].x);
+      out.AppendByte(' ');
+      AppendNumber(out, exact[2].y - exact[0].y);
+    } else {
+      const CQZ_PathPoint& p0 = path.At(0);
+      const CQZ_PathPoint& p2 = path.At(2);
+      AppendNumber(out, p2.x - p0.x);
+      out.AppendByte(' ');
+      AppendNumber(out, p2.y - p0.y);
+    }
     out.Append(" re\n");
     return;
   }
   for (int i = 0; i < count; ++i) {
     const CQZ_PathPoint& point = path.At(i);
-    AppendPoint(out, point);
+    appendPoint(i);
     if (point.Type() == kPathPointMove) {
       out.Append(" m\n");
       continue;
@@ -118,9 +149,9 @@ void AppendPathData(CQZ_GrowBuf& out, const CQZ_PathPoints& path) {
     if (point.Type() == kPathPointBezier && i + 2 < count) {
       const CQZ_PathPoint& end = path.At(i + 2);
       out.AppendByte(' ');
-      AppendPoint(out, path.At(i + 1));
+      appendPoint(i + 1);
       out.AppendByte(' ');
-      AppendPoint(out, end);
+      appendPoint(i + 2);
       out.Append(end.IsClosing() ? " c h\n" : " c\n");
       i += 2;
       continue;

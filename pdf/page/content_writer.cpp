@@ -55,12 +55,12 @@ bool CPDF_ContentWriter::WriteObjects(CQZ_GrowBuf& out, IPDF_ParsePause* pause, 
     // object's state changes what a reader has in force there.
     CloseMarks(out, object->Marks());
     // Marked content draws nothing: the clip and the text block in force stay as they are.
-    if (object->Kind() != PageObjectKind::kMarkedContent) {
-      WriteClip(out, object->clipData, largePage);
-      if (!StaysInTextBlock(*object)) {
-        WriteTextBlockChange(out, *object);
-        lastKind_ = static_cast<int32_t>(object->Kind());
-      }
+    const bool draws = object->Kind() != PageObjectKind::kMarkedContent;
+    if (draws) WriteClip(out, object->clipData, largePage);
+    WriteMarksOutsideText(out, *object, largePage);
+    if (draws && !StaysInTextBlock(*object)) {
+      WriteTextBlockChange(out, *object);
+      lastKind_ = static_cast<int32_t>(object->Kind());
     }
     WriteStates(out, *object, false, largePage);
     WriteKind(out, *object, largePage);
@@ -202,6 +202,12 @@ void CPDF_ContentWriter::BeginTextBlock(CQZ_GrowBuf& out) {
     const double identity[4] = {1, 0, 0, 1};
     std::memcpy(text->matrix, identity, sizeof(identity));
   }
+}
+
+void CPDF_ContentWriter::EndTextBlock(CQZ_GrowBuf& out) {
+  out.Append("ET\nQ\n");
+  ForgetStates(false);
+  lastKind_ = 0;
 }
 
 void CPDF_ContentWriter::WriteClosing(CQZ_GrowBuf& out) {

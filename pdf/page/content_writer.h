@@ -60,6 +60,7 @@ class CPDF_ContentWriter {
   // follows where they placed it in the source.
   bool StaysInTextBlock(const CPDF_PageObject& object) const;
   void BeginTextBlock(CQZ_GrowBuf& out);
+  void EndTextBlock(CQZ_GrowBuf& out);
   // Whether text shown under this CTM belongs in the open block.
   bool IsBlockCtm(const CPDF_TextParams& text) const;
   void WriteCtmSteps(CQZ_GrowBuf& out, const CPDF_CtmStep* step);
@@ -89,6 +90,9 @@ class CPDF_ContentWriter {
   // vertical text with its scaling left to `Tz`.
   static CQZ_Affine ClipTextMatrix(const CPDF_TextParams& text);
   void WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
+  // For an object written inside a text block: ends the block and opens the object's new
+  // sequences that the source began outside a text object, before the block is written.
+  void WriteMarksOutsideText(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
   // Opens the sequences of the object that are not open yet.
   void WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& object, bool largePage);
   // "/tag" with the entry's property list and the operator: BMC/BDC, or MP/DP for a point.

@@ -283,15 +283,15 @@ bool CPDF_ContentWriter::InEndState(const CPDF_MarkEnd& end) const {
 void CPDF_ContentWriter::CloseMarks(CQZ_GrowBuf& out, const CPDF_MarkStack& marks) {
   const int common = CommonMarkCount(marks);
   for (int i = openMarks_ - 1; i >= common; --i) {
-    const CPDF_MarkEnd* end = lastMarks_.EntryAt(i).End();
+    const CPDF_MarkEntry& entry = lastMarks_.EntryAt(i);
+    if (lastKind_ == kTextKind && !entry.EndedInText()) EndTextBlock(out);
+    const CPDF_MarkEnd* end = entry.End();
     if (!end || InEndState(*end)) {
       out.Append("EMC ");
       continue;
     }
     if (lastKind_ == kTextKind) {
-      out.Append("ET\nQ\n");
-      ForgetStates(false);
-      lastKind_ = 0;
+      EndTextBlock(out);
       if (InEndState(*end)) {
         out.Append("EMC ");
         continue;
@@ -325,6 +325,26 @@ void CPDF_ContentWriter::WriteMarks(CQZ_GrowBuf& out, const CPDF_PageObject& obj
     WriteMarkOperator(out, marks.EntryAt(i), false, largePage);
   lastMarks_ = marks;
   openMarks_ = marks.Count();
+}
+
+void CPDF_ContentWriter::WriteMarksOutsideText(CQZ_GrowBuf& out, const CPDF_PageObject& object,
+                                               bool largePage) {
+  const CPDF_MarkStack& marks = object.Marks();
+  if (marks == lastMarks_ && openMarks_ == marks.Count()) return;
+  const int common = CommonMarkCount(marks);
+  if (common == marks.Count() || marks.EntryAt(common).BeganInText()) return;
+  const bool inBlock =
+      object.Kind() == PageObjectKind::kText ||
+      (lastKind_ == kTextKind &&
+       (object.Kind() == PageObjectKind::kMarkedContent || StaysInTextBlock(object)));
+  if (!inBlock) return;
+  CloseMarks(out, marks);
+  if (lastKind_ == kTextKind) EndTextBlock(out);
+  int i = common;
+  for (; i < marks.Count() && !marks.EntryAt(i).BeganInText(); ++i)
+    WriteMarkOperator(out, marks.EntryAt(i), false, largePage);
+  lastMarks_ = marks;
+  openMarks_ = i;
 }
 
 void CPDF_ContentWriter::WriteMarkOperator(CQZ_GrowBuf& out, const CPDF_MarkEntry& entry,

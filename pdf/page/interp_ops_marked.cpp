@@ -44,6 +44,7 @@ void CPDF_ContentInterpreter::BeginSequence(CPDF_MarkEntry entry) {
     return;
   }
   entry.SetSequence(++markSequences_);
+  entry.SetBeganInText(inTextObject_);
   if (marks_.PushEntry(std::move(entry))) markStarts_.push_back(ObjectCount());
 }
 
@@ -94,6 +95,7 @@ void CPDF_ContentInterpreter::HandleEndMarked() {
     }
     innermost->RecordEnd(std::move(end));
   }
+  if (innermost) innermost->RecordEndedInText(inTextObject_);
   CloseInnermostSequence();
   marks_.PopEntry();
 }

@@ -1,36 +1,69 @@
 // Path construction and painting: m l c v y h re, S s f F f* B B* b b* n, and the clip
 // operators W W*.
+#include <charconv>
+
 #include "pdf/page/clip_data.h"
 #include "pdf/page/content_interpreter.h"
 #include "pdf/page/content_limits.h"
 #include "pdf/page/path_object.h"
 
+namespace {
+
+// Whether the float, written in its shortest form, reads back as `exact`.
+bool WritesBackAs(float stored, double exact) {
+  if (static_cast<double>(stored) == exact) return true;
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof(text), stored);
+  double read = 0;
+  return written.ec == std::errc() && std::from_chars(text, written.ptr, read).ec == std::errc() &&
+         read == exact;
+}
+
+}  // namespace
+
 bool CPDF_ContentInterpreter::TakePathPoint() { return !budget_ || budget_->TakeParts(1); }
 
-void CPDF_ContentInterpreter::AddPathPoint(float x, float y, uint32_t kind) {
+void CPDF_ContentInterpreter::AddPathPoint(float x, float y, const CQZ_ExactPoint& exact,
+                                           uint32_t kind) {
   // Lines, curves and closing points need a subpath to continue.
   if (path_.empty() || !TakePathPoint()) return;
   path_.push_back({x, y, kind});
+  exactPath_.push_back(exact);
   currentX_ = x;
   currentY_ = y;
+  exactCurrent_ = exact;
 }
 
-void CPDF_ContentInterpreter::MoveTo(float x, float y) {
+void CPDF_ContentInterpreter::NoteWrittenForm(float written, double exact) {
+  if (!WritesBackAs(written, exact)) pathLosesDigits_ = true;
+}
+
+void CPDF_ContentInterpreter::AddOperandPoint(int xi, int yi, uint32_t kind) {
+  const float x = FloatNumber(xi), y = FloatNumber(yi);
+  NoteWrittenForm(x, Number(xi));
+  NoteWrittenForm(y, Number(yi));
+  AddPathPoint(x, y, {Number(xi), Number(yi)}, kind);
+}
+
+void CPDF_ContentInterpreter::MoveTo(float x, float y, const CQZ_ExactPoint& exact) {
   if (!path_.empty() && path_.back().Type() == kPathPointMove) {
     path_.back().x = x;
     path_.back().y = y;
+    exactPath_.back() = exact;
   } else {
     if (!TakePathPoint()) return;
     path_.push_back({x, y, kPathPointMove});
+    exactPath_.push_back(exact);
   }
   startX_ = currentX_ = x;
   startY_ = currentY_ = y;
+  exactStart_ = exactCurrent_ = exact;
 }
 
 void CPDF_ContentInterpreter::ClosePath() {
   if (path_.empty()) return;
   if (currentX_ != startX_ || currentY_ != startY_) {
-    AddPathPoint(startX_, startY_, kPathPointLine | kPathPointClose);
+    AddPathPoint(startX_, startY_, exactStart_, kPathPointLine | kPathPointClose);
   } else if (path_.back().Type() != kPathPointMove) {
     path_.back().kind |= kPathPointClose;
   }
@@ -40,34 +73,37 @@ void CPDF_ContentInterpreter::ClosePath() {
 void CPDF_ContentInterpreter::HandleMoveTo() {
   if (OperandCount() != 2) return;
   if (TextOnly()) return;
-  MoveTo(FloatNumber(1), FloatNumber(0));
+  const float x = FloatNumber(1), y = FloatNumber(0);
+  NoteWrittenForm(x, Number(1));
+  NoteWrittenForm(y, Number(0));
+  MoveTo(x, y, {Number(1), Number(0)});
 }
 
 void CPDF_ContentInterpreter::HandleLineTo() {
   if (OperandCount() != 2) return;
   if (TextOnly()) return;
-  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointLine);
+  AddOperandPoint(1, 0, kPathPointLine);
 }
 
 void CPDF_ContentInterpreter::HandleCurveTo() {
   if (TextOnly()) return;
-  AddPathPoint(FloatNumber(5), FloatNumber(4), kPathPointBezier);
-  AddPathPoint(FloatNumber(3), FloatNumber(2), kPathPointBezier);
-  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
+  AddOperandPoint(5, 4, kPathPointBezier);
+  AddOperandPoint(3, 2, kPathPointBezier);
+  AddOperandPoint(1, 0, kPathPointBezier);
 }
 
 void CPDF_ContentInterpreter::HandleCurveToV() {
   if (TextOnly()) return;
-  AddPathPoint(currentX_, currentY_, kPathPointBezier);
-  AddPathPoint(FloatNumber(3), FloatNumber(2), kPathPointBezier);
-  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
+  AddPathPoint(currentX_, currentY_, exactCurrent_, kPathPointBezier);
+  AddOperandPoint(3, 2, kPathPointBezier);
+  AddOperandPoint(1, 0, kPathPointBezier);
 }
 
 void CPDF_ContentInterpreter::HandleCurveToY() {
   if (TextOnly()) return;
-  AddPathPoint(FloatNumber(3), FloatNumber(2), kPathPointBezier);
-  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
-  AddPathPoint(FloatNumber(1), FloatNumber(0), kPathPointBezier);
+  AddOperandPoint(3, 2, kPathPointBezier);
+  AddOperandPoint(1, 0, kPathPointBezier);
+  AddOperandPoint(1, 0, kPathPointBezier);
 }
 
 void CPDF_ContentInterpreter::HandleClosePath() {
@@ -78,16 +114,27 @@ void CPDF_ContentInterpreter::HandleClosePath() {
 void CPDF_ContentInterpreter::HandleRect() {
   if (TextOnly()) return;
   const float x = FloatNumber(3), y = FloatNumber(2), w = FloatNumber(1), h = FloatNumber(0);
-  MoveTo(x, y);
-  AddPathPoint(x + w, y, kPathPointLine);
-  AddPathPoint(x + w, y + h, kPathPointLine);
-  AddPathPoint(x, y + h, kPathPointLine);
-  AddPathPoint(x, y, kPathPointLine | kPathPointClose);
+  // A reader adds the sides in double; the rectangle is written back as its corner and its
+  // sides as the floats give them.
+  const double ex = Number(3), ey = Number(2), right = ex + Number(1), top = ey + Number(0);
+  NoteWrittenForm(x, ex);
+  NoteWrittenForm(y, ey);
+  NoteWrittenForm((x + w) - x, Number(1));
+  NoteWrittenForm((y + h) - y, Number(0));
+  MoveTo(x, y, {ex, ey});
+  AddPathPoint(x + w, y, {right, ey}, kPathPointLine);
+  AddPathPoint(x + w, y + h, {right, top}, kPathPointLine);
+  AddPathPoint(x, y + h, {ex, top}, kPathPointLine);
+  AddPathPoint(x, y, {ex, ey}, kPathPointLine | kPathPointClose);
 }
 
 void CPDF_ContentInterpreter::PaintPath(int32_t fillRule, bool stroke) {
   std::vector<CQZ_PathPoint> points;
   points.swap(path_);
+  std::vector<CQZ_ExactPoint> exact;
+  exact.swap(exactPath_);
+  const bool losesDigits = pathLosesDigits_;
+  pathLosesDigits_ = false;
   const uint8_t clipRule = pendingClip_;
   pendingClip_ = 0;
   if (points.empty()) return;
@@ -102,9 +149,14 @@ void CPDF_ContentInterpreter::PaintPath(int32_t fillRule, bool stroke) {
     }
     return;
   }
-  if (points.back().Type() == kPathPointMove) points.pop_back();
+  if (points.back().Type() == kPathPointMove) {
+    points.pop_back();
+    exact.pop_back();
+  }
   CQZ_PathPoints path;
-  if (!path.SetPoints(points.data(), static_cast<int>(points.size()))) return;
+  if (!path.SetPoints(points.data(), static_cast<int>(points.size()),
+                      losesDigits ? exact.data() : nullptr))
+    return;
   const CQZ_Affine matrix = ObjectMatrix();
   if (fillRule != kFillNone || stroke) {
     auto obj = std::make_unique<CPDF_PathObject>();
@@ -159,7 +211,7 @@ void CPDF_ContentInterpreter::HandleCloseFillStroke() {
 void CPDF_ContentInterpreter::HandleCloseEOFillStroke() {
   if (TextOnly()) return;
   // Closes with a line even when the current point is the subpath's start.
-  AddPathPoint(startX_, startY_, kPathPointLine | kPathPointClose);
+  AddPathPoint(startX_, startY_, exactStart_, kPathPointLine | kPathPointClose);
   PaintPath(kFillEvenOdd, true);
 }
 

@@ -26,9 +26,9 @@ CPDF_MarkEntry CPDF_MarkEntry::Unresolved(CQZ_ByteStr tag, CQZ_ByteStr name) {
 }
 
 CPDF_MarkEntry::CPDF_MarkEntry(const CPDF_MarkEntry& other)
-    : tag_(other.tag_), kind_(other.kind_), propertyDict_(other.propertyDict_),
-      propertyName_(other.propertyName_), mcid_(other.mcid_), sequence_(other.sequence_),
-      end_(other.end_) {
+    : tag_(other.tag_), kind_(other.kind_), beganInText_(other.beganInText_),
+      propertyDict_(other.propertyDict_), propertyName_(other.propertyName_), mcid_(other.mcid_),
+      sequence_(other.sequence_), end_(other.end_), endSide_(other.endSide_) {
   if (other.ownedDict_) {
     CPDF_Owned<CPDF_Obj> copy = Duplicate(other.ownedDict_.get());
     if (AsDict(copy.get())) ownedDict_.reset(AsDict(copy.release()));
@@ -45,6 +45,20 @@ CPDF_DictObj* CPDF_MarkEntry::Dict() const {
     default:
       return nullptr;
   }
+}
+
+bool CPDF_MarkEntry::EndedInText() const {
+  if (!endSide_ || *endSide_ == TextSide::kUnknown) return beganInText_;
+  return *endSide_ == TextSide::kInside;
+}
+
+void CPDF_MarkEntry::SetBeganInText(bool inside) {
+  beganInText_ = inside;
+  if (!endSide_) endSide_ = std::make_shared<TextSide>(TextSide::kUnknown);
+}
+
+void CPDF_MarkEntry::RecordEndedInText(bool inside) const {
+  if (endSide_) *endSide_ = inside ? TextSide::kInside : TextSide::kOutside;
 }
 
 bool CPDF_MarkStack::ContainsTag(CQZ_ByteView tag) const {

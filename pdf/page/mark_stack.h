@@ -59,15 +59,29 @@ class CPDF_MarkEntry {
     if (end_) *end_ = std::move(end);
   }
 
+  // Whether the sequence began inside a text object (BT … ET), and whether it ended inside
+  // one: as it began until its end is known. An extractor emits a replacement text where the
+  // sequence ends, in the order of the text object it ends in or after, so a writer keeps
+  // each end on its side of BT and ET.
+  bool BeganInText() const { return beganInText_; }
+  bool EndedInText() const;
+  // Also starts the record of the end, which every copy of the entry shares.
+  void SetBeganInText(bool inside);
+  void RecordEndedInText(bool inside) const;
+
  private:
   CQZ_ByteStr tag_;
   MarkParamKind kind_;
+  bool beganInText_ = false;
   CPDF_DictObj* propertyDict_ = nullptr;
   CPDF_Owned<CPDF_DictObj> ownedDict_;
   CQZ_ByteStr propertyName_;
   int32_t mcid_ = 0;
   uint32_t sequence_ = 0;
   std::shared_ptr<CPDF_MarkEnd> end_;
+  // Where the sequence ended, once known.
+  enum class TextSide : uint8_t { kUnknown, kOutside, kInside };
+  std::shared_ptr<TextSide> endSide_;
 };
 
 class CPDF_MarkStack {

@@ -11,6 +11,7 @@
 
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/stream_object.h"
+#include "pdf/page/clip_data.h"
 #include "pdf/page/form_object.h"
 #include "pdf/page/image_object.h"
 #include "pdf/page/path_object.h"
@@ -102,7 +103,7 @@ TEST(ContentWriterTest, WritesTheExpectedText) {
        kGray + "0 0 100 50 re\nf\n"},
       {"translated rectangle", "1 0 0 1 10 10 cm 0 0 100 50 re f", "",
        kGray + "q 1 0 0 1 10 10 cm 0 0 100 50 re\nf\nQ "},
-      {"whole numbers past the 32-bit range keep their point", "0 0 m 4294967296.0 -3000000000.5 l S",
+      {"whole numbers past the 32-bit range keep their point", "0 0 m 4294967296.0 -3000000000.0 l S",
        "", kGray + "0 0 m\n4294967296. -3000000000. l\nS\n"},
       {"path data and painting operators",
        "0 0 m 10 0 l 10 10 l h S 5 5 m 1 2 3 4 5 6 c h B* 0 0 m 1 1 l f* 0 0 m 2 2 l B",
@@ -276,16 +277,14 @@ TEST(ContentWriterTest, TextBlocks) {
       {"a replacement text ending under another CTM and font closes under them",
        "BT /F1 9 Tf ET /Span <</ActualText (Xe)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
        "1 0 0 1 3 0 cm EMC",
-       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
-           "/F1 12 Tf /Span <</ActualText(Xe)>> BDC [(X)]TJ\nET\nQ\n"
-           "q\n1 0 0 1 3 0 cm\n/F1 9 Tf q Q EMC Q\n"},
+       "/Span <</ActualText(Xe)>> BDC q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf [(X)]TJ\nET\nQ\nq\n1 0 0 1 3 0 cm\n/F1 9 Tf q Q EMC Q\n"},
       {"a replacement text ending past the kept steps closes under the composed CTM",
        "1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm "
        "1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm 1 0 0 1 1 0 cm "
        "/Span <</ActualText (x)>> BDC BT /F1 12 Tf (A) Tj ET 1 0 0 1 0 5 cm EMC",
-       "q\n1 0 0 1 9 0 cm\nBT\n" + kGray +
-           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(A)]TJ\nET\nQ\n"
-           "q\n1 0 0 1 9 5 cm\n/F1 12 Tf q Q EMC Q\n"},
+       "/Span <</ActualText(x)>> BDC q\n1 0 0 1 9 0 cm\nBT\n" + kGray +
+           "/F1 12 Tf [(A)]TJ\nET\nQ\nq\n1 0 0 1 9 5 cm\n/F1 12 Tf q Q EMC Q\n"},
       {"clipping text", "BT /F1 12 Tf 7 Tr 10 20 Td (A) Tj ET 0 0 100 100 re f",
        "q BT\n7 Tr " + kGray + "/F1 12 Tf 1 0 0 1 0 0 Tm 10 20 TD[(A)]TJ\nET\n"
        "0 0 100 100 re\nf\nQ "},
@@ -337,6 +336,156 @@ TEST(ContentWriterTest, MarkedContentWithoutObjects) {
                      {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
                       {21, "<< /Type /OCG /Name (Layer) >>"}});
     EXPECT_EQ(Written(page.Parse()), c.expected);
+  }
+}
+
+// An extractor emits a replacement text where its sequence ends, ordered by the text object it
+// ends in or after: a sequence begun or ended outside BT ... ET is written outside the block,
+// one begun and ended inside stays in it.
+TEST(ContentWriterTest, MarkedContentKeepsItsSideOfTheTextObject) {
+  // Every object's marks, outermost first: tag, "i" or "o" where it began and where it ended.
+  const auto sides = [](const CPDF_ObjectHost& host) {
+    std::string text;
+    for (const CPDF_PageObject* obj : Objects(host)) {
+      for (int i = 0; i < obj->Marks().Count(); ++i) {
+        const CPDF_MarkEntry& entry = obj->Marks().EntryAt(i);
+        text += std::string(entry.Tag().Data(), static_cast<size_t>(entry.Tag().GetLength()));
+        text += entry.BeganInText() ? 'i' : 'o';
+        text += entry.EndedInText() ? 'i' : 'o';
+        text += ' ';
+      }
+      text += ';';
+    }
+    return text;
+  };
+  struct Case {
+    const char* label;
+    std::string content;
+    std::string sides;
+    std::string expected;
+  };
+  const std::string block = "q\nBT\n";
+  const std::string black = "/DeviceRGB cs 0 0 0 scn /DeviceGray CS 0 SCN ";
+  const std::string state = "0 J [] 0 d 0 j 1 w 10 M /F1 12 Tf 0 Tc 0 Tw 0 Tr "
+                            "/RelativeColorimetric ri 1 i /QZE1 gs ";
+  const Case cases[] = {
+      {"a replacement text around two text objects ends after both",
+       "/Span <</ActualText <feff00410042>>> BDC /Span <</MCID 0>> BDC q 0 0 0 rg BT "
+       "56.8 773.989 Td /F1 12 Tf <01> Tj ET Q EMC EMC /Span <</MCID 1>> BDC q 0 0 0 rg BT "
+       "56.8 760.189 Td /F1 12 Tf <02> Tj ET Q EMC",
+       "Spanoo Spanoo ;Spanoo ;",
+       "/Span <</ActualText<FEFF00410042>>> BDC /Span <</MCID 0>> BDC " + block + black +
+           "/F1 12 Tf 56.8 773.989 TD[(\1)]TJ\nET\nQ\nEMC EMC /Span <</MCID 1>> BDC " + block +
+           black + state + "56.8 760.189 TD[(\2)]TJ\nET\nQ\nEMC "},
+      {"sequences inside one text object stay in one block",
+       "BT /F1 12 Tf /Span <</ActualText (x)>> BDC 10 20 Td (A) Tj EMC /P BMC (B) Tj EMC ET",
+       "Spanii ;Pii ;",
+       block + kGray + "/F1 12 Tf /Span <</ActualText(x)>> BDC 10 20 TD[(A)]TJ\nEMC /P BMC "
+                       "[(B)]TJ\nEMC ET\nQ\n"},
+      {"begun outside, ended inside",
+       "/P BMC BT /F1 12 Tf 10 20 Td (A) Tj EMC (B) Tj ET",
+       "Poi ;;",
+       "/P BMC " + block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\nEMC [(B)]TJ\nET\nQ\n"},
+      {"begun inside, ended after the text object",
+       "BT /F1 12 Tf 10 20 Td (A) Tj /P BMC (B) Tj ET EMC 0 0 9 9 re f",
+       ";Pio ;;",
+       block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\n/P BMC [(B)]TJ\nET\nQ\nEMC " + kFullState +
+           "0 0 9 9 re\nf\n"},
+      {"an empty sequence between text objects leaves the block",
+       "BT /F1 12 Tf 10 20 Td (A) Tj ET /Artifact BMC EMC BT /F1 12 Tf 10 40 Td (B) Tj ET",
+       ";Artifactoo ;;",
+       block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\nET\nQ\n/Artifact BMC EMC " + block +
+           kGray + state + "10 40 TD[(B)]TJ\nET\nQ\n"},
+      {"a sequence around a path in a text object keeps the path in the block",
+       "BT /F1 12 Tf 10 20 Td (A) Tj /P BMC 0 0 m 5 5 l S EMC (B) Tj ET",
+       ";Pii ;;",
+       block + kGray + "/F1 12 Tf 10 20 TD[(A)]TJ\n/P BMC 0 0 m\n5 5 l\nS\nEMC [(B)]TJ\n"
+                       "ET\nQ\n"},
+      {"a sequence around paths outside text writes as before",
+       "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re f EMC EMC",
+       "Spanoo Xoo ;",
+       kGray + "/Span <</MCID 4>> BDC /X BMC 0 0 10 10 re\nf\nEMC EMC "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, kFontResources, kFont);
+    CPDF_ParsedPage& parsed = page.Parse();
+    EXPECT_EQ(sides(parsed), c.sides);
+    EXPECT_EQ(Written(parsed), c.expected);
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(sides(again), c.sides);
+  }
+}
+
+// A float holds about seven digits; a producer that writes nine gives coordinates that a float
+// moves by a millionth of a point, which flips anti-aliased pixels along a whole line. Such a
+// path keeps its points in double and is written from them; other paths are written as before.
+TEST(ContentWriterTest, PathsKeepTheSourcesDigits) {
+  // Per path, of the object and of its clip: "d" and the doubles, or "f" and the floats.
+  const auto values = [](const CQZ_PathPoints& path) {
+    std::string text;
+    const CQZ_ExactPoint* exact = path.ExactPoints();
+    text += exact ? "d" : "f";
+    char number[64];
+    for (int i = 0; i < path.Count(); ++i) {
+      std::snprintf(number, sizeof(number), " %.17g,%.17g",
+                    exact ? exact[i].x : path.At(i).x, exact ? exact[i].y : path.At(i).y);
+      text += number;
+    }
+    return text + '\n';
+  };
+  const auto paths = [&](const CPDF_ObjectHost& host) {
+    std::string text;
+    for (const CPDF_PageObject* obj : Objects(host)) {
+      if (obj->Kind() == PageObjectKind::kPath)
+        text += values(static_cast<const CPDF_PathObject*>(obj)->Path());
+      if (const CPDF_ClipData* clip = obj->clipData.Get()) {
+        for (int i = 0; i < clip->PathCount(); ++i) text += "clip " + values(clip->PathAt(i));
+      }
+    }
+    return text;
+  };
+  struct Case {
+    const char* label;
+    std::string content;
+    bool exact;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"table rules of nine digits under a scaling cm",
+       "q .75 0 0 .75 72 414.85364 cm .66666669 -1.13818359 m .66666669 160.195145 l S "
+       "0 127.528481 m 600 127.528481 l S Q",
+       true,
+       kGray + "q 0.75 0 0 0.75 72 414.85364 cm 0.66666669 -1.13818359 m\n"
+               "0.66666669 160.195145 l\nS\nQ q 0.75 0 0 0.75 72 414.85364 cm 0 127.528481 m\n"
+               "600 127.528481 l\nS\nQ "},
+      {"digits a float writes back stay as they were", "10.5 20.25 m 30.3 40 l 0.1 0.2 l S",
+       false, kGray + "10.5 20.25 m\n30.3 40 l\n0.1 0.2 l\nS\n"},
+      {"a curve from the current point and a closing line",
+       "1.00000001 2 m 3 4 5 6 v 7 8 l h S", true,
+       kGray + "1.00000001 2 m\n1.00000001 2 3 4 5 6 c\n7 8 l\n1.00000001 2 l h\nS\n"},
+      {"a rectangle: its corner, and its sides as a reader adds them",
+       "127.528481 10 0.75 20 re f", true, kGray + "127.528481 10 0.75 20 re\nf\n"},
+      {"a rectangle whose sides a float gives back stays as it was", "10 20 30.5 40 re f",
+       false, kGray + "10 20 30.5 40 re\nf\n"},
+      {"a clip in page space", "0 0 m 100.123456789 0 l 0 50 l h W n 0 0 9 9 re f", true,
+       "q 0 0 m\n100.123456789 0 l\n0 50 l\n0 0 l h\nW n\n" + kGray + "0 0 9 9 re\nf\nQ "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ContentPage page({c.content}, "", {});
+    CPDF_ParsedPage& parsed = page.Parse();
+    const std::string before = paths(parsed);
+    EXPECT_EQ(before.find('d') != std::string::npos, c.exact) << before;
+    EXPECT_EQ(Written(parsed), c.expected);
+    CPDF_ContentWriter(&page.page).RewriteContent();
+    CPDF_ParsedPage again;
+    again.BindPage(page.parser.Document(), page.page.Dict());
+    again.ParseAll(nullptr, false);
+    EXPECT_EQ(paths(again), before);
   }
 }
 
@@ -733,8 +882,8 @@ TEST(ContentWriterTest, TextKeepsWhatTheSourceSelected) {
       {"a replacement text that ends under a missing font closes under its name",
        "BT /Nope 9 Tf ET /Span <</ActualText (x)>> BDC q 1 0 0 1 5 5 cm BT /F1 12 Tf (X) Tj ET Q "
        "EMC",
-       "q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
-           "/F1 12 Tf /Span <</ActualText(x)>> BDC [(X)]TJ\nET\nQ\nq\n/Nope 9 Tf q Q EMC Q\n"},
+       "/Span <</ActualText(x)>> BDC q\n1 0 0 1 5 5 cm\nBT\n" + kGray +
+           "/F1 12 Tf [(X)]TJ\nET\nQ\nq\n/Nope 9 Tf q Q EMC Q\n"},
       {"codes outside the codespace keep their bytes",
        "BT /C 12 Tf 10 50 Td <0041814181428143> Tj <8141 81> Tj ET",
        open + "/C 12 Tf 10 50 TD[(" + std::string("\0A\x81" "A\x81" "B\x81" "C", 8) +
