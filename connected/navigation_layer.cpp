@@ -14,6 +14,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/shared_content_search.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_writer.h"
 #include "pdf/page/mark_stack.h"
@@ -73,8 +74,10 @@ void ParseAsContent(CPDF_Doc& doc, CPDF_DictObj* page, const CQZ_GrowBuf& conten
 // The page's content without the layer: regenerated from the page objects when the new content
 // gives back everything else the page had, otherwise the source streams with the layer's
 // sequence cut out.
+// `sharedContent` lists the page's content streams that other pages use.
 void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage& parsed,
                               CPDF_ObjectPos form, uint32_t groupNumber,
+                              const std::vector<uint32_t>& sharedContent,
                               NavigationLayerResult& result) {
   size_t wholeStreams = 0;
   std::vector<std::vector<uint8_t>> streams = ReadContentStreams(page, &wholeStreams);
@@ -95,7 +98,7 @@ void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage
     result.guard =
         CheckRegeneratedContent(expected, reparsed, written.AsView(), source, regenerated);
     if (result.guard.reason == LayerGuardReason::kNone) {
-      if (CPDF_StreamObj* target = doc.ContentStreamForRewrite(page))
+      if (CPDF_StreamObj* target = doc.ContentStreamForRewrite(page, sharedContent))
         target->ReplaceData(written.Data(), written.GetSize(), false);
       return;
     }
@@ -104,7 +107,7 @@ void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage
   // the whole content: the page then keeps its streams as they are.
   if (!source.groupFound || !source.complete || source.groupEnd.stream >= wholeStreams) return;
   const std::vector<bool> changed = CutContent(streams, source.groupBegin, source.groupEnd);
-  result.cut = StoreContentStreams(doc, page, streams, changed);
+  result.cut = StoreContentStreams(doc, page, streams, changed, sharedContent);
 }
 
 // Removes at most one layer form from the page and, when it did, replaces the content and
@@ -119,10 +122,12 @@ void RemoveLayerForm(CPDF_Doc& doc, const NavigationGroup& navigation, uint32_t 
   for (CPDF_ObjectPos pos = parsed.FirstPosition(); pos; pos = parsed.NextPosition(pos)) {
     if (!IsLayerForm(*parsed.ObjectAt(pos), groupNumber)) continue;
     result.formRemoved = true;
-    StoreContentWithoutLayer(doc, page, parsed, pos, groupNumber, result);
-    if (!OtherPageShowsGroup(doc, navigation.pageIndex, navigation.group)) {
-      doc.Table().DeleteObject(groupNumber);
-    }
+    // One walk over the other pages for both questions; the page's streams are loaded first,
+    // as the walk unloads what it loads.
+    const OtherPages others = SurveyOtherPages(doc, navigation.pageIndex, navigation.group,
+                                               PDF_ContentStreamNumbers(page));
+    StoreContentWithoutLayer(doc, page, parsed, pos, groupNumber, others.sharedContent, result);
+    if (!others.showGroup) doc.Table().DeleteObject(groupNumber);
     DropGroupReferences(doc, page, groupNumber);
     return;
   }
