@@ -172,8 +172,9 @@ TEST(NavigationGroup, SurveyOfTheOtherPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string bytes = SurveyDocument(c.page4, c.page8);
     CPDF_Parser parser;
-    ASSERT_EQ(OpenBytes(parser, SurveyDocument(c.page4, c.page8)), CPDF_Parser::kSuccess);
+    ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
     CPDF_Doc& doc = *parser.Document();
     const NavigationGroup navigation = FindNavigationGroup(doc);
     ASSERT_EQ(navigation.pageIndex, 0);
