@@ -15,7 +15,8 @@ class CPDF_XmpPacket;
 struct CPDF_XmpIdentityText {
   bool found = false;
   CQZ_ByteStr text;  // UTF-8
-  // The packet could not be read but may hold an identity (CPDF_XmpPacket::UnreadableMayHoldIdentity).
+  // The packet could not be read but may hold an identity
+  // (CPDF_XmpPacket::UnreadableMayHoldIdentity).
   bool unreadable = false;
 };
 

@@ -32,7 +32,8 @@ bool ShowsBytes(const CPDF_Obj* operand) {
 
 class ScanSink final : public IPDF_ContentSink {
  public:
-  ScanSink(CPDF_Doc* doc, CPDF_DictObj* resources, uint32_t groupNumber, CPDF_LayerContentScan& scan)
+  ScanSink(CPDF_Doc* doc, CPDF_DictObj* resources, uint32_t groupNumber,
+           CPDF_LayerContentScan& scan)
       : doc_(doc), resources_(resources), groupNumber_(groupNumber), scan_(scan) {}
 
   // Byte by byte, so that every operator is known by the place where it ends and the place
@@ -82,7 +83,8 @@ class ScanSink final : public IPDF_ContentSink {
   uint32_t InlineComponents(const CPDF_Obj* colorSpace) override {
     CPDF_DocPageData* data = CPDF_DocPageData::Get(doc_);
     if (!data) return 3;
-    CQZ_RetainPtr<CPDF_ColorSpace> space = data->ColorSpaces().GetColorSpace(colorSpace, resources_);
+    CQZ_RetainPtr<CPDF_ColorSpace> space =
+        data->ColorSpaces().GetColorSpace(colorSpace, resources_);
     return space ? space->ComponentCount() : 3;
   }
 
@@ -146,7 +148,8 @@ class ScanSink final : public IPDF_ContentSink {
     if (withList) {
       if (Operands().IsName(0)) {
         const CQZ_ByteStr name = Operands().TextAt(0);
-        const CPDF_DictObj* dict = AsDict(FindTarget(DictAt(resources_, "Properties"), name.AsView()));
+        const CPDF_DictObj* dict =
+            AsDict(FindTarget(DictAt(resources_, "Properties"), name.AsView()));
         if (dict) {
           line.append(" @").append(std::to_string(reinterpret_cast<uintptr_t>(dict)));
           namesGroup = groupNumber_ != 0 && dict->ObjNum() == groupNumber_;
@@ -201,8 +204,9 @@ class ScanSink final : public IPDF_ContentSink {
 
 }  // namespace
 
-CPDF_LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams, CPDF_Doc* doc,
-                                  CPDF_DictObj* resources, uint32_t groupNumber) {
+CPDF_LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams,
+                                       CPDF_Doc* doc, CPDF_DictObj* resources,
+                                       uint32_t groupNumber) {
   CPDF_LayerContentScan scan;
   ScanSink sink(doc, resources, groupNumber, scan);
   sink.Run(streams);

@@ -52,5 +52,6 @@ struct CPDF_LayerContentScan {
 // Reads the decoded content streams in order, as the content parser does: a token never
 // crosses a stream, operands and sequences do. `resources` (may be null) resolves property
 // lists, XObjects, shadings and inline-image colour spaces; `groupNumber` 0 looks for no group.
-CPDF_LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams, CPDF_Doc* doc,
-                                  CPDF_DictObj* resources, uint32_t groupNumber);
+CPDF_LayerContentScan ScanLayerContent(const std::vector<std::vector<uint8_t>>& streams,
+                                       CPDF_Doc* doc, CPDF_DictObj* resources,
+                                       uint32_t groupNumber);

@@ -1,5 +1,7 @@
 #include "connected/layer_cut.h"
 
+#include <algorithm>
+
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
@@ -75,7 +77,8 @@ std::vector<bool> CutContent(std::vector<std::vector<uint8_t>>& streams, CPDF_Co
 
 bool StoreContentStreams(CPDF_Doc& doc, CPDF_DictObj* page,
                          const std::vector<std::vector<uint8_t>>& streams,
-                         const std::vector<bool>& changed) {
+                         const std::vector<bool>& changed,
+                         const std::vector<uint32_t>& sharedContent) {
   CPDF_Obj* contents = FindTarget(page, "Contents");
   CPDF_ArrayObj* array = AsArray(contents);
   bool stored = true;
@@ -85,7 +88,8 @@ bool StoreContentStreams(CPDF_Doc& doc, CPDF_DictObj* page,
     CPDF_StreamObj* stream = array ? StreamAt(array, index) : AsStream(contents);
     if (!stream) continue;
     const std::vector<uint8_t>& data = streams[s];
-    if (stream->IsIndirect() && !doc.IsContentShared(stream->ObjNum(), page)) {
+    if (stream->IsIndirect() &&
+        !std::binary_search(sharedContent.begin(), sharedContent.end(), stream->ObjNum())) {
       stored = stream->ReplaceData(data.data(), data.size(), false) && stored;
       continue;
     }

@@ -24,8 +24,10 @@ std::vector<bool> CutContent(std::vector<std::vector<uint8_t>>& streams, CPDF_Co
                              CPDF_ContentPlace end);
 
 // Stores the changed streams as the page's content, uncompressed: in place when no other page
-// uses the stream, otherwise as a new stream that takes its place in the page's `Contents`.
-// False when a stream could not be stored.
+// uses the stream (`sharedContent`, ascending, lists those that one does), otherwise as a new
+// stream that takes its place in the page's `Contents`. False when a stream could not be
+// stored.
 bool StoreContentStreams(CPDF_Doc& doc, CPDF_DictObj* page,
                          const std::vector<std::vector<uint8_t>>& streams,
-                         const std::vector<bool>& changed);
+                         const std::vector<bool>& changed,
+                         const std::vector<uint32_t>& sharedContent);

@@ -66,7 +66,8 @@ CPDF_LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
             std::string(difference.what) + " at " + std::to_string(difference.index)};
   }
   if (!SameMarks(source, regenerated)) {
-    return {CPDF_LayerGuardReason::kMarksDiffer, FirstMarkDifference(source.marks, regenerated.marks)};
+    return {CPDF_LayerGuardReason::kMarksDiffer,
+            FirstMarkDifference(source.marks, regenerated.marks)};
   }
   // The form was drawn by one Do inside the layer's sequence.
   const int64_t painting = source.painting - 1;
@@ -75,8 +76,9 @@ CPDF_LayerGuardVerdict CheckRegeneratedContent(const CPDF_HostShape& expected,
             std::to_string(painting) + " expected, " + std::to_string(regenerated.painting)};
   }
   if (regenerated.textShowing != source.textShowing) {
-    return {CPDF_LayerGuardReason::kTextDiffers, std::to_string(source.textShowing) + " expected, " +
-                                                std::to_string(regenerated.textShowing)};
+    return {CPDF_LayerGuardReason::kTextDiffers, std::to_string(source.textShowing) +
+                                                     " expected, " +
+                                                     std::to_string(regenerated.textShowing)};
   }
   return {};
 }

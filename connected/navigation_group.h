@@ -29,8 +29,15 @@ struct CPDF_NavigationGroup {
 // and that group.
 CPDF_NavigationGroup FindNavigationGroup(CPDF_Doc& doc);
 
-// Whether a page other than `pageIndex` shows `group` (as CollectPageGroups finds it), each
-// distinct `Properties` dictionary read once. `entriesRead` (may be null) receives the entries
-// read.
-bool OtherPageShowsGroup(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group,
-                         uint64_t* entriesRead = nullptr);
+// What the pages other than the one of `pageIndex` share with it, found in one walk over the
+// pages: whether one shows `group` (as CollectPageGroups finds it), and which of
+// `contentNumbers` one names as its content (CPDF_SharedContentSearch). Each distinct
+// `Properties` dictionary is read once; the walk stops once both are answered.
+struct CPDF_OtherPages {
+  bool showGroup = false;
+  // Ascending.
+  std::vector<uint32_t> sharedContent;
+  uint64_t entriesRead = 0;
+};
+CPDF_OtherPages SurveyOtherPages(CPDF_Doc& doc, int pageIndex, const CPDF_DictObj* group,
+                            std::vector<uint32_t> contentNumbers);

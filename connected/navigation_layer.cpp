@@ -14,6 +14,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/shared_content_search.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_writer.h"
 #include "pdf/page/mark_stack.h"
@@ -73,12 +74,15 @@ void ParseAsContent(CPDF_Doc& doc, CPDF_DictObj* page, const CQZ_GrowBuf& conten
 // The page's content without the layer: regenerated from the page objects when the new content
 // gives back everything else the page had, otherwise the source streams with the layer's
 // sequence cut out.
+// `sharedContent` lists the page's content streams that other pages use.
 void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage& parsed,
                               CPDF_ObjectPos form, uint32_t groupNumber,
+                              const std::vector<uint32_t>& sharedContent,
                               CPDF_NavigationLayerResult& result) {
   size_t wholeStreams = 0;
   std::vector<std::vector<uint8_t>> streams = ReadContentStreams(page, &wholeStreams);
-  const CPDF_LayerContentScan source = ScanLayerContent(streams, &doc, parsed.Resources(), groupNumber);
+  const CPDF_LayerContentScan source =
+      ScanLayerContent(streams, &doc, parsed.Resources(), groupNumber);
   if (parsed.ParseCut()) {
     result.guard = {CPDF_LayerGuardReason::kSourceCut, "the parse left content out"};
     parsed.DeleteObjectAt(form);
@@ -95,7 +99,7 @@ void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage
     result.guard =
         CheckRegeneratedContent(expected, reparsed, written.AsView(), source, regenerated);
     if (result.guard.reason == CPDF_LayerGuardReason::kNone) {
-      if (CPDF_StreamObj* target = doc.ContentStreamForRewrite(page))
+      if (CPDF_StreamObj* target = doc.ContentStreamForRewrite(page, sharedContent))
         target->ReplaceData(written.Data(), written.GetSize(), false);
       return;
     }
@@ -104,7 +108,7 @@ void StoreContentWithoutLayer(CPDF_Doc& doc, CPDF_DictObj* page, CPDF_ParsedPage
   // the whole content: the page then keeps its streams as they are.
   if (!source.groupFound || !source.complete || source.groupEnd.stream >= wholeStreams) return;
   const std::vector<bool> changed = CutContent(streams, source.groupBegin, source.groupEnd);
-  result.cut = StoreContentStreams(doc, page, streams, changed);
+  result.cut = StoreContentStreams(doc, page, streams, changed, sharedContent);
 }
 
 // Removes at most one layer form from the page and, when it did, replaces the content and
@@ -119,15 +123,18 @@ void RemoveLayerForm(CPDF_Doc& doc, const CPDF_NavigationGroup& navigation, uint
   for (CPDF_ObjectPos pos = parsed.FirstPosition(); pos; pos = parsed.NextPosition(pos)) {
     if (!IsLayerForm(*parsed.ObjectAt(pos), groupNumber)) continue;
     result.formRemoved = true;
-    StoreContentWithoutLayer(doc, page, parsed, pos, groupNumber, result);
-    if (!OtherPageShowsGroup(doc, navigation.pageIndex, navigation.group)) {
-      doc.Table().DeleteObject(groupNumber);
-    }
+    // One walk over the other pages for both questions; the page's streams are loaded first,
+    // as the walk unloads what it loads.
+    const CPDF_OtherPages others = SurveyOtherPages(
+        doc, navigation.pageIndex, navigation.group, PDF_ContentStreamNumbers(page));
+    StoreContentWithoutLayer(doc, page, parsed, pos, groupNumber, others.sharedContent, result);
+    if (!others.showGroup) doc.Table().DeleteObject(groupNumber);
     DropGroupReferences(doc, page, groupNumber);
     return;
   }
   // The layer may lie in the content the parse left out.
-  if (parsed.ParseCut()) result.guard = {CPDF_LayerGuardReason::kSourceCut, "the parse left content out"};
+  if (parsed.ParseCut())
+    result.guard = {CPDF_LayerGuardReason::kSourceCut, "the parse left content out"};
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ bool ReadsIdentity(const CQZ_WideStr& program) {
 
 }  // namespace
 
-CPDF_TrackingScriptTest::CPDF_TrackingScriptTest(CPDF_Doc& doc) : decoder_(doc.Table().StreamDecoder()) {}
+CPDF_TrackingScriptTest::CPDF_TrackingScriptTest(CPDF_Doc& doc)
+    : decoder_(doc.Table().StreamDecoder()) {}
 
 bool CPDF_TrackingScriptTest::IsTrackingScript(const CPDF_DictObj* action) {
   if (ActionType(action) != kActionJavaScript) return false;

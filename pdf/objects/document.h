@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -49,12 +50,26 @@ class CPDF_Doc : public CQZ_Object {
   // Kids examined so far by the page count at load and by all page look-ups; both are bounded
   // (kMaxPageCountSteps, kMaxPageFindSteps).
   int64_t PageWalkSteps();
+  // Calls `visit(index, page)` for each page that can be found, in order, until it answers
+  // false. What a visit loads, the page included, is unloaded after it unless it was changed
+  // (page-tree nodes stay, as every later look-up goes down through them), so that a walk
+  // over all pages holds about one page at a time: the page, and anything loaded through it,
+  // may be used only during its visit.
+  void VisitPages(const std::function<bool(int, CPDF_DictObj*)>& visit);
+
+  // The numbers among `candidates` that a page other than `page` names as its content
+  // (CPDF_SharedContentSearch), ascending; one walk over the pages.
+  std::vector<uint32_t> SharedContent(const CPDF_DictObj* page,
+                                      std::vector<uint32_t> candidates);
   // Whether a page other than `page` uses the stream numbered `objnum` as its content.
   bool IsContentShared(uint32_t objnum, const CPDF_DictObj* page);
   // The stream into which `page`'s regenerated content is written: its own content stream
   // when no other page uses it (further streams of a content array are emptied), otherwise a
   // new empty stream put as the page's `Contents`. None when `Contents` is of another kind.
   CPDF_StreamObj* ContentStreamForRewrite(CPDF_DictObj* page);
+  // The same with the answer of SharedContent for the page's content streams already known:
+  // `shared` (ascending) lists those that other pages use.
+  CPDF_StreamObj* ContentStreamForRewrite(CPDF_DictObj* page, const std::vector<uint32_t>& shared);
 
   // Set by the reader when the catalog's `Metadata` stream was compressed.
   bool MetadataWasCompressed() const { return metadataWasCompressed_; }
@@ -89,6 +104,10 @@ class CPDF_Doc : public CQZ_Object {
   CPDF_DictObj* FailPageWalk(const std::vector<FindLevel>& path, const CPDF_DictObj* failed,
                              FailedSpan span);
   void RecordPage(int64_t index, const CPDF_DictObj* page);
+  // Unloads what a page visit loaded (see VisitPages), except `spared`; what stays for
+  // another reason is added to `kept` (may be null).
+  void UnloadVisited(const std::vector<uint32_t>& loaded, const CPDF_Obj* spared,
+                     std::vector<uint32_t>* kept);
 
   // Declared first: destroyed last, after everything that may point into it.
   CPDF_ObjTable table_;

@@ -1,19 +1,12 @@
 #include "pdf/objects/object_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pdf/objects/object_limits.h"
 #include "pdf/objects/object_source.h"
 #include "pdf/objects/parse_context.h"
 #include "pdf/objects/scalar_objects.h"
-
-namespace {
-
-const void* MapKey(uint32_t objnum) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(objnum));
-}
-
-}  // namespace
 
 CPDF_ObjTable::CPDF_ObjTable(IPDF_ObjectSource* source)
     : source_(source),
@@ -26,9 +19,9 @@ void CPDF_ObjTable::DestroyHeld() {
   objects_.Clear();
 }
 
-void CPDF_ObjTable::SetTouchedNumbers(CQZ_PtrMap* touched) {
+std::vector<uint32_t>* CPDF_ObjTable::SetLoadRecord(std::vector<uint32_t>* loaded) {
   std::lock_guard lock(lock_);
-  touched_ = touched;
+  return std::exchange(loadRecord_, loaded);
 }
 
 CPDF_Obj* CPDF_ObjTable::Held(uint32_t objnum) const { return objects_.Find(objnum); }
@@ -37,12 +30,7 @@ bool CPDF_ObjTable::Store(uint32_t objnum, CPDF_Obj* obj) {
   if (!objects_.Set(objnum, obj)) return false;
   obj->objnum_ = objnum;
   obj->container_ = nullptr;
-  RecordTouched(objnum);
   return true;
-}
-
-void CPDF_ObjTable::RecordTouched(uint32_t objnum) {
-  if (touched_) touched_->SetAt(MapKey(objnum), nullptr);
 }
 
 CPDF_Obj* CPDF_ObjTable::ObjectAt(uint32_t objnum, CPDF_ParseContext* context) {
@@ -64,6 +52,7 @@ CPDF_Obj* CPDF_ObjTable::ObjectAt(uint32_t objnum, CPDF_ParseContext* context) {
   }
   obj->SetChangedMark(false);
   if (objnum > lastObjNum_) lastObjNum_ = objnum;
+  if (loadRecord_) loadRecord_->push_back(objnum);
   return obj;
 }
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "base/mem_mgr.h"
 #include "base/pod_array.h"
-#include "base/ptr_map.h"
 #include "base/sorted_u32_map.h"
 #include "pdf/objects/held_objects.h"
 #include "pdf/objects/pdf_object.h"
@@ -32,9 +32,10 @@ class CPDF_ObjTable : public CQZ_Object {
   void SetStreamDecoder(const IPDF_StreamDataDecoder* decoder) { decoder_ = decoder; }
   const IPDF_StreamDataDecoder* StreamDecoder() const { return decoder_; }
 
-  // When installed, every number loaded, inserted or added is recorded in `touched` (value
-  // unused). The map must outlive the table or be uninstalled with null.
-  void SetTouchedNumbers(CQZ_PtrMap* touched);
+  // While installed, the number of every object ObjectAt loads from the source is appended
+  // to `loaded` (an object found held is not). Null uninstalls. Answers the record installed
+  // before, for the caller to put back.
+  std::vector<uint32_t>* SetLoadRecord(std::vector<uint32_t>* loaded);
 
   // The object with number `objnum`, loaded through the source on first use (its changed
   // mark cleared). None for 0, for a deleted object, and for a number that cannot be loaded.
@@ -86,7 +87,6 @@ class CPDF_ObjTable : public CQZ_Object {
   // Callers hold lock_.
   CPDF_Obj* Held(uint32_t objnum) const;
   bool Store(uint32_t objnum, CPDF_Obj* obj);
-  void RecordTouched(uint32_t objnum);
   void DestroyHeld();
   // Duplicate of `source` added to this table and recorded in `numberMap`; null on failure.
   CPDF_Obj* ImportCopy(CPDF_Obj* source, const IPDF_StreamDataDecoder* decoder,
@@ -99,7 +99,7 @@ class CPDF_ObjTable : public CQZ_Object {
   const IPDF_StreamDataDecoder* decoder_ = nullptr;
   CPDF_HeldObjects objects_;
   uint32_t lastObjNum_ = 0;
-  CQZ_PtrMap* touched_ = nullptr;
+  std::vector<uint32_t>* loadRecord_ = nullptr;
   // Recursive: parsing an object inside ObjectAt may ask for further objects (an indirect
   // stream `Length`, an object stream) on the same thread.
   std::recursive_mutex lock_;

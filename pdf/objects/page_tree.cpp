@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
 #include "pdf/objects/object_limits.h"
 #include "pdf/objects/scalar_objects.h"
+#include "pdf/objects/shared_content_search.h"
 #include "pdf/objects/stream_object.h"
 
 namespace {
@@ -200,44 +203,84 @@ CPDF_DictObj* CPDF_Doc::FindPage(CPDF_DictObj* node, int index) {
   }
 }
 
-bool CPDF_Doc::IsContentShared(uint32_t objnum, const CPDF_DictObj* page) {
+void CPDF_Doc::VisitPages(const std::function<bool(int, CPDF_DictObj*)>& visit) {
+  std::vector<uint32_t> loaded;
+  std::vector<uint32_t> previous;
+  std::vector<uint32_t>* const outer = table_.SetLoadRecord(&loaded);
   const int count = PageCount();
-  for (int i = 0; i < count; ++i) {
-    const CPDF_DictObj* other = PageAt(i);
-    if (!other || other == page) continue;
-    const CPDF_Obj* contents = Find(other, "Contents");
-    const CPDF_RefObj* ref = AsRef(contents);
-    if (ref && ref->RefNum() == objnum) return true;
-    // A referenced stream is another page's own content: its kind answers without loading
-    // it, so asking costs a look at each page rather than every page's content data.
-    if (ref && table_.KindOf(ref->RefNum()) != kPdfArray) continue;
-    if (const CPDF_ArrayObj* array = AsArray(Follow(contents))) {
-      for (int j = 0; j < Count(array); ++j) {
-        const CPDF_RefObj* element = AsRef(At(array, j));
-        if (element && element->RefNum() == objnum) return true;
-      }
+  bool more = true;
+  for (int i = 0; i < count && more; ++i) {
+    CPDF_DictObj* page = PageAt(i);
+    // Finding a page passes the one before it again: what the last visit loaded goes only
+    // once this page is found, so that it is not parsed twice. The page found may be one of
+    // those (a page listed twice); it then stays for this visit.
+    if (page && page->IsIndirect() &&
+        std::find(previous.begin(), previous.end(), page->ObjNum()) != previous.end()) {
+      loaded.push_back(page->ObjNum());
     }
+    UnloadVisited(previous, page, outer);
+    if (page) more = visit(i, page);
+    previous.swap(loaded);
+    loaded.clear();
   }
-  return false;
+  table_.SetLoadRecord(outer);
+  UnloadVisited(previous, nullptr, outer);
+}
+
+void CPDF_Doc::UnloadVisited(const std::vector<uint32_t>& loaded, const CPDF_Obj* spared,
+                             std::vector<uint32_t>* kept) {
+  for (const uint32_t objnum : loaded) {
+    const CPDF_Obj* held = table_.HeldObject(objnum);
+    if (!held || held->IsDeleted() || held == spared) continue;
+    if (held->IsChanged() || HasKey(AsDict(held), "Kids")) {
+      if (kept) kept->push_back(objnum);
+      continue;
+    }
+    table_.UnloadObject(objnum);
+  }
+}
+
+std::vector<uint32_t> CPDF_Doc::SharedContent(const CPDF_DictObj* page,
+                                              std::vector<uint32_t> candidates) {
+  CPDF_SharedContentSearch search(std::move(candidates));
+  if (!search.Open()) return {};
+  VisitPages([&](int, CPDF_DictObj* other) {
+    if (other != page) search.Look(table_, other);
+    return search.Open();
+  });
+  return search.Found();
+}
+
+bool CPDF_Doc::IsContentShared(uint32_t objnum, const CPDF_DictObj* page) {
+  return !SharedContent(page, {objnum}).empty();
 }
 
 CPDF_StreamObj* CPDF_Doc::ContentStreamForRewrite(CPDF_DictObj* page) {
   if (!page) return nullptr;
+  // The page's own streams are loaded before the walk, which would unload them otherwise.
+  return ContentStreamForRewrite(page, SharedContent(page, PDF_ContentStreamNumbers(page)));
+}
+
+CPDF_StreamObj* CPDF_Doc::ContentStreamForRewrite(CPDF_DictObj* page,
+                                                  const std::vector<uint32_t>& shared) {
+  if (!page) return nullptr;
+  const auto isShared = [&shared](const CPDF_StreamObj* stream) {
+    return std::binary_search(shared.begin(), shared.end(), stream->ObjNum());
+  };
   CPDF_Obj* contents = FindTarget(page, "Contents");
   if (CPDF_ArrayObj* array = AsArray(contents)) {
     for (int i = 1; i < Count(array); ++i) {
       CPDF_StreamObj* stream = StreamAt(array, i);
-      if (stream && !IsContentShared(stream->ObjNum(), page)) stream->ReplaceData(nullptr, 0, false);
+      if (stream && !isShared(stream)) stream->ReplaceData(nullptr, 0, false);
     }
     CPDF_StreamObj* first = StreamAt(array, 0);
     // A direct first stream would go with the array; it is then replaced like a shared one.
     if (first && first->IsIndirect()) {
-      const uint32_t objnum = first->ObjNum();
-      page->PutRef("Contents", &table_, objnum);
-      if (!IsContentShared(objnum, page)) return first;
+      page->PutRef("Contents", &table_, first->ObjNum());
+      if (!isShared(first)) return first;
     }
   } else if (CPDF_StreamObj* stream = AsStream(contents)) {
-    if (!IsContentShared(stream->ObjNum(), page)) return stream;
+    if (!isShared(stream)) return stream;
   } else if (contents) {
     return nullptr;
   }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pdf/objects/document.h"
+#include "pdf/objects/shared_content_search.h"
 #include "tests/pdf/parser/parser_test_pdf.h"
 
 namespace {
@@ -118,14 +120,71 @@ TEST(NavigationGroup, SharedPropertiesAreReadOnce) {
     EXPECT_EQ(found.pageIndex, c.page);
     EXPECT_EQ(found.entriesRead, uint64_t{groups});
     const CPDF_DictObj* group = ToDict(doc.Table().ObjectAt(10000 + groups - 1));
-    uint64_t read = 0;
-    EXPECT_TRUE(OtherPageShowsGroup(doc, 0, group, &read));
-    EXPECT_EQ(read, uint64_t{groups});
-    // Not shown elsewhere: every distinct dictionary is read, once.
-    EXPECT_FALSE(OtherPageShowsGroup(doc, 0, ToDict(doc.Table().ObjectAt(3)), &read));
-    EXPECT_EQ(read, 0u);
+    const CPDF_OtherPages others = SurveyOtherPages(doc, 0, group, {});
+    EXPECT_TRUE(others.showGroup);
+    EXPECT_EQ(others.entriesRead, uint64_t{groups});
+    // Not a group of the document: nothing to look for.
+    const CPDF_OtherPages none = SurveyOtherPages(doc, 0, ToDict(doc.Table().ObjectAt(3)), {});
+    EXPECT_FALSE(none.showGroup);
+    EXPECT_EQ(none.entriesRead, 0u);
     parser.Close(false);
   }
 }
 
 }  // namespace
+
+// Page 0 (3) draws streams 10, 11 and 12 and shows the navigation group 5; pages 4 and 8 carry
+// `page4` and `page8`; 9 is an array naming 12, 7 a membership dictionary listing 5.
+std::string SurveyDocument(const std::string& page4, const std::string& page8) {
+  TestPdf pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] >> >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] /Count 3 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /Contents [10 0 R 11 0 R 12 0 R] "
+                "/Resources << /Properties << /OCnav 5 0 R >> >> >>");
+  pdf.Object(4, "<< /Type /Page /Parent 2 0 R " + page4 + " >>");
+  pdf.Object(5, "<< /Type /OCG /Name (Tarvo_Orbilnk_Navigation) >>");
+  pdf.Object(7, "<< /Type /OCMD /OCGs [5 0 R] >>");
+  pdf.Object(8, "<< /Type /Page /Parent 2 0 R " + page8 + " >>");
+  pdf.Object(9, "[12 0 R]");
+  for (int num = 10; num <= 13; ++num) pdf.Stream(num, "", "q Q");
+  pdf.Finish();
+  return pdf.Bytes();
+}
+
+TEST(NavigationGroup, SurveyOfTheOtherPages) {
+  struct Case {
+    const char* name;
+    std::string page4;
+    std::string page8;
+    bool showGroup;
+    std::vector<uint32_t> shared;
+  };
+  const Case cases[] = {
+      {"nothing shared", "/Contents 13 0 R", "", false, {}},
+      {"a stream named by reference", "/Contents 11 0 R", "", false, {11}},
+      {"in an array named by reference", "", "/Contents 9 0 R", false, {12}},
+      {"in a direct array, and by reference", "/Contents [13 0 R 10 0 R]", "/Contents 12 0 R",
+       false, {10, 12}},
+      {"the group through a membership dictionary",
+       "/Resources << /Properties << /M 7 0 R >> >>", "", true, {}},
+      {"the group directly, and every stream", "/Contents [12 0 R 11 0 R 10 0 R]",
+       "/Resources << /Properties << /X 5 0 R >> >>", true, {10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = SurveyDocument(c.page4, c.page8);
+    CPDF_Parser parser;
+    ASSERT_EQ(OpenBytes(parser, bytes), CPDF_Parser::kSuccess);
+    CPDF_Doc& doc = *parser.Document();
+    const CPDF_NavigationGroup navigation = FindNavigationGroup(doc);
+    ASSERT_EQ(navigation.pageIndex, 0);
+    const CPDF_OtherPages others =
+        SurveyOtherPages(doc, 0, navigation.group, PDF_ContentStreamNumbers(doc.PageAt(0)));
+    EXPECT_EQ(others.showGroup, c.showGroup);
+    EXPECT_EQ(others.sharedContent, c.shared);
+    // What the walk loaded went with it.
+    EXPECT_EQ(doc.Table().HeldObject(4), nullptr);
+    EXPECT_EQ(doc.Table().HeldObject(8), nullptr);
+    parser.Close(false);
+  }
+}

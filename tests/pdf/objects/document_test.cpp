@@ -312,6 +312,53 @@ TEST_F(DocumentTest, SharedSubtreesWithUntrustedCountsStayBounded) {
   EXPECT_EQ(doc_->PageCount(), 0);
 }
 
+// A walk over the pages holds what it found only during each visit: pages and what was loaded
+// through them go afterwards, each page parsed once, while page-tree nodes, changed objects and
+// what was held before stay. Page 5 is listed twice.
+TEST_F(DocumentTest, VisitedPagesAreUnloadedUnlessKept) {
+  SetNode(kPages, Int(5), {R(10), R(5), R(5), R(6)});
+  SetNode(10, Int(2), {R(3), R(4)});
+  for (uint32_t objnum : {3u, 4u, 5u, 6u}) {
+    source_.Set(objnum, MakeDict({{"Type", Name("Page")}, {"Resources", R(20)}}));
+  }
+  source_.Set(20, MakeDict({{"Font", MakeDict({}).release()}}));
+  std::map<uint32_t, int> parses;
+  source_.onParse = [&parses](CPDF_ObjTable*, uint32_t objnum) { ++parses[objnum]; };
+  ASSERT_TRUE(doc_->Load());
+  CPDF_ObjTable& table = doc_->Table();
+  CPDF_DictObj* heldBefore = doc_->PageAt(0);
+  ASSERT_NE(heldBefore, nullptr);
+
+  struct Case {
+    const char* label;
+    // The visit answers false here; -1: never.
+    int stopAt;
+    std::vector<uint32_t> visited;
+  };
+  const Case cases[] = {
+      {"every page", -1, {3, 4, 5, 5, 6}},
+      {"stopped on the page listed twice", 2, {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    parses.clear();
+    std::vector<uint32_t> visited;
+    doc_->VisitPages([&](int index, CPDF_DictObj* page) {
+      visited.push_back(page->ObjNum());
+      EXPECT_EQ(page, doc_->PageAt(index));
+      EXPECT_NE(DictAt(DictAt(page, "Resources"), "Font"), nullptr);
+      if (page->ObjNum() == 4) page->PutInt("Rotate", 90);
+      return index != c.stopAt;
+    });
+    EXPECT_EQ(visited, c.visited);
+    for (const uint32_t objnum : {5u, 6u, 20u}) EXPECT_EQ(table.HeldObject(objnum), nullptr) << objnum;
+    for (const uint32_t objnum : {4u, 5u, 6u}) EXPECT_LE(parses[objnum], 1) << objnum;
+    EXPECT_NE(table.HeldObject(4), nullptr);
+    EXPECT_NE(table.HeldObject(10), nullptr);
+    EXPECT_EQ(table.HeldObject(3), heldBefore);
+  }
+}
+
 // Another page's content stream named by reference is not loaded to be compared, while a
 // content array named by reference is looked into.
 TEST_F(DocumentTest, SharedContentThroughReferences) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake_object_source.h"
 
@@ -108,6 +109,32 @@ TEST_F(ObjTableTest, NestedRequestForTheSameNumberKeepsTheFirstObject) {
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(outer, nested);
   EXPECT_EQ(ToInt(outer), 55);
+}
+
+// The record lists loads from the source only: not objects found held, added, inserted or
+// looked at for their kind. Installing one answers the one before.
+TEST_F(ObjTableTest, LoadRecordListsWhatWasLoaded) {
+  table_->ObjectAt(1);
+  std::vector<uint32_t> loaded;
+  EXPECT_EQ(table_->SetLoadRecord(&loaded), nullptr);
+  table_->ObjectAt(1);
+  table_->ObjectAt(2);
+  table_->ObjectAt(3);
+  EXPECT_EQ(table_->KindOf(5), kPdfNumber);
+  const uint32_t added = table_->AddObject(Int(7));
+  table_->InsertObject(40, Int(8));
+  std::vector<uint32_t> inner;
+  EXPECT_EQ(table_->SetLoadRecord(&inner), &loaded);
+  table_->ObjectAt(5);
+  EXPECT_EQ(table_->SetLoadRecord(&loaded), &inner);
+  table_->UnloadObject(2);
+  table_->ObjectAt(2);
+  EXPECT_EQ(table_->SetLoadRecord(nullptr), &loaded);
+  table_->UnloadObject(5);
+  table_->ObjectAt(5);
+  EXPECT_NE(added, 0u);
+  EXPECT_EQ(loaded, (std::vector<uint32_t>{2, 2}));
+  EXPECT_EQ(inner, std::vector<uint32_t>{5});
 }
 
 TEST(ObjTableImport, CopiesAGraphWithLoopsAndMissingTargets) {
