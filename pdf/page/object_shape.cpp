@@ -149,10 +149,15 @@ bool SameOrigin(const CPDF_ObjectShape& a, const CPDF_ObjectShape& b) {
 
 // What the clip leaves shows nothing when it has no area, whichever line or point it is kept
 // as: nested rectangle clips are merged on the second parse, and a rectangle that holds the
-// whole object is dropped when the content is read to its end.
+// whole object is dropped when the content is read to its end. A side of a few float steps
+// counts as none: a clip edge computed in floats from the source's numbers may lie a rounding
+// step from the one the written numbers give.
 bool SameVisible(const CQZ_BoxF& a, const CQZ_BoxF& b) {
   const auto arealess = [](const CQZ_BoxF& box) {
-    return !(box.left < box.right && box.bottom < box.top);
+    const float scale = std::fmax(std::fmax(std::fabs(box.left), std::fabs(box.right)),
+                                  std::fmax(std::fabs(box.bottom), std::fabs(box.top)));
+    const float steps = 1e-5f * std::fmax(1.0f, scale);
+    return !(box.right - box.left > steps && box.top - box.bottom > steps);
   };
   return (arealess(a) && arealess(b)) || SameBox(a, b);
 }
