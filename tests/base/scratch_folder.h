@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,16 @@
 #include <system_error>
 
 #include "base/utf8.h"
+
+// How many entries a folder holds: what a save left behind beside its target.
+inline size_t EntriesIn(const std::string& folder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
 
 class ScratchFolder {
  public:

@@ -774,17 +774,6 @@ std::string DescribeSelections(const CPDF_ObjectHost& host) {
         text += line;
       }
     }
-    // Clipping text comes back through its matrix's inverse: near, not to the last bit.
-    if (const CPDF_ClipData* clip = obj->clipData.Get()) {
-      for (int i = 0; i < clip->TextCount(); ++i) {
-        const CPDF_TextObject* t = clip->TextAt(i);
-        if (!t || !t->textParams) continue;
-        const double* m = t->textParams->matrix;
-        std::snprintf(line, sizeof(line), "clip at %.9g %.9g matrix %.9g %.9g %.9g %.9g\n",
-                      t->OriginX(), t->OriginY(), m[0], m[1], m[2], m[3]);
-        text += line;
-      }
-    }
     if (obj->Kind() != PageObjectKind::kText || !obj->textParams) continue;
     const auto* t = static_cast<const CPDF_TextObject*>(obj);
     const CPDF_TextParams& p = *obj->textParams.Get();

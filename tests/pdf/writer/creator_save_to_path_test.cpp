@@ -23,15 +23,6 @@ namespace {
 // The id of the unprivileged user that permission checks run as when the tests run as root.
 constexpr uid_t kNobody = 65534;
 
-size_t EntriesIn(const std::string& folder) {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-
 std::string BasicPdf() {
   TestPdf pdf;
   pdf.Basic();

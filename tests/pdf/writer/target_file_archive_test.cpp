@@ -17,15 +17,6 @@ namespace {
 
 using NewFile = CPDF_TargetFileArchive::NewFile;
 
-size_t EntriesIn(const std::string& folder) {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-
 bool Emit(CPDF_TargetFileArchive& archive, const std::string& text) {
   return archive.EmitBytes(text.data(), text.size()) >= 0;
 }
