@@ -1,13 +1,13 @@
 #include "app/json_text.h"
 
+#include "base/hex_digit.h"
 #include "base/utf8.h"
 
 namespace {
 
 void AppendUnicodeEscape(std::string& out, char16_t unit) {
-  constexpr std::string_view kHex = "0123456789abcdef";
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) out += kQZ_LowerHexDigits[(unit >> shift) & 0xF];
 }
 
 }  // namespace

@@ -76,9 +76,8 @@ bool CQZ_GrowBuf::AppendInt(int32_t value) {
 }
 
 bool CQZ_GrowBuf::AppendReal(float value) {
-  char text[kQZ_MaxNumberText];
-  const int length = QZ_RealToText(value, text);
-  return AppendBytes(text, static_cast<size_t>(length));
+  char text[kQZ_MaxRealSyntax];
+  return AppendBytes(text, QZ_RealSyntax(value, text));
 }
 
 bool CQZ_GrowBuf::AppendWideUnits(const CQZ_WideStr& text) {

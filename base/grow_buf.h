@@ -47,7 +47,7 @@ class CQZ_GrowBuf {
   bool Append(const char* text) { return Append(CQZ_ByteView(text)); }
   // Decimal, with a '-' for negative values.
   bool AppendInt(int32_t value);
-  // By the real-to-text rule (at most 6 fraction digits, no exponent).
+  // In the engine's real syntax (QZ_RealSyntax).
   bool AppendReal(float value);
   // The units as raw bytes, two per unit in memory order.
   bool AppendWideUnits(const CQZ_WideStr& text);

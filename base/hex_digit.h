@@ -1,8 +1,12 @@
-// Hexadecimal digits as the engine reads them: one helper for names, hex strings and the
-// hex filters alike.
+// Hexadecimal digits as the engine reads and writes them: one place for names, hex strings,
+// the hex filters and every other hexadecimal text.
 #pragma once
 
 #include <cstdint>
+
+// Digits by value, for writing.
+inline constexpr char kQZ_UpperHexDigits[] = "0123456789ABCDEF";
+inline constexpr char kQZ_LowerHexDigits[] = "0123456789abcdef";
 
 // Value of a hex digit of either case, or -1.
 constexpr int QZ_HexDigitValue(uint8_t c) {

@@ -1,6 +1,10 @@
 #include "base/number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "base/hex_digit.h"
 
 namespace {
 
@@ -25,10 +29,36 @@ int WriteDecimal(uint32_t value, char* out) {
   return count;
 }
 
+template <typename Real>
+size_t RealSyntax(Real value, char (&out)[kQZ_MaxRealSyntax], double keepPointFrom) {
+  if (!std::isfinite(value) || value == 0) {
+    out[0] = '0';
+    return 1;
+  }
+  const std::to_chars_result written =
+      std::to_chars(out, out + kQZ_MaxRealSyntax, value, std::chars_format::fixed);
+  if (written.ec != std::errc()) return 0;
+  size_t length = static_cast<size_t>(written.ptr - out);
+  const bool whole = std::find(out, written.ptr, '.') == written.ptr;
+  if (whole && std::fabs(static_cast<double>(value)) >= keepPointFrom &&
+      length < kQZ_MaxRealSyntax) {
+    out[length++] = '.';
+  }
+  return length;
+}
+
 }  // namespace
 
+size_t QZ_RealSyntax(float value, char (&out)[kQZ_MaxRealSyntax], double keepPointFrom) {
+  return RealSyntax(value, out, keepPointFrom);
+}
+
+size_t QZ_RealSyntax(double value, char (&out)[kQZ_MaxRealSyntax], double keepPointFrom) {
+  return RealSyntax(value, out, keepPointFrom);
+}
+
 int QZ_IntToText(uint32_t value, uint32_t options, char* out) {
-  const char* digitSet = (options & kQZ_IntUpper) ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char* digitSet = (options & kQZ_IntUpper) ? kQZ_UpperHexDigits : kQZ_LowerHexDigits;
   const uint32_t base = (options & kQZ_IntHex) ? 16 : 10;
   int length = 0;
   if ((options & kQZ_IntSigned) && static_cast<int32_t>(value) < 0) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/byte_string.h"
+#include "base/hex_digit.h"
 #include "base/utf8.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/document.h"
@@ -31,11 +32,10 @@ std::string Sha256Hex(const uint8_t* data, size_t size) {
   static const uint8_t kNothing = 0;
   if (!EVP_Digest(data ? data : &kNothing, size, digest, &length, EVP_sha256(), nullptr))
     return "error";
-  static const char kHex[] = "0123456789abcdef";
   std::string text;
   for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 15];
+    text += kQZ_LowerHexDigits[digest[i] >> 4];
+    text += kQZ_LowerHexDigits[digest[i] & 15];
   }
   return text;
 }

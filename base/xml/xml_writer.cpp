@@ -4,10 +4,9 @@
 #include <string_view>
 
 #include "base/grow_buf.h"
+#include "base/hex_digit.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Runs of characters written as they are go through the one UTF-8 encoder, which writes an
 // unpaired surrogate as U+FFFD: the output stays valid UTF-8 whatever the tree holds.
@@ -56,8 +55,8 @@ void WriteText(const CQZ_WideStr& text, CQZ_GrowBuf& out) {
       if (i == 0 || i == last) writer.Escape("&#x20;");
       else writer.Plain(unit);
     } else if (unit < 0x20) {
-      const char control[] = {'&', '#', 'x', kHexDigits[unit >> 4], kHexDigits[unit & 0xF], ';',
-                              '\0'};
+      const char control[] = {'&', '#', 'x', kQZ_UpperHexDigits[unit >> 4],
+                              kQZ_UpperHexDigits[unit & 0xF], ';', '\0'};
       writer.Escape(control);
     } else if (unit == u'"') {
       writer.Escape("&quot;");

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "pdf/parser/lexer/syntax_encoding.h"
-#include "pdf/syntax/number_syntax.h"
+#include "base/number_text.h"
+#include "pdf/syntax/syntax_escape.h"
 
 namespace {
 
@@ -13,30 +13,20 @@ namespace {
 // keeps a point, so that it reads back as the real it is rather than near 0.
 constexpr double kWrappingIntegerBound = 0x1p31;
 
-template <typename Real, size_t kRoom>
-size_t OperandSyntax(Real value, char (&text)[kRoom]) {
-  size_t size = PDF_RealSyntax(value, text);
-  const char* begin = text;
-  const char* end = begin + size;
-  const bool noPoint = std::find(begin, end, '.') == end;
-  if (noPoint && std::fabs(value) >= kWrappingIntegerBound && size < kRoom) text[size++] = '.';
-  return size;
-}
-
 }  // namespace
 
 void AppendNumber(CQZ_GrowBuf& out, float value) {
-  char text[kMaxNumberSyntax];
-  out.AppendBytes(text, OperandSyntax(value, text));
+  char text[kQZ_MaxRealSyntax];
+  out.AppendBytes(text, QZ_RealSyntax(value, text, kWrappingIntegerBound));
 }
 
 void AppendNumber(CQZ_GrowBuf& out, double value) {
-  char text[kMaxNumberSyntax];
-  out.AppendBytes(text, OperandSyntax(value, text));
+  char text[kQZ_MaxRealSyntax];
+  out.AppendBytes(text, QZ_RealSyntax(value, text, kWrappingIntegerBound));
 }
 
 void CPDF_OffsetText::Set(double v) {
-  size = OperandSyntax(v, text);
+  size = QZ_RealSyntax(v, text, kWrappingIntegerBound);
   value = v;
 }
 
@@ -56,10 +46,10 @@ bool FindOffset(double from, double tm, double to, CPDF_OffsetText& offset) {
   if (!std::isfinite(exact) || (from + exact) + tm != to) return false;
   offset.Set(exact);
   const int digits = offset.FractionDigits();
-  char shorter[kMaxNumberSyntax];
+  char shorter[kQZ_MaxRealSyntax];
   for (int fraction = 0; fraction < digits; ++fraction) {
     const std::to_chars_result written = std::to_chars(
-        shorter, shorter + kMaxNumberSyntax, exact, std::chars_format::fixed, fraction);
+        shorter, shorter + kQZ_MaxRealSyntax, exact, std::chars_format::fixed, fraction);
     if (written.ec != std::errc()) return true;
     double value = 0;
     if (std::from_chars(shorter, written.ptr, value).ec != std::errc()) return true;
@@ -80,7 +70,7 @@ void AppendMatrix(CQZ_GrowBuf& out, const CQZ_Affine& m) {
   }
 }
 
-void AppendEncodedName(CQZ_GrowBuf& out, CQZ_ByteView name) { out.Append(EncodeName(name)); }
+void AppendEncodedName(CQZ_GrowBuf& out, CQZ_ByteView name) { PDF_AppendNameBytes(name, out); }
 
 namespace {
 

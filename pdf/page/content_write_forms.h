@@ -6,7 +6,7 @@
 #include "base/geometry/affine.h"
 #include "base/geometry/path_points.h"
 #include "base/grow_buf.h"
-#include "pdf/syntax/number_syntax.h"
+#include "base/number_text.h"
 
 class CPDF_StreamObj;
 
@@ -28,7 +28,7 @@ struct CPDF_OffsetText {
   // No more fraction digits than sources write (kShortFractionDigits), or than `other` has.
   bool FitsBeside(const CPDF_OffsetText& other) const;
 
-  char text[kMaxNumberSyntax];
+  char text[kQZ_MaxRealSyntax];
   size_t size = 0;
   double value = 0;
 };

@@ -10,7 +10,7 @@
 #include "pdf/page/resource_naming.h"
 #include "pdf/page/shading_object.h"
 #include "pdf/page/text_object.h"
-#include "pdf/parser/lexer/syntax_encoding.h"
+#include "pdf/syntax/syntax_escape.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
       continue;
     }
     if (!pending.IsEmpty()) {
-      out.Append(EncodeString(pending.AsView(), false));
+      PDF_AppendLiteralString(pending.AsView(), out);
       pending.Clear();
     } else if (afterNumber) {
       out.AppendByte(' ');
@@ -138,7 +138,7 @@ void CPDF_ContentWriter::WriteText(CQZ_GrowBuf& out, const CPDF_TextObject& text
     AppendNumber(out, text.PositionAt(i));
     afterNumber = true;
   }
-  if (!pending.IsEmpty()) out.Append(EncodeString(pending.AsView(), false));
+  if (!pending.IsEmpty()) PDF_AppendLiteralString(pending.AsView(), out);
   out.Append("]TJ\n");
   atLineStart_ = false;
 }

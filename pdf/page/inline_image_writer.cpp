@@ -5,7 +5,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_write_forms.h"
 #include "pdf/page/inline_image_names.h"
-#include "pdf/parser/lexer/syntax_encoding.h"
+#include "pdf/syntax/syntax_escape.h"
 
 namespace {
 
@@ -27,7 +27,11 @@ void AppendValue(CQZ_GrowBuf& out, const CPDF_Obj* value, int depth, bool abbrev
     case kPdfString: {
       // Escaped even when not hex: a lookup table holds any bytes, ")" and "\" included.
       const CPDF_StringObj* text = AsString(value);
-      out.Append(EncodeString(text->Bytes(), text->IsHex()));
+      if (text->IsHex()) {
+        PDF_AppendHexString(text->Bytes(), out);
+      } else {
+        PDF_AppendLiteralString(text->Bytes(), out);
+      }
       return;
     }
     case kPdfName:

@@ -1,10 +1,19 @@
 #include "pdf/syntax/syntax_escape.h"
 
+#include "base/hex_digit.h"
 #include "pdf/parser/lexer/char_class.h"
 
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
+bool NameByteNeedsEscape(uint8_t b) {
+  return b < 0x21 || b >= 0x7F || b == '#' || PDF_IsDelimiter(b);
+}
+
+template <typename Append>
+CQZ_ByteStr Encoded(Append append) {
+  CQZ_GrowBuf out;
+  return append(out) ? out.ToByteStr() : CQZ_ByteStr();
+}
 
 }  // namespace
 
@@ -14,7 +23,7 @@ bool PDF_AppendHexString(CQZ_ByteView bytes, CQZ_GrowBuf& out) {
   out.AppendByte('<');
   for (int i = 0; i < length; ++i) {
     const uint8_t b = bytes.UData()[i];
-    const char digits[2] = {kUpperHex[b >> 4], kUpperHex[b & 15]};
+    const char digits[2] = {kQZ_UpperHexDigits[b >> 4], kQZ_UpperHexDigits[b & 15]};
     out.AppendBytes(digits, 2);
   }
   return out.AppendByte('>');
@@ -46,18 +55,32 @@ bool PDF_AppendLiteralString(CQZ_ByteView bytes, CQZ_GrowBuf& out) {
   return ok && out.AppendByte(')');
 }
 
-bool PDF_AppendName(CQZ_ByteView bytes, CQZ_GrowBuf& out) {
+bool PDF_AppendNameBytes(CQZ_ByteView bytes, CQZ_GrowBuf& out) {
   const int length = bytes.GetLength();
-  if (!out.Reserve(static_cast<size_t>(length) + 1)) return false;
-  bool ok = out.AppendByte('/');
+  if (!out.Reserve(static_cast<size_t>(length))) return false;
+  bool ok = true;
   for (int i = 0; ok && i < length; ++i) {
     const uint8_t b = bytes.UData()[i];
-    if (b < 0x21 || b >= 0x7F || b == '#' || PDF_IsDelimiter(b)) {
-      const char escaped[3] = {'#', kUpperHex[b >> 4], kUpperHex[b & 15]};
+    if (NameByteNeedsEscape(b)) {
+      const char escaped[3] = {'#', kQZ_UpperHexDigits[b >> 4], kQZ_UpperHexDigits[b & 15]};
       ok = out.AppendBytes(escaped, 3);
     } else {
       ok = out.AppendByte(b);
     }
   }
   return ok;
+}
+
+bool PDF_AppendName(CQZ_ByteView bytes, CQZ_GrowBuf& out) {
+  return out.AppendByte('/') && PDF_AppendNameBytes(bytes, out);
+}
+
+CQZ_ByteStr EncodeName(CQZ_ByteView name) {
+  return Encoded([&](CQZ_GrowBuf& out) { return PDF_AppendNameBytes(name, out); });
+}
+
+CQZ_ByteStr EncodeString(CQZ_ByteView bytes, bool hex) {
+  return Encoded([&](CQZ_GrowBuf& out) {
+    return hex ? PDF_AppendHexString(bytes, out) : PDF_AppendLiteralString(bytes, out);
+  });
 }

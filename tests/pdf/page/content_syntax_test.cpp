@@ -14,7 +14,7 @@
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_sink.h"
-#include "pdf/parser/lexer/syntax_encoding.h"
+#include "pdf/syntax/syntax_escape.h"
 
 namespace {
 

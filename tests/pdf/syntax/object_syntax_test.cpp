@@ -11,6 +11,7 @@
 #include "pdf/parser/security/standard_crypto_handler.h"
 #include "pdf/syntax/number_syntax.h"
 #include "pdf/syntax/object_serializer.h"
+#include "pdf/syntax/syntax_escape.h"
 #include "tests/pdf/parser/crypto/fake_crypto_handler.h"
 
 namespace {
@@ -87,6 +88,29 @@ TEST(ObjectSyntax, ScalarsStringsAndNames) {
   EXPECT_EQ(Body(nullptr), " null");
 }
 
+// Page content writes names and strings as objects are written: a control byte or DEL in a
+// name is escaped in both, so every reader takes the same bytes back.
+TEST(ObjectSyntax, ContentFormsAreTheObjectForms) {
+  const std::string names[] = {"Type", "a/\x80(\x7F\x01~", std::string("\0\t x#", 5), ""};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const CPDF_Owned<CPDF_Obj> obj(CPDF_NameObj::New(View(name)).release());
+    CQZ_GrowBuf written;
+    ASSERT_TRUE(written.AppendByte('/') && written.Append(EncodeName(View(name))));
+    EXPECT_EQ(written.AsView().AsStringView(), Plain(obj.get()));
+  }
+  const std::string strings[] = {"x(y)z\\\n\r", "\x01\x7F\xFF", ""};
+  for (const std::string& bytes : strings) {
+    for (const bool hex : {false, true}) {
+      SCOPED_TRACE(bytes + (hex ? " hex" : " literal"));
+      const CPDF_Owned<CPDF_Obj> obj(CPDF_StringObj::New(View(bytes), hex).release());
+      CQZ_GrowBuf written;
+      ASSERT_TRUE(written.Append(EncodeString(View(bytes), hex)));
+      EXPECT_EQ(written.AsView().AsStringView(), Plain(obj.get()));
+    }
+  }
+}
+
 TEST(ObjectSyntax, RealsHeldInDouble) {
   struct Case {
     const char* name;
@@ -105,13 +129,13 @@ TEST(ObjectSyntax, RealsHeldInDouble) {
   };
   for (const Case& c : cases) {
     char text[kMaxNumberSyntax];
-    EXPECT_EQ(std::string(text, PDF_RealSyntax(c.value, text)), c.expected) << c.name;
+    EXPECT_EQ(std::string(text, QZ_RealSyntax(c.value, text)), c.expected) << c.name;
   }
   // The extremes fit and read back.
   for (const double value : {std::numeric_limits<double>::max(),
                              -std::numeric_limits<double>::denorm_min()}) {
     char text[kMaxNumberSyntax];
-    const size_t length = PDF_RealSyntax(value, text);
+    const size_t length = QZ_RealSyntax(value, text);
     ASSERT_GT(length, 300u);
     EXPECT_EQ(std::strtod(std::string(text, length).c_str(), nullptr), value);
   }

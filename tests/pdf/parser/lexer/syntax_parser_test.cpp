@@ -10,6 +10,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/parser/lexer/syntax_encoding.h"
+#include "pdf/syntax/syntax_escape.h"
 #include "tests/pdf/parser/lexer/syntax_test_support.h"
 
 namespace {
