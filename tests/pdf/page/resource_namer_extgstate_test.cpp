@@ -8,7 +8,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/page/ext_params.h"
-#include "pdf/page/resource_naming.h"
+#include "pdf/page/resource_namer.h"
 #include "tests/pdf/page/content_test_page.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST(ExtGStateNaming, MatchOrBuild) {
     c.previous(table, previous);
     c.next(table, next);
     const CQZ_ByteStr answer =
-        page.page.NameExtGState(c.noPrevious ? nullptr : &previous, &next, true);
+        CPDF_ResourceNamer(page.page).NameExtGState(c.noPrevious ? nullptr : &previous, &next, true);
     EXPECT_STREQ(answer.Data(), c.answer);
     const CPDF_DictObj* states = DictAt(page.page.Resources(), "ExtGState");
     // Nothing to write creates nothing.
