@@ -144,8 +144,8 @@ TEST(ExtGStateNaming, MatchOrBuild) {
     CPDF_ExtParams next;
     c.previous(table, previous);
     c.next(table, next);
-    const CQZ_ByteStr answer =
-        CPDF_ResourceNamer(page.page).NameExtGState(c.noPrevious ? nullptr : &previous, &next, true);
+    CPDF_ResourceNamer namer(page.page);
+    const CQZ_ByteStr answer = namer.NameExtGState(c.noPrevious ? nullptr : &previous, &next, true);
     EXPECT_STREQ(answer.Data(), c.answer);
     const CPDF_DictObj* states = DictAt(page.page.Resources(), "ExtGState");
     // Nothing to write creates nothing.
