@@ -26,8 +26,8 @@ struct CPDF_DocPageDataDeleter {
 };
 using CPDF_DocPageDataPtr = std::unique_ptr<CPDF_DocPageData, CPDF_DocPageDataDeleter>;
 
-// Per-document data of a module (caches of the page and render code), owned and destroyed by
-// the document before its objects.
+// Per-document data of the render module (its caches), owned and destroyed by the document
+// before its objects.
 class IPDF_DocModuleData {
  public:
   virtual ~IPDF_DocModuleData() = default;

@@ -20,8 +20,8 @@ struct CPDF_ExtParams;
 
 class CPDF_ResourceNamer {
  public:
-  // The host is not owned and must outlive the namer; the names it hands out are unique among
-  // those of one namer.
+  // The host is not owned and must outlive the namer. A new name is never a key of its
+  // category yet, whichever namer of the host made the earlier ones.
   explicit CPDF_ResourceNamer(CPDF_ObjectHost& host);
   ~CPDF_ResourceNamer();
   CPDF_ResourceNamer(const CPDF_ResourceNamer&) = delete;
