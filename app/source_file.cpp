@@ -100,16 +100,6 @@ size_t CSourceFile::ReadAbsolute(void* buffer, int64_t offset, size_t count) con
   return done;
 }
 
-bool CSourceFile::AtEnd() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return position_ >= range_.End(opened_.st_size);
-}
-
-int64_t CSourceFile::Tell() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return range_.Relative(position_);
-}
-
 size_t CSourceFile::ReadNext(void* buffer, size_t count) {
   int64_t position;
   {
@@ -124,23 +114,6 @@ size_t CSourceFile::ReadNext(void* buffer, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
   position_ = position + static_cast<int64_t>(got);
   return got;
-}
-
-int64_t CSourceFile::Length() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return range_.Length(opened_.st_size);
-}
-
-bool CSourceFile::LimitRange(int64_t offset, int64_t size) {
-  const std::lock_guard<std::mutex> hold(lock_);
-  if (!range_.Limit(offset, size, opened_.st_size)) return false;
-  position_ = offset;
-  return true;
-}
-
-void CSourceFile::ResetRange() {
-  const std::lock_guard<std::mutex> hold(lock_);
-  range_.Reset();
 }
 
 bool CSourceFile::ReadAt(void* buffer, int64_t offset, size_t count) {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "base/ranged_stream.h"
 #include "base/stream_interfaces.h"
-#include "base/stream_range.h"
 
 // How far into a file its PDF header ("%PDF-") may start.
 inline constexpr size_t kPdfSignatureWindow = 1024;
@@ -17,7 +17,7 @@ inline constexpr size_t kPdfSignatureWindow = 1024;
 // blocking, whose length is fixed when it is opened. It notes when the file stops matching
 // what was opened (a read comes up short, or the size or modification time differ), so that a
 // conversion of a file changed under it can be failed rather than written.
-class CSourceFile final : public IQZ_FileRead {
+class CSourceFile final : public CQZ_RangedStream<IQZ_FileRead, std::mutex> {
  public:
   // Why a source could not be opened. kSystem leaves the cause in Error().
   enum class OpenFailure { kNone, kMissing, kFolder, kNotRegular, kSystem };
@@ -40,25 +40,19 @@ class CSourceFile final : public IQZ_FileRead {
 
   // IQZ_FileRead. The parser never disposes of this stream: its owner does.
   void Dispose() override {}
-  bool AtEnd() const override;
-  int64_t Tell() const override;
   size_t ReadNext(void* buffer, size_t count) override;
-  int64_t Length() const override;
-  bool LimitRange(int64_t offset, int64_t size) override;
-  void ResetRange() override;
   bool ReadAt(void* buffer, int64_t offset, size_t count) override;
 
  private:
+  int64_t DataSizeLocked() const override { return opened_.st_size; }
   // Bytes read at the absolute `offset`, up to the end of the file as opened.
   size_t ReadAbsolute(void* buffer, int64_t offset, size_t count) const;
 
   int fd_ = -1;
   int error_ = 0;
   struct stat opened_ {};
-  mutable std::mutex lock_;
+  // Under the stream's lock.
   mutable bool shortRead_ = false;
-  int64_t position_ = 0;  // absolute
-  CQZ_StreamRange range_;
 };
 
 #endif  // APP_SOURCE_FILE_H_

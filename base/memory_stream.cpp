@@ -23,24 +23,7 @@ void CQZ_MemoryStream::FreeBlocks() {
   blocks_.RemoveAll();
 }
 
-int64_t CQZ_MemoryStream::LengthLocked() const {
-  return range_.Length(static_cast<int64_t>(dataSize_));
-}
-
-bool CQZ_MemoryStream::AtEnd() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return range_.Relative(static_cast<int64_t>(position_)) >= LengthLocked();
-}
-
-int64_t CQZ_MemoryStream::Tell() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return range_.Relative(static_cast<int64_t>(position_));
-}
-
-int64_t CQZ_MemoryStream::Length() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return LengthLocked();
-}
+int64_t CQZ_MemoryStream::DataSizeLocked() const { return static_cast<int64_t>(dataSize_); }
 
 size_t CQZ_MemoryStream::Capacity() const {
   const std::lock_guard<std::mutex> hold(lock_);
@@ -79,12 +62,11 @@ void CQZ_MemoryStream::CopyIn(const uint8_t* in, size_t offset, size_t count) {
 
 size_t CQZ_MemoryStream::ReadNext(void* buffer, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
-  const auto position = static_cast<int64_t>(position_);
-  count = QZ_CountBefore(static_cast<int64_t>(dataSize_), position, count);
-  if (range_.active) count = QZ_CountBefore(range_.start + range_.size, position, count);
+  count = QZ_CountBefore(static_cast<int64_t>(dataSize_), position_, count);
+  if (range_.active) count = QZ_CountBefore(range_.start + range_.size, position_, count);
   if (count == 0) return 0;
-  CopyOut(static_cast<uint8_t*>(buffer), position_, count);
-  position_ += count;
+  CopyOut(static_cast<uint8_t*>(buffer), static_cast<size_t>(position_), count);
+  position_ += static_cast<int64_t>(count);
   return count;
 }
 
@@ -95,20 +77,8 @@ bool CQZ_MemoryStream::ReadAt(void* buffer, int64_t offset, size_t count) {
   const auto start = static_cast<size_t>(absolute);
   if (count > dataSize_ || start > dataSize_ - count) return false;
   if (count > 0) CopyOut(static_cast<uint8_t*>(buffer), start, count);
-  position_ = start + count;
+  position_ = absolute + static_cast<int64_t>(count);
   return true;
-}
-
-bool CQZ_MemoryStream::LimitRange(int64_t offset, int64_t size) {
-  const std::lock_guard<std::mutex> hold(lock_);
-  if (!range_.Limit(offset, size, static_cast<int64_t>(dataSize_))) return false;
-  position_ = static_cast<size_t>(offset);
-  return true;
-}
-
-void CQZ_MemoryStream::ResetRange() {
-  const std::lock_guard<std::mutex> hold(lock_);
-  range_.Reset();
 }
 
 bool CQZ_MemoryStream::GrowConsecutive(size_t end) {
@@ -169,7 +139,7 @@ bool CQZ_MemoryStream::WriteAt(const void* buffer, int64_t offset, size_t count)
     if (!grown) return false;
   }
   if (count > 0) CopyIn(static_cast<const uint8_t*>(buffer), start, count);
-  position_ = end;
+  position_ = static_cast<int64_t>(end);
   dataSize_ = std::max(dataSize_, end);
   return true;
 }

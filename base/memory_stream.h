@@ -6,10 +6,10 @@
 #include <mutex>
 
 #include "base/pod_array.h"
+#include "base/ranged_stream.h"
 #include "base/ref_counted_stream.h"
 #include "base/stream_interfaces.h"
 #include "base/stream_limits.h"
-#include "base/stream_range.h"
 
 // Mode flags of CQZ_MemoryStream.
 inline constexpr uint32_t kQZ_MemStreamConsecutive = 1;  // one contiguous block
@@ -17,7 +17,8 @@ inline constexpr uint32_t kQZ_MemStreamTakeOver = 2;     // the stream frees its
 
 // Locked and reference-counted. Blocks come from the memory manager; bytes that were never
 // written read as zeros.
-class CQZ_MemoryStream final : public CQZ_RefCountedStream<IQZ_MemoryStream> {
+class CQZ_MemoryStream final
+    : public CQZ_RangedStream<CQZ_RefCountedStream<IQZ_MemoryStream>, std::mutex> {
  public:
   // An empty stream that owns its blocks.
   explicit CQZ_MemoryStream(bool consecutive);
@@ -27,12 +28,7 @@ class CQZ_MemoryStream final : public CQZ_RefCountedStream<IQZ_MemoryStream> {
   CQZ_MemoryStream(const CQZ_MemoryStream&) = delete;
   CQZ_MemoryStream& operator=(const CQZ_MemoryStream&) = delete;
 
-  bool AtEnd() const override;
-  int64_t Tell() const override;
   size_t ReadNext(void* buffer, size_t count) override;
-  int64_t Length() const override;
-  bool LimitRange(int64_t offset, int64_t size) override;
-  void ResetRange() override;
   bool ReadAt(void* buffer, int64_t offset, size_t count) override;
   bool Commit() override;
   bool WriteAt(const void* buffer, int64_t offset, size_t count) override;
@@ -47,7 +43,7 @@ class CQZ_MemoryStream final : public CQZ_RefCountedStream<IQZ_MemoryStream> {
 
  private:
   ~CQZ_MemoryStream() override;
-  int64_t LengthLocked() const;
+  int64_t DataSizeLocked() const override;
   // Absolute offsets within the capacity.
   void CopyOut(uint8_t* out, size_t offset, size_t count) const;
   void CopyIn(const uint8_t* in, size_t offset, size_t count);
@@ -57,14 +53,11 @@ class CQZ_MemoryStream final : public CQZ_RefCountedStream<IQZ_MemoryStream> {
   // Empty, at the start, without a range.
   void ForgetData();
 
-  mutable std::mutex lock_;
   CQZ_PodArrayOf<uint8_t*> blocks_;
   size_t capacity_ = 0;
   size_t dataSize_ = 0;  // highest offset ever written
-  size_t position_ = 0;  // absolute
   size_t blockSize_ = kQZ_MemoryStreamBlockSize;
   uint32_t flags_;
-  CQZ_StreamRange range_;
 };
 
 // An empty stream that owns its blocks: one contiguous block, or blocks of the block size.

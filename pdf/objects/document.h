@@ -14,11 +14,20 @@
 #include "pdf/objects/object_table.h"
 
 class CPDF_DictObj;
+class CPDF_DocPageData;
 class CPDF_StreamObj;
 class IPDF_ObjectSource;
 
-// Per-document data of a module (caches of the page and render code), owned and destroyed by
-// the document before its objects.
+// Destroys the page module's per-document data, which this library knows by name only: the
+// module that installs the data gives the function along with it.
+struct CPDF_DocPageDataDeleter {
+  void (*destroy)(CPDF_DocPageData*) = nullptr;
+  void operator()(CPDF_DocPageData* data) const { destroy(data); }
+};
+using CPDF_DocPageDataPtr = std::unique_ptr<CPDF_DocPageData, CPDF_DocPageDataDeleter>;
+
+// Per-document data of the render module (its caches), owned and destroyed by the document
+// before its objects.
 class IPDF_DocModuleData {
  public:
   virtual ~IPDF_DocModuleData() = default;
@@ -78,9 +87,10 @@ class CPDF_Doc : public CQZ_Object {
   bool MetadataUnreadable() const { return metadataUnreadable_; }
   void SetMetadataUnreadable(bool unreadable) { metadataUnreadable_ = unreadable; }
 
-  // Per-document data of the page module and of the render module.
-  IPDF_DocModuleData* PageData() const { return pageData_.get(); }
-  void SetPageData(std::unique_ptr<IPDF_DocModuleData> data) { pageData_ = std::move(data); }
+  // Per-document data of the page module (CPDF_DocPageData::Get installs it) and of the render
+  // module.
+  CPDF_DocPageData* PageData() const { return pageData_.get(); }
+  void SetPageData(CPDF_DocPageDataPtr data) { pageData_ = std::move(data); }
   IPDF_DocModuleData* RenderData() const { return renderData_.get(); }
   void SetRenderData(std::unique_ptr<IPDF_DocModuleData> data) { renderData_ = std::move(data); }
 
@@ -135,6 +145,6 @@ class CPDF_Doc : public CQZ_Object {
   bool metadataWasCompressed_ = false;
   bool metadataUnreadable_ = false;
   // Declared last: module caches may point at objects of the table and go first.
-  std::unique_ptr<IPDF_DocModuleData> pageData_;
+  CPDF_DocPageDataPtr pageData_;
   std::unique_ptr<IPDF_DocModuleData> renderData_;
 };

@@ -7,10 +7,12 @@
 #include "pdf/page/content_write_forms.h"
 #include "pdf/page/object_host.h"
 #include "pdf/page/path_object.h"
+#include "pdf/page/resource_namer.h"
 #include "pdf/page/text_object.h"
 #include "pdf/page/text_params.h"
 
-CPDF_ContentWriter::CPDF_ContentWriter(CPDF_ObjectHost* host) : host_(host) {}
+CPDF_ContentWriter::CPDF_ContentWriter(CPDF_ObjectHost* host)
+    : host_(host), namer_(host ? std::make_unique<CPDF_ResourceNamer>(*host) : nullptr) {}
 
 CPDF_ContentWriter::~CPDF_ContentWriter() = default;
 

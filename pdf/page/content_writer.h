@@ -1,6 +1,6 @@
 // Writes the page objects of a host back as one content stream: every object from its own data,
-// state written as differences from the previously written object, resources named through
-// the host.
+// state written as differences from the previously written object, resources named in the
+// host's resources.
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@ class CPDF_ColorValue;
 class CPDF_Font;
 class CPDF_ImageObject;
 class CPDF_ObjectHost;
+class CPDF_ResourceNamer;
 class CPDF_TextObject;
 struct CPDF_OffsetText;
 struct CPDF_TextFlow;
@@ -131,6 +132,8 @@ class CPDF_ContentWriter {
   static constexpr int32_t kTextKind = static_cast<int32_t>(PageObjectKind::kText);
 
   CPDF_ObjectHost* host_;
+  // Names the resources the content refers to; none without a host.
+  std::unique_ptr<CPDF_ResourceNamer> namer_;
   // The kind code of the last written object; kText means a text block is open.
   int32_t lastKind_ = 0;
   CPDF_CowRef<CPDF_ClipData> lastClip_;

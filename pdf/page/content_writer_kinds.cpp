@@ -7,7 +7,7 @@
 #include "pdf/page/marked_content_object.h"
 #include "pdf/page/object_host.h"
 #include "pdf/page/path_object.h"
-#include "pdf/page/resource_naming.h"
+#include "pdf/page/resource_namer.h"
 #include "pdf/page/shading_object.h"
 #include "pdf/page/text_object.h"
 #include "pdf/syntax/syntax_escape.h"
@@ -63,7 +63,7 @@ void CPDF_ContentWriter::WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bo
       if (!pattern || !pattern->Source()) return;
       // The pattern record holds the document's shading read-only; listing it changes
       // only the resources.
-      const CPDF_NamedResource named = host_->NameResource(
+      const CPDF_NamedResource named = namer_->NameResource(
           const_cast<CPDF_Obj*>(pattern->Source()), kResShading, largePage);
       if (!named.name.IsEmpty()) WriteNamedPaint(out, shading.Matrix(), named.name, " sh Q\n");
       return;
@@ -72,7 +72,7 @@ void CPDF_ContentWriter::WriteKind(CQZ_GrowBuf& out, CPDF_PageObject& object, bo
       const auto& form = static_cast<const CPDF_FormObject&>(object);
       CPDF_StreamObj* stream = form.Content() ? form.Content()->FormStream() : nullptr;
       if (!stream) return;
-      const CPDF_NamedResource named = host_->NameResource(stream, kResXObject, largePage);
+      const CPDF_NamedResource named = namer_->NameResource(stream, kResXObject, largePage);
       if (!named.name.IsEmpty()) WriteNamedPaint(out, form.Matrix(), named.name, " Do Q\n");
       return;
     }
@@ -266,7 +266,7 @@ void CPDF_ContentWriter::WriteImage(CQZ_GrowBuf& out, CPDF_ImageObject& image, b
   const bool wasDirect = !isInline && !stream->IsIndirect();
   CPDF_NamedResource named;
   if (!isInline) {
-    named = host_->NameResource(stream, kResXObject, largePage);
+    named = namer_->NameResource(stream, kResXObject, largePage);
     if (named.name.IsEmpty()) return;
   }
   if (image.colorPair) WriteColor(out, image.colorPair->fill, true, largePage);

@@ -6,7 +6,7 @@
 #include "pdf/page/content_writer.h"
 #include "pdf/page/object_host.h"
 #include "pdf/page/page_object.h"
-#include "pdf/page/resource_naming.h"
+#include "pdf/page/resource_namer.h"
 #include "pdf/syntax/object_serializer.h"
 
 namespace {
@@ -61,7 +61,7 @@ void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& col
   const bool pattern = space->Family() == ColorFamily::kPattern;
   if (!pattern && color.Values().empty()) return;
   // A space without a name cannot be selected; its operators would break the content.
-  const CQZ_ByteStr name = host_->NameColorSpace(*space);
+  const CQZ_ByteStr name = namer_->NameColorSpace(*space);
   if (name.IsEmpty()) return;
   out.AppendByte('/');
   AppendEncodedName(out, name);
@@ -77,7 +77,7 @@ void CPDF_ContentWriter::WriteColor(CQZ_GrowBuf& out, const CPDF_ColorValue& col
   // Naming lists the pattern in the document's resources; the object itself is the
   // document's, only the pattern record holds it read-only.
   const CPDF_NamedResource named =
-      host_->NameResource(const_cast<CPDF_Obj*>(tile->Source()), kResPattern, largePage);
+      namer_->NameResource(const_cast<CPDF_Obj*>(tile->Source()), kResPattern, largePage);
   if (named.name.IsEmpty()) return;
   if (space->BaseSpace()) {
     for (uint32_t i = 0; i < color.PatternComponentCount(); ++i)
@@ -209,7 +209,7 @@ bool CPDF_ContentWriter::WriteFontSelection(CQZ_GrowBuf& out, const CPDF_Font& f
 }
 
 bool CPDF_ContentWriter::WriteFont(CQZ_GrowBuf& out, const CPDF_Font& font, double size) {
-  const CQZ_ByteStr name = host_->NameFont(font);
+  const CQZ_ByteStr name = namer_->NameFont(font);
   if (name.IsEmpty()) return false;
   out.AppendByte('/');
   AppendEncodedName(out, name);
@@ -233,7 +233,7 @@ void CPDF_ContentWriter::WriteExtState(CQZ_GrowBuf& out, const CPDF_PageObject& 
     AppendNumber(out, ext.flatness);
     out.Append(" i ");
   }
-  const CQZ_ByteStr name = host_->NameExtGState(last, &ext, largePage);
+  const CQZ_ByteStr name = namer_->NameExtGState(last, &ext, largePage);
   if (!name.IsEmpty()) {
     // Only a soft mask depends on the CTM it was set under. Without one the pair of "cm"
     // would change nothing but the CTM's rounding, which adds up over many states.
@@ -356,7 +356,7 @@ void CPDF_ContentWriter::WriteMarkOperator(CQZ_GrowBuf& out, const CPDF_MarkEntr
   switch (entry.Kind()) {
     case MarkParamKind::kPropertyRef: {
       const CPDF_NamedResource named =
-          entry.Dict() ? host_->NameResource(entry.Dict(), kResProperties, largePage)
+          entry.Dict() ? namer_->NameResource(entry.Dict(), kResProperties, largePage)
                        : CPDF_NamedResource();
       if (!named.name.IsEmpty()) {
         out.AppendByte('/');

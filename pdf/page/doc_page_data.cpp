@@ -1,11 +1,17 @@
 #include "pdf/page/doc_page_data.h"
 
+namespace {
+
+void Destroy(CPDF_DocPageData* data) { std::default_delete<CPDF_DocPageData>()(data); }
+
+}  // namespace
+
 CPDF_DocPageData* CPDF_DocPageData::Get(CPDF_Doc* doc) {
   if (!doc) return nullptr;
-  if (auto* data = dynamic_cast<CPDF_DocPageData*>(doc->PageData())) return data;
+  if (CPDF_DocPageData* data = doc->PageData()) return data;
   auto data = std::make_unique<CPDF_DocPageData>(doc);
   CPDF_DocPageData* raw = data.get();
-  doc->SetPageData(std::move(data));
+  doc->SetPageData(CPDF_DocPageDataPtr(data.release(), CPDF_DocPageDataDeleter{&Destroy}));
   return raw;
 }
 

@@ -16,13 +16,13 @@
 class CPDF_DictObj;
 class IPDF_MessageSink;
 
-class CPDF_DocPageData final : public IPDF_DocModuleData {
+class CPDF_DocPageData final {
  public:
   // The document's page data, installed on first use; null without a document.
   static CPDF_DocPageData* Get(CPDF_Doc* doc);
 
   explicit CPDF_DocPageData(CPDF_Doc* doc);
-  ~CPDF_DocPageData() override;
+  ~CPDF_DocPageData();
 
   CPDF_FontCache& Fonts() { return fonts_; }
   CPDF_ColorSpaceCache& ColorSpaces() { return colorSpaces_; }

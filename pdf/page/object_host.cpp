@@ -1,6 +1,7 @@
 #include "pdf/page/object_host.h"
 
 #include "pdf/objects/dict_object.h"
+#include "pdf/objects/document.h"
 
 CPDF_ObjectHost::~CPDF_ObjectHost() = default;
 
@@ -30,6 +31,19 @@ CQZ_BoxF CPDF_ObjectHost::UnionBox() const {
     any = true;
   }
   return box;
+}
+
+CPDF_DictObj* CPDF_ObjectHost::EnsureResources() {
+  if (resources_) return resources_;
+  if (!dict_ || !doc_) return nullptr;
+  CPDF_ObjTable& table = doc_->Table();
+  CPDF_Owned<CPDF_DictObj> fresh = CPDF_DictObj::New();
+  if (!fresh || table.AddObject(fresh.get()) == 0) return nullptr;
+  CPDF_DictObj* created = fresh.release();
+  if (!dict_->PutRef("Resources", &table, created->ObjNum())) return nullptr;
+  resources_ = created;
+  if (!formStream_) pageResources_ = created;
+  return resources_;
 }
 
 CPDF_TextKnockoutMap* CPDF_ObjectHost::EnsureTextKnockout() {

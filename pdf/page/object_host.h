@@ -14,17 +14,11 @@
 #include "pdf/page/page_object.h"
 #include "pdf/page/parse_budget.h"
 #include "pdf/page/parse_options.h"
-#include "pdf/page/resource_naming.h"
 
-class CPDF_ColorSpace;
 class CPDF_ContentLoader;
 class CPDF_Doc;
 class CPDF_DictObj;
-class CPDF_Font;
-class CPDF_Obj;
-class CPDF_ResourceNamer;
 class CPDF_StreamObj;
-struct CPDF_ExtParams;
 
 // Transparency flags of a host.
 inline constexpr uint32_t kGroupTransparency = 0x100;
@@ -36,17 +30,12 @@ inline constexpr int32_t kParseNone = 0;
 inline constexpr int32_t kParsing = 1;
 inline constexpr int32_t kParsed = 2;
 
-// Page object → number of its text knockout group.
 // Deletes a host's content loader where its type is known (object_host_parse.cpp).
 struct CPDF_ContentLoaderDeleter {
   void operator()(CPDF_ContentLoader* loader) const;
 };
 
-// Deletes a host's resource namer where its type is known (resource_naming.cpp).
-struct CPDF_ResourceNamerDeleter {
-  void operator()(CPDF_ResourceNamer* namer) const;
-};
-
+// Page object → number of its text knockout group.
 using CPDF_TextKnockoutMap = std::unordered_map<const CPDF_PageObject*, int32_t>;
 
 class CPDF_ObjectHost : public CQZ_Object {
@@ -64,6 +53,10 @@ class CPDF_ObjectHost : public CQZ_Object {
   CPDF_DictObj* PageResources() const { return pageResources_; }
   // The resources in force for the content; may be none.
   CPDF_DictObj* Resources() const { return resources_; }
+  // The same; a host without gets a new indirect resources dictionary in its own (for a page
+  // also its page resources). None when the host has no dictionary or document, or the
+  // document refuses the new object. Used by the resource namer.
+  CPDF_DictObj* EnsureResources();
 
   // A page's crop box; for a form whatever its user sets.
   const CQZ_BoxF& BBox() const { return bbox_; }
@@ -116,21 +109,6 @@ class CPDF_ObjectHost : public CQZ_Object {
   CPDF_TextKnockoutMap* TextKnockout() const { return textKnockout_.get(); }
   CPDF_TextKnockoutMap* EnsureTextKnockout();
 
-  // Resource naming for written content (resource_naming.cpp, extgstate_naming.cpp). These
-  // change the document: new entries in the resources, new indirect objects.
-  // The key under which `category`'s dictionary lists `object`, added when missing; a host
-  // without resources gets an indirect resources dictionary. Empty name when the host has no
-  // dictionary, the object is deleted, or the document refuses the new entry.
-  CPDF_NamedResource NameResource(CPDF_Obj* object, CQZ_ByteView category, bool largePage);
-  // A stock font (no dictionary of its own) is listed as a Type1 dictionary of its base font.
-  CQZ_ByteStr NameFont(const CPDF_Font& font);
-  // A device or pattern stock space gives its family name; a loaded space its key.
-  CQZ_ByteStr NameColorSpace(const CPDF_ColorSpace& space);
-  // The ExtGState that changes `previous` (none: differs from everything) into `next`;
-  // empty when nothing needs writing or the host has no resources.
-  CQZ_ByteStr NameExtGState(const CPDF_ExtParams* previous, const CPDF_ExtParams* next,
-                            bool largePage);
-
  protected:
   CPDF_ObjectHost() = default;
 
@@ -146,16 +124,6 @@ class CPDF_ObjectHost : public CQZ_Object {
   uint32_t transparency_ = 0;
 
  private:
-  // Naming helpers shared by resource_naming.cpp and extgstate_naming.cpp.
-  // The resources' dictionary of `category`; a missing one, or a value of another kind, is
-  // replaced by a new empty direct dictionary. None without resources.
-  CPDF_DictObj* CategoryDict(CQZ_ByteView category);
-  // A name that is not yet a key of `names`: from the namer on large hosts, otherwise
-  // "QZ" + letter + the first free n = 1, 2, ...
-  CQZ_ByteStr NewResourceName(CQZ_ByteView category, const CPDF_DictObj* names);
-  // A minimal Type1 font dictionary for a stock font, which has none of its own.
-  CQZ_ByteStr NameStockFont(const CPDF_Font& font);
-
   CPDF_ObjectList objects_;
   bool blend_ = false;
   int32_t parseState_ = kParseNone;
@@ -164,5 +132,4 @@ class CPDF_ObjectHost : public CQZ_Object {
   CPDF_ParseBudget spent_;
   std::unique_ptr<CPDF_TextKnockoutMap> textKnockout_;
   std::unique_ptr<CPDF_ContentLoader, CPDF_ContentLoaderDeleter> loader_;
-  std::unique_ptr<CPDF_ResourceNamer, CPDF_ResourceNamerDeleter> namer_;
 };

@@ -1,5 +1,5 @@
-// Names under which written content refers to resources of its host: the existing key when the
-// host's `Resources` already lists an object, otherwise a new "QZ" + letter + number entry.
+// The resource categories that content names resources in, and what naming a resource answers
+// (CPDF_ResourceNamer).
 #pragma once
 
 #include "base/byte_string.h"
@@ -16,8 +16,8 @@ inline constexpr char kResShading[] = "Shading";
 inline constexpr char kResProperties[] = "Properties";
 inline constexpr char kResExtGState[] = "ExtGState";
 
-// What NameResource answers: the key, and the object as the resources list it (the followed
-// value for a found entry, the object itself for a new one).
+// What naming a resource answers: the key, and the object as the resources list it (the
+// followed value for a found entry, the object itself for a new one).
 struct CPDF_NamedResource {
   CQZ_ByteStr name;
   CPDF_Obj* object = nullptr;

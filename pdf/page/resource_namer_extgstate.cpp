@@ -1,5 +1,7 @@
 // The ExtGState that written content selects with `gs`: an existing dictionary of the host's
 // resources that expresses the change from the previous object's state, or a new one.
+#include "pdf/page/resource_namer.h"
+
 #include <array>
 
 #include "pdf/objects/dict_object.h"
@@ -228,9 +230,10 @@ bool PutRow(CPDF_DictObj* dict, int row, const CPDF_ExtParams& next, CPDF_ObjTab
 
 }  // namespace
 
-CQZ_ByteStr CPDF_ObjectHost::NameExtGState(const CPDF_ExtParams* previous,
-                                           const CPDF_ExtParams* next, bool largePage) {
-  if (!next || !resources_ || !doc_) return {};
+CQZ_ByteStr CPDF_ResourceNamer::NameExtGState(const CPDF_ExtParams* previous,
+                                              const CPDF_ExtParams* next, bool largePage) {
+  CPDF_Doc* doc = host_.Doc();
+  if (!next || !host_.Resources() || !doc) return {};
   bool differs = false;
   for (int row = 0; row < kWrittenRows && !differs; ++row)
     differs = RowDiffers(row, previous, next);
@@ -238,7 +241,7 @@ CQZ_ByteStr CPDF_ObjectHost::NameExtGState(const CPDF_ExtParams* previous,
 
   CPDF_DictObj* states = CategoryDict(kResExtGState);
   if (!states) return {};
-  if (!(largePage && CountObjects() > kLargeHostObjects)) {
+  if (!(largePage && IsLargeHost())) {
     CQZ_ByteStr key;
     for (int pos = states->FirstEntry(); pos >= 0;) {
       CPDF_Obj* value = states->NextEntry(pos, &key);
@@ -247,7 +250,7 @@ CQZ_ByteStr CPDF_ObjectHost::NameExtGState(const CPDF_ExtParams* previous,
   }
 
   CQZ_ByteStr name = NewResourceName(kResExtGState, states);
-  CPDF_ObjTable& table = doc_->Table();
+  CPDF_ObjTable& table = doc->Table();
   CPDF_Owned<CPDF_DictObj> built = CPDF_DictObj::New();
   if (!built) return {};
   for (int row = 0; row < kWrittenRows; ++row) {

@@ -8,7 +8,7 @@
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
 #include "pdf/page/ext_params.h"
-#include "pdf/page/resource_naming.h"
+#include "pdf/page/resource_namer.h"
 #include "tests/pdf/page/content_test_page.h"
 
 namespace {
@@ -144,8 +144,8 @@ TEST(ExtGStateNaming, MatchOrBuild) {
     CPDF_ExtParams next;
     c.previous(table, previous);
     c.next(table, next);
-    const CQZ_ByteStr answer =
-        page.page.NameExtGState(c.noPrevious ? nullptr : &previous, &next, true);
+    CPDF_ResourceNamer namer(page.page);
+    const CQZ_ByteStr answer = namer.NameExtGState(c.noPrevious ? nullptr : &previous, &next, true);
     EXPECT_STREQ(answer.Data(), c.answer);
     const CPDF_DictObj* states = DictAt(page.page.Resources(), "ExtGState");
     // Nothing to write creates nothing.

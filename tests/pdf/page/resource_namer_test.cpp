@@ -11,7 +11,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/doc_page_data.h"
 #include "pdf/page/page_object.h"
-#include "pdf/page/resource_naming.h"
+#include "pdf/page/resource_namer.h"
 #include "pdf/page/text_object.h"
 #include "tests/pdf/page/content_test_page.h"
 
@@ -72,8 +72,9 @@ TEST(ResourceNaming, ExistingKeyOrNewEntry) {
                      {{5, kFont}, {6, kFont}, {7, "<< /Length 0 /Subtype /Image >>\nstream\n\nendstream"}});
     ASSERT_EQ(page.opened, 0);
     CPDF_Obj* object = Table(page).ObjectAt(static_cast<uint32_t>(c.objnum));
+    CPDF_ResourceNamer namer(page.page);
     const CPDF_NamedResource named =
-        page.page.NameResource(c.ofStreamDict ? ToDict(object) : object, c.category, true);
+        namer.NameResource(c.ofStreamDict ? ToDict(object) : object, c.category, true);
     EXPECT_STREQ(named.name.Data(), c.answer);
     ASSERT_TRUE(named.object);
     EXPECT_TRUE(Equivalent(named.object, object));
@@ -89,12 +90,13 @@ TEST(ResourceNaming, PageWithoutResourcesGetsAnIndirectDictionary) {
   page.page.BindPage(page.parser.Document(), pageDict);
   ASSERT_FALSE(page.page.Resources());
 
+  CPDF_ResourceNamer namer(page.page);
   CPDF_ExtParams half;
   half.fillAlpha = 0.5f;
-  EXPECT_TRUE(page.page.NameExtGState(nullptr, &half, true).IsEmpty());
+  EXPECT_TRUE(namer.NameExtGState(nullptr, &half, true).IsEmpty());
   EXPECT_FALSE(HasKey(pageDict, "Resources"));
 
-  const CPDF_NamedResource named = page.page.NameResource(Table(page).ObjectAt(5), kResFont, true);
+  const CPDF_NamedResource named = namer.NameResource(Table(page).ObjectAt(5), kResFont, true);
   EXPECT_STREQ(named.name.Data(), "QZF1");
   const CPDF_RefObj* ref = AsRef(Find(pageDict, "Resources"));
   ASSERT_TRUE(ref);
@@ -108,9 +110,10 @@ TEST(ResourceNaming, LargeHostCountsBehindAPrefixNoKeyContains) {
                    {{5, kFont}, {6, kFont}, {7, kFont}, {8, kFont}});
   ASSERT_EQ(page.opened, 0);
   MakeLarge(page.page);
+  CPDF_ResourceNamer namer(page.page);
   std::string names;
   for (uint32_t objnum : {6u, 7u, 8u, 6u}) {
-    names += page.page.NameResource(Table(page).ObjectAt(objnum), kResFont, true).name.Data();
+    names += namer.NameResource(Table(page).ObjectAt(objnum), kResFont, true).name.Data();
     names += " ";
   }
   // Object 6 is listed by reference when it comes again; 5 is equivalent but indirect, and
@@ -121,8 +124,8 @@ TEST(ResourceNaming, LargeHostCountsBehindAPrefixNoKeyContains) {
   CPDF_ExtParams half;
   half.fillAlpha = 0.5f;
   // The search is skipped: a new dictionary even though GS1 would match.
-  EXPECT_STREQ(page.page.NameExtGState(&plain, &half, true).Data(), "QZE0");
-  EXPECT_STREQ(page.page.NameExtGState(&plain, &half, false).Data(), "GS1");
+  EXPECT_STREQ(namer.NameExtGState(&plain, &half, true).Data(), "QZE0");
+  EXPECT_STREQ(namer.NameExtGState(&plain, &half, false).Data(), "GS1");
 }
 
 TEST(ResourceNaming, RegistrationMakesChildrenIndirect) {
@@ -136,13 +139,14 @@ TEST(ResourceNaming, RegistrationMakesChildrenIndirect) {
                     {9, "<< /FunctionType 2 /Domain [0 1] /N 1 >>"}});
   ASSERT_EQ(page.opened, 0);
   CPDF_ParsedPage& host = page.page;
+  CPDF_ResourceNamer namer(host);
 
-  host.NameResource(Table(page).ObjectAt(5), kResFont, true);
+  namer.NameResource(Table(page).ObjectAt(5), kResFont, true);
   EXPECT_TRUE(AsRef(Find(AsDict(Table(page).ObjectAt(5)), "FontDescriptor")));
 
   // An image's own colour space is listed too and the image refers to it.
   CPDF_DictObj* image = ToDict(Table(page).ObjectAt(6));
-  EXPECT_STREQ(host.NameResource(Table(page).ObjectAt(6), kResXObject, true).name.Data(),
+  EXPECT_STREQ(namer.NameResource(Table(page).ObjectAt(6), kResXObject, true).name.Data(),
                "QZX1");
   const CPDF_RefObj* spaceRef = AsRef(Find(image, "ColorSpace"));
   ASSERT_TRUE(spaceRef);
@@ -150,14 +154,14 @@ TEST(ResourceNaming, RegistrationMakesChildrenIndirect) {
   EXPECT_EQ(Keys(spaces), "QZC1");
   EXPECT_EQ(AsRef(Find(spaces, "QZC1"))->RefNum(), spaceRef->RefNum());
   // A device name stays in the image.
-  host.NameResource(Table(page).ObjectAt(7), kResXObject, true);
+  namer.NameResource(Table(page).ObjectAt(7), kResXObject, true);
   EXPECT_TRUE(AsName(Find(ToDict(Table(page).ObjectAt(7)), "ColorSpace")));
   EXPECT_EQ(Keys(spaces), "QZC1");
 
   // A direct space held elsewhere is moved to the table; its holder refers to it.
   CPDF_DictObj* holder = AsDict(Table(page).ObjectAt(8));
   CPDF_Obj* space = Find(holder, "Holder");
-  EXPECT_STREQ(host.NameResource(space, kResColorSpace, true).name.Data(), "QZC2");
+  EXPECT_STREQ(namer.NameResource(space, kResColorSpace, true).name.Data(), "QZC2");
   const CPDF_RefObj* held = AsRef(Find(holder, "Holder"));
   ASSERT_TRUE(held);
   EXPECT_EQ(Table(page).ObjectAt(held->RefNum()), space);
@@ -171,6 +175,7 @@ TEST(ResourceNaming, FontsAndColorSpaces) {
   ASSERT_EQ(page.opened, 0);
   CPDF_ParsedPage& host = page.Parse();
   ASSERT_EQ(Kinds(host), "T T");
+  CPDF_ResourceNamer namer(host);
   const std::vector<CPDF_PageObject*> objects = Objects(host);
   const CPDF_Font* stock = objects[0]->textParams->font.Get();
   const CPDF_Font* listed = objects[1]->textParams->font.Get();
@@ -178,9 +183,9 @@ TEST(ResourceNaming, FontsAndColorSpaces) {
   ASSERT_FALSE(stock->FontDict());
 
   // A stock font gets one dictionary of its own, however often it is named.
-  EXPECT_STREQ(host.NameFont(*stock).Data(), "QZF1");
-  EXPECT_STREQ(host.NameFont(*stock).Data(), "QZF1");
-  EXPECT_STREQ(host.NameFont(*listed).Data(), "F1");
+  EXPECT_STREQ(namer.NameFont(*stock).Data(), "QZF1");
+  EXPECT_STREQ(namer.NameFont(*stock).Data(), "QZF1");
+  EXPECT_STREQ(namer.NameFont(*listed).Data(), "F1");
   const CPDF_DictObj* fonts = DictAt(host.Resources(), kResFont);
   EXPECT_EQ(Keys(fonts), "F1 QZF1");
   EXPECT_EQ(TextViewAt(DictAt(fonts, "QZF1"), "BaseFont"), CQZ_ByteView("Helvetica"));
@@ -195,11 +200,11 @@ TEST(ResourceNaming, FontsAndColorSpaces) {
                      {ColorFamily::kDeviceCMYK, "DeviceCMYK"},
                      {ColorFamily::kPattern, "Pattern"}};
   for (const auto& c : stockSpaces)
-    EXPECT_STREQ(host.NameColorSpace(*cache.GetStock(c.family)).Data(), c.name);
+    EXPECT_STREQ(namer.NameColorSpace(*cache.GetStock(c.family)).Data(), c.name);
   CPDF_Owned<CPDF_NameObj> listedName = CPDF_NameObj::New("CS0");
   CQZ_RetainPtr<CPDF_ColorSpace> cal = cache.GetColorSpace(listedName.get(), host.Resources());
   ASSERT_TRUE(cal);
-  EXPECT_STREQ(host.NameColorSpace(*cal).Data(), "CS0");
+  EXPECT_STREQ(namer.NameColorSpace(*cal).Data(), "CS0");
   EXPECT_EQ(Keys(DictAt(host.Resources(), kResColorSpace)), "CS0");
 }
 
