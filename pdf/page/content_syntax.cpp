@@ -340,6 +340,7 @@ void CPDF_ContentSyntax::FinishToken() {
     case State::kLiteralString:
       EndToken();
       break;
+    case State::kAfterLess:  // an empty string, as when a space had followed the "<"
     case State::kHexString:
       EndHexString();
       break;
