@@ -158,8 +158,9 @@ int64_t CPDF_SyntaxParser::NextNumber64() {
   return word_.IsNumber() ? PDF_DecimalToInt64(WordView()) : 0;
 }
 
-CQZ_ByteStr CPDF_SyntaxParser::ReadLiteralString() {
-  CPDF_LiteralStringDecoder decoder;
+template <typename Decoder>
+CQZ_ByteStr CPDF_SyntaxParser::ReadStringBody() {
+  Decoder decoder;
   uint8_t ch = 0;
   while (NextChar(ch)) {
     if (decoder.Feed(ch)) return decoder.ToByteStr();
@@ -168,15 +169,11 @@ CQZ_ByteStr CPDF_SyntaxParser::ReadLiteralString() {
   return decoder.ToByteStr();
 }
 
-CQZ_ByteStr CPDF_SyntaxParser::ReadHexString() {
-  CPDF_HexStringDecoder decoder;
-  uint8_t ch = 0;
-  while (NextChar(ch)) {
-    if (decoder.Feed(ch)) return decoder.ToByteStr();
-  }
-  decoder.Finish();
-  return decoder.ToByteStr();
+CQZ_ByteStr CPDF_SyntaxParser::ReadLiteralString() {
+  return ReadStringBody<CPDF_LiteralStringDecoder>();
 }
+
+CQZ_ByteStr CPDF_SyntaxParser::ReadHexString() { return ReadStringBody<CPDF_HexStringDecoder>(); }
 
 void CPDF_SyntaxParser::SkipLine() {
   uint8_t ch = 0;

@@ -128,6 +128,9 @@ class CPDF_SyntaxParser : public CQZ_Object {
   void ReadWordBytes();
   CQZ_ByteView WordView() const { return word_.Bytes(); }
   bool WordIs(const char* text) const;
+  // A string's bytes through `Decoder` up to its closing byte or the end of the file.
+  template <typename Decoder>
+  CQZ_ByteStr ReadStringBody();
   bool MatchesAt(int64_t start, CQZ_ByteView tag, bool backward);
   bool IsWholeWordMatch(int64_t start, CQZ_ByteView tag);
 
