@@ -1,6 +1,7 @@
 // The content tokenizer: a byte-class state machine that turns content bytes into operands and
-// operators. Bytes arrive in blocks; a token may span blocks but never content streams (the
-// caller finishes the open token at the end of each stream).
+// operators. Words, names and strings are read by the lexer's token readers, as in the file.
+// Bytes arrive in blocks; a token may span blocks but never content streams (the caller
+// finishes the open token at the end of each stream).
 #pragma once
 
 #include <cstdint>
