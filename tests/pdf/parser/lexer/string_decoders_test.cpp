@@ -2,7 +2,9 @@
 // stream, reset between strings, so nothing of one string may reach the next.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "pdf/parser/lexer/hex_string_decoder.h"
 #include "pdf/parser/lexer/literal_string_decoder.h"
@@ -22,39 +24,38 @@ std::pair<std::string, size_t> Decode(Decoder& decoder, const std::string& body)
   return {std::string(decoder.Bytes().AsStringView()), body.size()};
 }
 
+struct ResetCase {
+  const char* label;
+  std::string first;  // left open, or closed, before the second starts
+  std::string second;
+  std::string expected;  // of the second, which closes at its first closing byte
+};
+
+template <typename Decoder, size_t N>
+void ExpectEachStringStartsClean(const ResetCase (&cases)[N], char closing) {
+  Decoder decoder;
+  for (const ResetCase& c : cases) {
+    Decode(decoder, c.first);
+    const auto [bytes, taken] = Decode(decoder, c.second);
+    EXPECT_EQ(bytes, c.expected) << c.label;
+    EXPECT_EQ(taken, c.second.find(closing) + 1) << c.label;
+  }
+}
+
 TEST(StringDecoders, EachStringStartsClean) {
-  struct Case {
-    const char* label;
-    std::string first;  // left open, or closed, before the second starts
-    std::string second;
-    std::string expected;  // of the second
-  };
-  const Case literal[] = {
+  const ResetCase literal[] = {
       {"after an open escape", "a\\", "n)", "n"},
       {"after an open octal value", "\\1", "2)", "2"},
       {"after a backslash CR", "a\\\r", "\nb)", "\nb"},
       {"after open parentheses", "((a", "b)c)", "b"},
       {"after a closed string", "abc)", "d)", "d"},
   };
-  CPDF_LiteralStringDecoder literalDecoder;
-  for (const Case& c : literal) {
-    Decode(literalDecoder, c.first);
-    const auto [bytes, taken] = Decode(literalDecoder, c.second);
-    EXPECT_EQ(bytes, c.expected) << c.label;
-    EXPECT_EQ(taken, c.second.find(')') + 1) << c.label;
-  }
-
-  const Case hex[] = {
+  ExpectEachStringStartsClean<CPDF_LiteralStringDecoder>(literal, ')');
+  const ResetCase hex[] = {
       {"after an odd digit", "4", "41>", "A"},
       {"after a closed string", "4142>", "43>", "C"},
   };
-  CPDF_HexStringDecoder hexDecoder;
-  for (const Case& c : hex) {
-    Decode(hexDecoder, c.first);
-    const auto [bytes, taken] = Decode(hexDecoder, c.second);
-    EXPECT_EQ(bytes, c.expected) << c.label;
-    EXPECT_EQ(taken, c.second.size()) << c.label;
-  }
+  ExpectEachStringStartsClean<CPDF_HexStringDecoder>(hex, '>');
 }
 
 }  // namespace
