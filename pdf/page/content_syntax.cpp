@@ -1,8 +1,7 @@
 #include "pdf/page/content_syntax.h"
 
-#include <cstring>
+#include <algorithm>
 
-#include "base/hex_digit.h"
 #include "pdf/objects/array_object.h"
 #include "pdf/objects/dict_object.h"
 #include "pdf/objects/scalar_objects.h"
@@ -33,11 +32,6 @@ bool CPDF_ContentSyntax::Feed(const uint8_t* data, size_t size) {
   return true;
 }
 
-bool CPDF_ContentSyntax::AppendToken(uint8_t b, int limit) {
-  if (tokenLength_ < limit) token_[tokenLength_++] = b;
-  return true;
-}
-
 bool CPDF_ContentSyntax::Step(uint8_t b, bool& again) {
   switch (state_) {
     case State::kBetween:
@@ -45,82 +39,18 @@ bool CPDF_ContentSyntax::Step(uint8_t b, bool& again) {
     case State::kNumber:
     case State::kName:
     case State::kKeyword:
-      if (state_ == State::kName && PDF_IsWordByte(b))
-        return AppendToken(b, nameLimit_.Keep(b) ? kMaxNameTokenBytes : 0);
-      if (PDF_IsWordByte(b) && (state_ != State::kNumber || PDF_IsNumeric(b)))
-        return AppendToken(b, state_ == State::kKeyword ? kMaxKeywordBytes : kMaxTokenBytes);
+      // A regular byte ends a number and begins a keyword: "12abc" is 12 and abc.
+      if ((state_ != State::kNumber || !PDF_IsRegular(b)) && word_.Feed(b)) return true;
       again = true;
       return EndToken();
     case State::kComment:
       if (b == '\r' || b == '\n') state_ = State::kBetween;
       return true;
-    case State::kHexString: {
-      if (b == '>') {
-        EndHexString();
-        return true;
-      }
-      const int digit = QZ_HexDigitValue(b);
-      if (digit < 0) return true;
-      if (hexHigh_ < 0) {
-        hexHigh_ = digit;
-      } else {
-        string_.AppendByte(static_cast<uint8_t>(hexHigh_ << 4 | digit));
-        hexHigh_ = -1;
-      }
+    case State::kHexString:
+      if (hex_.Feed(b)) EndHexString();
       return true;
-    }
     case State::kLiteralString:
-      if (escape_ == 1) {
-        escape_ = 0;
-        switch (b) {
-          case 'n': string_.AppendByte('\n'); break;
-          case 'r': string_.AppendByte('\r'); break;
-          case 't': string_.AppendByte('\t'); break;
-          case 'b': string_.AppendByte('\b'); break;
-          case 'f': string_.AppendByte('\f'); break;
-          case '\r': escape_ = 5; break;
-          case '\n': break;
-          default:
-            if (b >= '0' && b <= '7') {
-              octal_ = b - '0';
-              escape_ = 2;
-            } else {
-              string_.AppendByte(b);
-            }
-        }
-        return true;
-      }
-      if (escape_ == 2 || escape_ == 3) {
-        if (b >= '0' && b <= '7') {
-          octal_ = octal_ * 8 + (b - '0');
-          if (++escape_ == 4) {
-            string_.AppendByte(static_cast<uint8_t>(octal_));
-            escape_ = 0;
-          }
-          return true;
-        }
-        string_.AppendByte(static_cast<uint8_t>(octal_));
-        escape_ = 0;
-        again = true;
-        return true;
-      }
-      if (escape_ == 5) {
-        escape_ = 0;
-        again = b != '\n';
-        return true;
-      }
-      if (b == '\\') {
-        escape_ = 1;
-      } else if (b == '(') {
-        ++stringDepth_;
-        string_.AppendByte(b);
-      } else if (b == ')') {
-        if (--stringDepth_ == 0) return EndToken();
-        string_.AppendByte(b);
-      } else {
-        string_.AppendByte(b);
-      }
-      return true;
+      return literal_.Feed(b) ? EndToken() : true;
     case State::kAfterLess:
       if (b == '<') {
         state_ = State::kBetween;
@@ -164,12 +94,12 @@ bool CPDF_ContentSyntax::StepBetween(uint8_t b) {
       return true;
     case PDF_CharClass::kNumeric:
       state_ = State::kNumber;
-      tokenLength_ = 0;
-      return AppendToken(b, kMaxTokenBytes);
+      word_.Begin(b, kMaxTokenBytes);
+      return true;
     case PDF_CharClass::kRegular:
       state_ = State::kKeyword;
-      tokenLength_ = 0;
-      return AppendToken(b, kMaxKeywordBytes);
+      word_.Begin(b, kMaxKeywordBytes);
+      return true;
     case PDF_CharClass::kDelimiter:
       break;
   }
@@ -179,19 +109,15 @@ bool CPDF_ContentSyntax::StepBetween(uint8_t b) {
       break;
     case '(':
       state_ = State::kLiteralString;
-      string_.Clear();
-      stringDepth_ = 1;
-      escape_ = 0;
+      literal_.Reset();
       break;
     case '/':
       state_ = State::kName;
-      tokenLength_ = 0;
-      nameLimit_ = CPDF_NameWordLimit(kMaxTokenBytes);
+      word_.BeginName(kMaxTokenBytes);
       break;
     case '<':
       state_ = State::kAfterLess;
-      string_.Clear();
-      hexHigh_ = -1;
+      hex_.Reset();
       break;
     case '>':
       state_ = State::kAfterGreater;
@@ -211,7 +137,8 @@ bool CPDF_ContentSyntax::StepBetween(uint8_t b) {
 bool CPDF_ContentSyntax::EndToken() {
   const State ended = state_;
   state_ = State::kBetween;
-  const CQZ_ByteView text(token_, tokenLength_);
+  word_.End();
+  const CQZ_ByteView text = word_.Bytes();
   switch (ended) {
     case State::kNumber:
       if (open_.empty())
@@ -225,10 +152,8 @@ bool CPDF_ContentSyntax::EndToken() {
     case State::kKeyword:
       return EndKeyword();
     case State::kLiteralString:
-      if (escape_ == 2 || escape_ == 3) string_.AppendByte(static_cast<uint8_t>(octal_));
-      escape_ = 0;
-      Store(CPDF_StringObj::New(string_.AsView(), false));
-      string_.Clear();
+      literal_.Finish();
+      Store(CPDF_StringObj::New(literal_.Bytes(), false));
       return true;
     default:
       return true;
@@ -236,10 +161,9 @@ bool CPDF_ContentSyntax::EndToken() {
 }
 
 void CPDF_ContentSyntax::EndName() {
-  tokenLength_ -= nameLimit_.Overrun();
   // Names in containers are decoded too: kept as written, a "#" in them would be escaped
   // again by every writer, and the name would change with each rewrite.
-  const CQZ_ByteStr name = DecodeName(CQZ_ByteView(token_, tokenLength_));
+  const CQZ_ByteStr name = DecodeName(word_.Bytes().Mid(1));
   if (open_.empty()) {
     operands_.PushName(name);
     return;
@@ -249,14 +173,12 @@ void CPDF_ContentSyntax::EndName() {
 
 void CPDF_ContentSyntax::EndHexString() {
   state_ = State::kBetween;
-  if (hexHigh_ >= 0) string_.AppendByte(static_cast<uint8_t>(hexHigh_ << 4));
-  hexHigh_ = -1;
-  Store(CPDF_StringObj::New(string_.AsView(), true));
-  string_.Clear();
+  hex_.Finish();
+  Store(CPDF_StringObj::New(hex_.Bytes(), true));
 }
 
 bool CPDF_ContentSyntax::EndKeyword() {
-  const CQZ_ByteView word(token_, tokenLength_);
+  const CQZ_ByteView word = word_.Bytes();
   if (word == "true" || word == "false") {
     Store(CPDF_BoolObj::New(word == "true"));
     return true;
@@ -418,6 +340,7 @@ void CPDF_ContentSyntax::FinishToken() {
     case State::kLiteralString:
       EndToken();
       break;
+    case State::kAfterLess:  // an empty string, as when a space had followed the "<"
     case State::kHexString:
       EndHexString();
       break;

@@ -1,6 +1,7 @@
 // The content tokenizer: a byte-class state machine that turns content bytes into operands and
-// operators. Bytes arrive in blocks; a token may span blocks but never content streams (the
-// caller finishes the open token at the end of each stream).
+// operators. Words, names and strings are read by the lexer's token readers, as in the file.
+// Bytes arrive in blocks; a token may span blocks but never content streams (the caller
+// finishes the open token at the end of each stream).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,12 @@
 #include <vector>
 
 #include "base/byte_string.h"
-#include "base/grow_buf.h"
 #include "pdf/objects/pdf_object.h"
 #include "pdf/page/content_limits.h"
 #include "pdf/page/operand_stack.h"
-#include "pdf/parser/lexer/name_word_limit.h"
+#include "pdf/parser/lexer/hex_string_decoder.h"
+#include "pdf/parser/lexer/literal_string_decoder.h"
+#include "pdf/parser/lexer/word_token.h"
 
 class IPDF_ContentSink;
 class CPDF_DictObj;
@@ -89,7 +91,6 @@ class CPDF_ContentSyntax {
   void StoreContainerName(CQZ_ByteView raw);
   void DiscardOpen(Container& open);
   bool InDictionary() const;
-  bool AppendToken(uint8_t b, int limit);
   bool CompleteInlineImage();
 
   IPDF_ContentSink* sink_;
@@ -99,16 +100,10 @@ class CPDF_ContentSyntax {
   CQZ_ByteStr pendingKey_;
   bool expectKey_ = false;
 
-  uint8_t token_[kMaxNameTokenBytes] = {};
-  int tokenLength_ = 0;
-  CPDF_NameWordLimit nameLimit_{kMaxTokenBytes};
-  CQZ_GrowBuf string_;
-  int stringDepth_ = 0;
-  // Literal-string escape: 0 none, 1 after "\", 2..4 octal digits so far + 1, 5 after "\" CR.
-  int escape_ = 0;
-  int octal_ = 0;
-  // Hexadecimal string: a pending high nibble (-1 none).
-  int hexHigh_ = -1;
+  // The open number, name or keyword; a name keeps its "/".
+  CPDF_WordToken<1 + kMaxNameTokenBytes> word_;
+  CPDF_LiteralStringDecoder literal_;
+  CPDF_HexStringDecoder hex_;
 
   std::unique_ptr<CPDF_InlineImageReader> inlineImage_;
 };

@@ -21,10 +21,3 @@ bool CPDF_NameWordLimit::Keep(uint8_t b) {
 int CPDF_NameWordLimit::Overrun() const {
   return std::max(0, decoded_ + escapeBytes_ - maxDecoded_);
 }
-
-int CPDF_NameWordLimit::KeptLength(CQZ_ByteView word, int maxDecoded) {
-  CPDF_NameWordLimit limit(maxDecoded);
-  int kept = 0;
-  while (kept < word.GetLength() && limit.Keep(word[kept])) ++kept;
-  return kept - limit.Overrun();
-}

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "base/byte_string.h"
-
 class CPDF_NameWordLimit {
  public:
   explicit CPDF_NameWordLimit(int maxDecoded) : maxDecoded_(maxDecoded) {}
@@ -17,10 +15,6 @@ class CPDF_NameWordLimit {
   // Once the word has ended: how many kept bytes to cut from its end. A "#" with fewer than two
   // bytes after it stays as written, one decoded byte per byte, which may pass the bound.
   int Overrun() const;
-
-  // The length of the longest start of `word` that decodes to at most `maxDecoded` bytes
-  // without splitting an escape.
-  static int KeptLength(CQZ_ByteView word, int maxDecoded);
 
  private:
   int maxDecoded_;

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/grow_buf.h"
-#include "base/hex_digit.h"
 #include "base/stream_interfaces.h"
 #include "pdf/parser/lexer/char_class.h"
 #include "pdf/parser/lexer/decimal_int.h"
-#include "pdf/parser/lexer/name_word_limit.h"
+#include "pdf/parser/lexer/hex_string_decoder.h"
+#include "pdf/parser/lexer/literal_string_decoder.h"
 
 CPDF_SyntaxParser::CPDF_SyntaxParser() = default;
 CPDF_SyntaxParser::~CPDF_SyntaxParser() = default;
@@ -26,7 +25,7 @@ bool CPDF_SyntaxParser::Attach(IQZ_FileRead* file, uint32_t headerOffset,
   pos_ = 0;
   windowStart_ = 0;
   windowSize_ = 0;
-  wordLength_ = 0;
+  word_.Clear();
   ResetStreamState();
   if (!file_) return false;
   const int64_t readable = std::max<int64_t>(RelativeLength(), 0);
@@ -96,65 +95,52 @@ void CPDF_SyntaxParser::SkipComment() {
 }
 
 void CPDF_SyntaxParser::ReadWord() {
-  wordLength_ = 0;
-  wordIsNumber_ = true;
-  auto store = [this](uint8_t b, int limit = kMaxWordLength) {
-    if (wordLength_ < limit) word_[wordLength_++] = b;
-  };
+  word_.Clear();
   uint8_t ch = 0;
   for (;;) {
-    if (!NextChar(ch)) {
-      wordIsNumber_ = false;
-      return;
-    }
+    if (!NextChar(ch)) return;
     if (PDF_IsWhite(ch)) continue;
     if (ch != '%') break;
     SkipComment();
   }
   wordStart_ = pos_ - 1;
-  if (PDF_IsDelimiter(ch)) {
-    wordIsNumber_ = false;
-    store(ch);
-    if (ch == '/') {
-      CPDF_NameWordLimit limit(kMaxNameLength);
-      while (NextChar(ch)) {
-        if (!PDF_IsWordByte(ch)) {
-          --pos_;
-          break;
-        }
-        if (limit.Keep(ch)) store(ch, kMaxNameWordLength);
-      }
-      wordLength_ -= limit.Overrun();
-    } else if (ch == '<' || ch == '>') {
-      uint8_t next = 0;
-      if (NextChar(next)) {
-        if (next == ch)
-          store(next);
-        else
-          --pos_;
-      }
-    }
+  if (ch == '/') {
+    word_.BeginName(kMaxNameLength);
+    ReadWordBytes();
     return;
   }
-  store(ch);
-  if (PDF_IsRegular(ch)) wordIsNumber_ = false;
-  while (NextChar(ch)) {
-    if (PDF_IsDelimiter(ch) || PDF_IsWhite(ch)) {
-      --pos_;
-      break;
+  word_.Begin(ch, kMaxWordLength);
+  if (!PDF_IsDelimiter(ch)) {
+    ReadWordBytes();
+    return;
+  }
+  if (ch == '<' || ch == '>') {
+    uint8_t next = 0;
+    if (NextChar(next)) {
+      if (next == ch)
+        word_.Append(next);
+      else
+        --pos_;
     }
-    store(ch);
-    if (PDF_IsRegular(ch)) wordIsNumber_ = false;
   }
 }
 
-CQZ_ByteView CPDF_SyntaxParser::WordView() const { return CQZ_ByteView(word_, wordLength_); }
+void CPDF_SyntaxParser::ReadWordBytes() {
+  uint8_t ch = 0;
+  while (NextChar(ch)) {
+    if (!word_.Feed(ch)) {
+      --pos_;
+      break;
+    }
+  }
+  word_.End();
+}
 
 bool CPDF_SyntaxParser::WordIs(const char* text) const { return WordView() == CQZ_ByteView(text); }
 
 CQZ_ByteView CPDF_SyntaxParser::NextWord(bool* isNumber) {
   ReadWord();
-  if (isNumber) *isNumber = wordIsNumber_;
+  if (isNumber) *isNumber = word_.IsNumber();
   return WordView();
 }
 
@@ -164,96 +150,30 @@ CQZ_ByteStr CPDF_SyntaxParser::NextWordText(bool* isNumber) {
 
 int32_t CPDF_SyntaxParser::NextNumber() {
   ReadWord();
-  return wordIsNumber_ ? PDF_DecimalToInt32(WordView()) : 0;
+  return word_.IsNumber() ? PDF_DecimalToInt32(WordView()) : 0;
 }
 
 int64_t CPDF_SyntaxParser::NextNumber64() {
   ReadWord();
-  return wordIsNumber_ ? PDF_DecimalToInt64(WordView()) : 0;
+  return word_.IsNumber() ? PDF_DecimalToInt64(WordView()) : 0;
+}
+
+template <typename Decoder>
+CQZ_ByteStr CPDF_SyntaxParser::ReadStringBody() {
+  Decoder decoder;
+  uint8_t ch = 0;
+  while (NextChar(ch)) {
+    if (decoder.Feed(ch)) return decoder.ToByteStr();
+  }
+  decoder.Finish();
+  return decoder.ToByteStr();
 }
 
 CQZ_ByteStr CPDF_SyntaxParser::ReadLiteralString() {
-  CQZ_GrowBuf out;
-  enum class State { kNormal, kEscape, kOctal } state = State::kNormal;
-  int64_t depth = 0;
-  int octal = 0;
-  int octalDigits = 0;
-  auto put = [&out](int b) { out.AppendByte(static_cast<uint8_t>(b)); };
-  uint8_t ch = 0;
-  while (NextChar(ch)) {
-    switch (state) {
-      case State::kNormal:
-        if (ch == ')') {
-          if (depth == 0) return out.ToByteStr();
-          --depth;
-        } else if (ch == '(') {
-          ++depth;
-        } else if (ch == '\\') {
-          state = State::kEscape;
-          break;
-        }
-        put(ch);
-        break;
-      case State::kEscape:
-        state = State::kNormal;
-        if (ch >= '0' && ch <= '7') {
-          state = State::kOctal;
-          octal = ch - '0';
-          octalDigits = 1;
-        } else if (ch == '\r') {
-          // CR LF continues the line like a lone LF.
-          uint8_t next = 0;
-          if (NextChar(next) && next != '\n') --pos_;
-        } else if (ch != '\n') {
-          switch (ch) {
-            case 'b': put(0x08); break;
-            case 'f': put(0x0C); break;
-            case 'n': put(0x0A); break;
-            case 'r': put(0x0D); break;
-            case 't': put(0x09); break;
-            default: put(ch); break;
-          }
-        }
-        break;
-      case State::kOctal:
-        if (ch >= '0' && ch <= '7') {
-          octal = octal * 8 + (ch - '0');
-          if (++octalDigits == 3) {
-            put(octal & 0xFF);
-            state = State::kNormal;
-          }
-        } else {
-          // The byte that ends the value is read again as ordinary string content.
-          put(octal & 0xFF);
-          state = State::kNormal;
-          --pos_;
-        }
-        break;
-    }
-  }
-  if (state == State::kOctal) put(octal & 0xFF);
-  return out.ToByteStr();
+  return ReadStringBody<CPDF_LiteralStringDecoder>();
 }
 
-CQZ_ByteStr CPDF_SyntaxParser::ReadHexString() {
-  CQZ_GrowBuf out;
-  bool high = true;
-  uint8_t code = 0;
-  uint8_t ch = 0;
-  while (NextChar(ch) && ch != '>') {
-    const int value = QZ_HexDigitValue(ch);
-    if (value < 0) continue;
-    if (high) {
-      code = static_cast<uint8_t>(value << 4);
-    } else {
-      out.AppendByte(static_cast<uint8_t>(code | value));
-    }
-    high = !high;
-  }
-  // An odd final digit is completed with 0.
-  if (!high) out.AppendByte(code);
-  return out.ToByteStr();
-}
+CQZ_ByteStr CPDF_SyntaxParser::ReadHexString() { return ReadStringBody<CPDF_HexStringDecoder>(); }
 
 void CPDF_SyntaxParser::SkipLine() {
   uint8_t ch = 0;

@@ -9,6 +9,7 @@
 #include "pdf/objects/parse_context.h"
 #include "pdf/objects/pdf_object.h"
 #include "pdf/parser/lexer/lexer_limits.h"
+#include "pdf/parser/lexer/word_token.h"
 
 class CPDF_CryptoHandler;
 class CPDF_DictObj;
@@ -123,8 +124,13 @@ class CPDF_SyntaxParser : public CQZ_Object {
   void SkipComment();
   // NextWord without producing a view; wordStart_ is where the word began.
   void ReadWord();
-  CQZ_ByteView WordView() const;
+  // The word bytes that follow, into word_; the byte after them is left to read.
+  void ReadWordBytes();
+  CQZ_ByteView WordView() const { return word_.Bytes(); }
   bool WordIs(const char* text) const;
+  // A string's bytes through `Decoder` up to its closing byte or the end of the file.
+  template <typename Decoder>
+  CQZ_ByteStr ReadStringBody();
   bool MatchesAt(int64_t start, CQZ_ByteView tag, bool backward);
   bool IsWholeWordMatch(int64_t start, CQZ_ByteView tag);
 
@@ -159,9 +165,7 @@ class CPDF_SyntaxParser : public CQZ_Object {
   CQZ_UniqueBlock<uint8_t> window_;
   int64_t windowStart_ = 0;
   int64_t windowSize_ = 0;
-  uint8_t word_[kMaxNameWordLength] = {};
-  int wordLength_ = 0;
-  bool wordIsNumber_ = false;
+  CPDF_WordToken<kMaxNameWordLength> word_;
   int64_t wordStart_ = 0;
   uint32_t noDecryptObjNum_ = 0;
   CPDF_CryptoHandler* crypto_ = nullptr;

@@ -77,13 +77,13 @@ CPDF_Owned<CPDF_Obj> CPDF_SyntaxParser::ReadObjectImpl(ReadMode mode, CPDF_ObjTa
   };
 
   ReadWord();
-  if (wordLength_ == 0) return nullptr;
+  if (word_.IsEmpty()) return nullptr;
 
-  if (wordIsNumber_) {
+  if (word_.IsNumber()) {
     const int64_t firstStart = wordStart_;
     const uint32_t refNum = static_cast<uint32_t>(PDF_DecimalToInt32(WordView()));
     ReadWord();
-    if (wordIsNumber_) {
+    if (word_.IsNumber()) {
       const uint32_t refGen = static_cast<uint32_t>(PDF_DecimalToInt32(WordView()));
       ReadWord();
       if (WordIs("R")) {
@@ -121,7 +121,7 @@ CPDF_Owned<CPDF_Obj> CPDF_SyntaxParser::ReadObjectImpl(ReadMode mode, CPDF_ObjTa
     if (kindOnly) return answerKind(kPdfArray);
     return ReadArray(mode, table, objnum, gen, level, decryptStrings);
   }
-  if (word_[0] == '/') {
+  if (WordView().Front() == '/') {
     if (kindOnly) return answerKind(kPdfName);
     return CPDF_NameObj::New(DecodeName(WordView().Mid(1)));
   }
@@ -171,7 +171,7 @@ CPDF_Owned<CPDF_Obj> CPDF_SyntaxParser::ReadDict(ReadMode mode, CPDF_ObjTable* t
   int64_t depth = 0;
   for (;;) {
     ReadWord();
-    if (wordLength_ == 0) return nullptr;
+    if (word_.IsEmpty()) return nullptr;
     if (strict && WordIs("<<")) {
       ++depth;
       continue;
@@ -187,10 +187,10 @@ CPDF_Owned<CPDF_Obj> CPDF_SyntaxParser::ReadDict(ReadMode mode, CPDF_ObjTable* t
       break;
     }
     // A word that is not a key is skipped.
-    if (word_[0] != '/' || depth > 0) continue;
+    if (WordView().Front() != '/' || depth > 0) continue;
 
     ++keyCount;
-    const bool bareSlash = wordLength_ == 1;
+    const bool bareSlash = WordView().GetLength() == 1;
     if (WordIs("/Contents")) contentsPos = pos_;
     const CQZ_ByteStr key = DecodeName(WordView().Mid(1));
     CPDF_Owned<CPDF_Obj> value =

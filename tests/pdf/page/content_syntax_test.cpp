@@ -15,6 +15,7 @@
 #include "pdf/objects/stream_object.h"
 #include "pdf/page/content_sink.h"
 #include "pdf/syntax/syntax_escape.h"
+#include "tests/pdf/parser/lexer/syntax_test_support.h"
 
 namespace {
 
@@ -225,6 +226,39 @@ TEST(ContentSyntax, LongNamesKeepTheirDecodedBytes) {
     sink.syntax.FinishToken();
     sink.Run("x");
     EXPECT_EQ(sink.Joined(), "x(/" + expected + ")") << written;
+  }
+}
+
+// Strings and names read the same in content as in the file, also where the input ends inside
+// them; a "<" at the very end was once dropped by the content tokenizer alone.
+TEST(ContentSyntax, StringsAndNamesReadAsTheFileLexerReadsThem) {
+  struct Case {
+    const char* label;
+    std::string token;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"escapes, octal and line continuations", "(a\\(b\\)\\n\\101\\7x\\\r\nc\\\rd)",
+       "(a(b)\nA\x07xcd)"},
+      {"nested parentheses", "(a(b)c)", "(a(b)c)"},
+      {"a line end in a string stays as written", "(a\r\nb\rc)", "(a\r\nb\rc)"},
+      {"the input ends in an octal value", "(\\12", "(\n)"},
+      {"the input ends after a backslash", "(a\\", "(a)"},
+      {"the input ends in a nested string", "(a(b", "(a(b)"},
+      {"hex digits among other bytes, odd final digit", "<4 1x4>", "(A@)"},
+      {"the input ends in a hex string", "<41", "(A)"},
+      {"a lone < at the end of the input is an empty string", "<", "()"},
+      {"name escapes", "/A#42#4G", "/AB@"},
+      {"a # without two bytes after it stays", "/A#2", "/A#2"},
+      {"an empty name", "/", "/"},
+  };
+  for (const Case& c : cases) {
+    syntax_test::Lexer lexer(c.token);
+    EXPECT_EQ(RecordingSink::Describe(lexer.Read().get()), c.expected) << c.label << ", lexer";
+    RecordingSink sink;
+    sink.Run(c.token);
+    sink.Run("x");
+    EXPECT_EQ(sink.Joined(), "x(" + c.expected + ")") << c.label << ", content";
   }
 }
 
