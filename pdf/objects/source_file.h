@@ -73,6 +73,9 @@ class IPDF_SourceFile : public IPDF_ObjectSource {
   // Forgets the decoded object stream `streamNum` once nothing more is wanted from it, so
   // memory stays bounded by the streams in use.
   virtual void ReleaseObjectStream(uint32_t streamNum) = 0;
+  // The numbers object stream `streamNum` lists, ascending (decoding it when it is not held).
+  // Its members are those of them whose entries name it.
+  virtual std::vector<uint32_t> ObjectStreamMembers(uint32_t streamNum) = 0;
   // Whether object stream `streamNum` is held decoded, and what all those held take.
   virtual bool HoldsObjectStream(uint32_t streamNum) const = 0;
   virtual uint64_t DecodedObjectStreamBytes() const = 0;

@@ -15,6 +15,15 @@
 
 namespace {
 
+// `first` + `offset` as a position inside data of `size` bytes, or -1.
+int64_t PositionIn(int64_t size, int64_t first, int64_t offset) {
+  if (first < 0 || offset < 0 || offset > std::numeric_limits<int64_t>::max() - first) {
+    return -1;
+  }
+  const int64_t position = first + offset;
+  return position <= size ? position : -1;
+}
+
 // A private lexer over the decoded data of one object stream: header offset 0, no crypto
 // handler (the stream was decrypted as a whole when it was read).
 class ObjectStreamLexer {
@@ -29,15 +38,6 @@ class ObjectStreamLexer {
   CPDF_SyntaxParser& Syntax() { return syntax_; }
   int64_t Size() const { return size_; }
   bool AtEnd() const { return syntax_.Position() >= size_; }
-
-  // `first` + `offset` as a position inside the data, or -1.
-  int64_t PositionOf(int64_t first, int64_t offset) const {
-    if (first < 0 || offset < 0 || offset > std::numeric_limits<int64_t>::max() - first) {
-      return -1;
-    }
-    const int64_t position = first + offset;
-    return position <= size_ ? position : -1;
-  }
 
  private:
   int64_t size_;
@@ -139,6 +139,7 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
   CPDF_ObjectStreamData data;
   if (stream) {
     CPDF_StreamReader reader;
+    ++decodes_;
     if (reader.ReadAll(stream, false, 0, false)) {
       auto decoded = std::make_shared<CPDF_DecodedObjectStream>();
       decoded->size = reader.Size();
@@ -191,7 +192,7 @@ CPDF_Obj* CPDF_ObjectStreamCache::ReadObject(CPDF_ObjTable& table, uint32_t stre
   if (!member) return nullptr;
   ObjectStreamLexer lexer(*data.decoded);
   if (!lexer.Ready()) return nullptr;
-  const int64_t position = lexer.PositionOf(data.first, member->offset);
+  const int64_t position = PositionIn(lexer.Size(), data.first, member->offset);
   if (position < 0) return nullptr;
   CPDF_SyntaxParser& syntax = lexer.Syntax();
   syntax.SetPosition(position);
@@ -200,26 +201,48 @@ CPDF_Obj* CPDF_ObjectStreamCache::ReadObject(CPDF_ObjTable& table, uint32_t stre
 
 CPDF_ObjectBytes CPDF_ObjectStreamCache::ObjectBytes(CPDF_ObjTable& table, uint32_t streamNum,
                                                      uint32_t objnum) {
-  const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
-  if (!data.decoded) return {};
-  const CPDF_ObjectStreamOffset* member = FindMember(*data.decoded, objnum);
-  if (!member) return {};
-  ObjectStreamLexer lexer(*data.decoded);
-  const int64_t start = lexer.PositionOf(data.first, member->offset);
-  if (start < 0) return {};
-  // The next pair's offset ends this object; the last pair, or a table cut short by the end of
-  // the data, runs to the end of the data.
-  int64_t end = lexer.Size();
-  if (member->next != CPDF_ObjectStreamOffset::kLast) {
-    if (member->next < member->offset) return {};
-    end = lexer.PositionOf(data.first, member->next);
-    if (end < 0) return {};
-  }
+  const CPDF_ObjectStreamMember member = MemberBytes(table, streamNum, objnum);
+  if (!member.decoded) return {};
   CPDF_ObjectBytes bytes;
-  bytes.size = static_cast<size_t>(end - start);
+  bytes.size = member.size;
   if (bytes.size == 0) return bytes;
   bytes.data.reset(QZ_AllocN<uint8_t>(bytes.size, kQZ_AllocMayFail));
   if (!bytes.data) return {};
-  std::copy_n(data.decoded->data.get() + start, bytes.size, bytes.data.get());
+  std::copy_n(member.data, bytes.size, bytes.data.get());
   return bytes;
+}
+
+CPDF_ObjectStreamMember CPDF_ObjectStreamCache::MemberBytes(CPDF_ObjTable& table,
+                                                            uint32_t streamNum, uint32_t objnum) {
+  CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
+  if (!data.decoded) return {};
+  const CPDF_ObjectStreamOffset* member = FindMember(*data.decoded, objnum);
+  if (!member) return {};
+  const int64_t size = data.decoded->size;
+  const int64_t start = PositionIn(size, data.first, member->offset);
+  if (start < 0) return {};
+  // The next pair's offset ends this object; the last pair, or a table cut short by the end of
+  // the data, runs to the end of the data.
+  int64_t end = size;
+  if (member->next != CPDF_ObjectStreamOffset::kLast) {
+    if (member->next < member->offset) return {};
+    end = PositionIn(size, data.first, member->next);
+    if (end < 0) return {};
+  }
+  CPDF_ObjectStreamMember bytes;
+  bytes.data = data.decoded->data.get() + start;
+  bytes.size = static_cast<size_t>(end - start);
+  bytes.decoded = std::move(data.decoded);
+  return bytes;
+}
+
+std::vector<uint32_t> CPDF_ObjectStreamCache::Members(CPDF_ObjTable& table, uint32_t streamNum) {
+  const CPDF_ObjectStreamData data = ObjectStreamReader(table, streamNum);
+  std::vector<uint32_t> numbers;
+  if (!data.decoded) return numbers;
+  numbers.reserve(data.decoded->offsets.size());
+  for (const CPDF_ObjectStreamOffset& entry : data.decoded->offsets) {
+    if (entry.offset != CPDF_ObjectStreamOffset::kNone) numbers.push_back(entry.objnum);
+  }
+  return numbers;
 }

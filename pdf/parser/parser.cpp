@@ -263,6 +263,12 @@ void CPDF_Parser::ReleaseObjectStream(uint32_t streamNum) {
   objectStreams_.Release(streamNum);
 }
 
+std::vector<uint32_t> CPDF_Parser::ObjectStreamMembers(uint32_t streamNum) {
+  CPDF_ObjTable* table = Table();
+  if (!table) return {};
+  return objectStreams_.Members(*table, streamNum);
+}
+
 void CPDF_Parser::RebindStream(CPDF_StreamObj* stream) {
   CPDF_ObjTable* table = Table();
   if (!stream || !table || !stream->IsIndirect() || stream->IsDeleted()) return;
