@@ -8,7 +8,9 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_object.h"
 #include "pdf/parser/filters/stream_reader.h"
+#include "pdf/parser/lexer/char_class.h"
 #include "pdf/parser/lexer/decimal_int.h"
+#include "pdf/parser/lexer/lexer_limits.h"
 #include "pdf/parser/lexer/syntax_parser.h"
 #include "pdf/parser/parser.h"
 #include "pdf/parser/parser_limits.h"
@@ -46,22 +48,74 @@ class ObjectStreamLexer {
   bool attached_ = false;
 };
 
+// Reads the words of the table at the start of a stream's data as the lexer reads them (white
+// space and comments between words; a word of numeric bytes alone is a number, of which the
+// first kMaxWordLength bytes count; any other word or delimiter reads as 0), straight from the
+// bytes: the table is read once per decoding, a pair per member.
+class IndexWords {
+ public:
+  explicit IndexWords(const CPDF_DecodedObjectStream& decoded)
+      : data_(decoded.data.get()), size_(decoded.size) {}
+
+  bool AtEnd() const { return pos_ >= size_; }
+  int64_t Size() const { return static_cast<int64_t>(size_); }
+
+  int64_t NextNumber() {
+    for (;;) {
+      if (pos_ >= size_) return 0;
+      const uint8_t b = data_[pos_];
+      if (PDF_IsWhite(b)) {
+        ++pos_;
+      } else if (b == '%') {
+        while (++pos_ < size_ && data_[pos_] != '\r' && data_[pos_] != '\n') {
+        }
+        if (pos_ < size_) ++pos_;
+      } else {
+        break;
+      }
+    }
+    const uint8_t first = data_[pos_];
+    if (PDF_IsDelimiter(first)) {
+      ++pos_;
+      if (first == '/') {
+        while (pos_ < size_ && PDF_IsWordByte(data_[pos_])) ++pos_;
+      } else if ((first == '<' || first == '>') && pos_ < size_ && data_[pos_] == first) {
+        ++pos_;
+      }
+      return 0;
+    }
+    const size_t start = pos_;
+    bool numeric = true;
+    while (pos_ < size_ && PDF_IsWordByte(data_[pos_])) {
+      numeric = numeric && PDF_IsNumeric(data_[pos_]);
+      ++pos_;
+    }
+    if (!numeric) return 0;
+    const size_t kept = std::min<size_t>(pos_ - start, kMaxWordLength);
+    return PDF_DecimalToInt64(
+        CQZ_ByteView(data_ + start, static_cast<int32_t>(kept)));
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
 // Reads the number and offset pairs of the table at the start of the data. A huge `N` stops
 // at the end of the data instead of reading zeros beyond it; a number outside the object
 // number range names no object.
 void IndexObjects(CPDF_DecodedObjectStream& decoded, int64_t count) {
-  ObjectStreamLexer lexer(decoded);
-  if (!lexer.Ready()) return;
-  CPDF_SyntaxParser& syntax = lexer.Syntax();
+  IndexWords words(decoded);
   std::vector<CPDF_ObjectStreamOffset>& offsets = decoded.offsets;
   bool previousListed = false;
-  for (int64_t i = 0; i < count && !lexer.AtEnd(); ++i) {
-    const int64_t number = syntax.NextNumber64();
-    const int64_t offset = syntax.NextNumber64();
+  for (int64_t i = 0; i < count && !words.AtEnd(); ++i) {
+    const int64_t number = words.NextNumber();
+    const int64_t offset = words.NextNumber();
     if (previousListed) offsets.back().next = offset;
     previousListed = number >= 0 && number <= std::numeric_limits<uint32_t>::max();
     if (!previousListed) continue;
-    const bool inside = offset >= 0 && offset <= lexer.Size() &&
+    const bool inside = offset >= 0 && offset <= words.Size() &&
                         offset < static_cast<int64_t>(CPDF_ObjectStreamOffset::kNone);
     offsets.push_back({static_cast<uint32_t>(number),
                        inside ? static_cast<uint32_t>(offset) : CPDF_ObjectStreamOffset::kNone});
