@@ -163,6 +163,7 @@ void CPDF_ObjectStreamCache::Clear(CPDF_ObjTable* table) {
     for (const auto& [number, entry] : entries_) table->UnloadObject(number);
   }
   entries_.clear();
+  last_ = nullptr;
   total_ = 0;
   byUse_.clear();
 }
@@ -170,6 +171,7 @@ void CPDF_ObjectStreamCache::Clear(CPDF_ObjTable* table) {
 void CPDF_ObjectStreamCache::Release(uint32_t streamNum) {
   const auto it = entries_.find(streamNum);
   if (it == entries_.end()) return;
+  if (&it->second == last_) last_ = nullptr;
   total_ -= Footprint(*it->second.data.decoded);
   byUse_.erase(it->second.use);
   entries_.erase(it);
@@ -177,8 +179,13 @@ void CPDF_ObjectStreamCache::Release(uint32_t streamNum) {
 
 CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& table,
                                                                  uint32_t streamNum) {
+  // Members are mostly read one stream after another: the stream of the last read, the most
+  // recently used already, needs neither a look-up nor a move.
+  if (last_ && lastNum_ == streamNum) return last_->data;
   if (auto it = entries_.find(streamNum); it != entries_.end()) {
     byUse_.splice(byUse_.end(), byUse_, it->second.use);
+    lastNum_ = streamNum;
+    last_ = &it->second;
     return it->second.data;
   }
   // An object stream stored in another object stream is read while this one loads; one that
@@ -221,6 +228,8 @@ CPDF_ObjectStreamData CPDF_ObjectStreamCache::ObjectStreamReader(CPDF_ObjTable& 
     byUse_.splice(byUse_.end(), byUse_, it->second.use);
   }
   Trim(streamNum);
+  lastNum_ = streamNum;
+  last_ = &it->second;
   return it->second.data;
 }
 
@@ -232,6 +241,7 @@ void CPDF_ObjectStreamCache::Trim(uint32_t keep) {
       continue;
     }
     auto it = entries_.find(*use);
+    if (&it->second == last_) last_ = nullptr;
     total_ -= Footprint(*it->second.data.decoded);
     entries_.erase(it);
     use = byUse_.erase(use);

@@ -101,6 +101,9 @@ class CPDF_ObjectStreamCache {
   void Trim(uint32_t keep);
 
   std::unordered_map<uint32_t, Entry> entries_;
+  // The entry used last (the most recently used), and its number; null when none is.
+  Entry* last_ = nullptr;
+  uint32_t lastNum_ = 0;
   uint64_t total_ = 0;
   uint64_t decodes_ = 0;
   // The numbers held, least recently used first.

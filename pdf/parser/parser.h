@@ -102,6 +102,7 @@ class CPDF_Parser final : public CQZ_Object,
   }
   bool WasRebuilt() const override { return rebuilt_; }
   CPDF_ObjectBytes ObjectBytes(uint32_t objnum) override;
+  CPDF_ObjectBytesView MemberBytes(uint32_t objnum) override;
   bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) override;
   // The writer calls this after the last member it writes.
   void ReleaseObjectStream(uint32_t streamNum) override;
