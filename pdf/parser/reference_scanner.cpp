@@ -36,11 +36,12 @@ bool ObjectNumber(const uint8_t* word, size_t length, uint32_t& value) {
 // An open dictionary or array. A dictionary's keys and values are kept in step: where they
 // fall out of step (a key that is no name, a value missing), readers repair the dictionary
 // each their own way, and the scan declines.
+// Without default values: the scan's stack of them is left unset until a push sets an entry.
 struct Container {
-  bool isDict = false;
-  bool expectKey = true;
+  bool isDict;
+  bool expectKey;
   // Numbers of a value so far: 1 after a number, 2 after a number and a generation.
-  uint8_t ints = 0;
+  uint8_t ints;
 };
 
 // The containers open at a point of the scan, innermost last; at most kMaxObjectNesting, which
@@ -256,9 +257,7 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
       if (complete || open.size() >= static_cast<size_t>(kMaxObjectNesting)) return false;
       if (!step(Token::kValue)) return false;
       if (open.empty()) topIsDict = ch == '<';
-      Container container;
-      container.isDict = ch == '<';
-      open.push_back(container);
+      open.push_back(Container{ch == '<', true, 0});
       i += ch == '<' ? 2 : 1;
     } else if (ch == '>' || ch == ']') {
       const bool isDict = ch == '>';
