@@ -122,6 +122,8 @@ void CPDF_ReachableObjects::ScanStream(uint32_t streamNum) {
 
 void CPDF_ReachableObjects::StoreReferences(uint32_t objnum) {
   if (storedRefs_.size() >= kMaxStoredReferences) return;
+  // The index by number costs what the largest number says: a sparse file does without it.
+  if (storedAt_.empty() && seen_.size() / kMaxStoredIndexSpread > objects_.capacity()) return;
   // A member that cannot be read is read again when reached, and answered then.
   if (!source_->ScanObject(objnum, scan_) || scan_.isXRefStream) return;
   if (storedAt_.empty()) storedAt_.assign(seen_.size(), 0);
