@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -21,6 +22,14 @@ class IQZ_FileRead;
 // The stored bytes of one object, as the writer copies them.
 struct CPDF_ObjectBytes {
   CQZ_UniqueBlock<uint8_t> data;
+  size_t size = 0;
+};
+
+// The stored bytes of one object where the source holds them, readable for as long as `keep`
+// is held.
+struct CPDF_ObjectBytesView {
+  std::shared_ptr<const void> keep;
+  const uint8_t* data = nullptr;
   size_t size = 0;
 };
 
@@ -66,6 +75,8 @@ class IPDF_SourceFile : public IPDF_ObjectSource {
 
   // The stored bytes of object `objnum`, or none (data null).
   virtual CPDF_ObjectBytes ObjectBytes(uint32_t objnum) = 0;
+  // The same of a member of an object stream, in place in the decoded stream, without a copy.
+  virtual CPDF_ObjectBytesView MemberBytes(uint32_t objnum) = 0;
   // Reads object `objnum` for its references and extent, keeping stream data in the file and
   // building nothing that outlives the call. False when it cannot be read.
   virtual bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) = 0;
@@ -73,6 +84,9 @@ class IPDF_SourceFile : public IPDF_ObjectSource {
   // Forgets the decoded object stream `streamNum` once nothing more is wanted from it, so
   // memory stays bounded by the streams in use.
   virtual void ReleaseObjectStream(uint32_t streamNum) = 0;
+  // The numbers object stream `streamNum` lists, ascending (decoding it when it is not held).
+  // Its members are those of them whose entries name it.
+  virtual std::vector<uint32_t> ObjectStreamMembers(uint32_t streamNum) = 0;
   // Whether object stream `streamNum` is held decoded, and what all those held take.
   virtual bool HoldsObjectStream(uint32_t streamNum) const = 0;
   virtual uint64_t DecodedObjectStreamBytes() const = 0;

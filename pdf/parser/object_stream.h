@@ -44,6 +44,14 @@ struct CPDF_ObjectStreamData {
   int64_t first = 0;  // `First`
 };
 
+// The stored bytes of one member in place in its decoded stream, which `decoded` keeps alive
+// for as long as the bytes are read. Data null when there are none.
+struct CPDF_ObjectStreamMember {
+  std::shared_ptr<const CPDF_DecodedObjectStream> decoded;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
 // Decoded object streams, each decoded once and kept. The data are shared with the reads that
 // use them, so trimming the cache never frees data that a read in progress still scans.
 class CPDF_ObjectStreamCache {
@@ -69,13 +77,19 @@ class CPDF_ObjectStreamCache {
   // Object `objnum` from object stream `streamNum`, or none. References are bound to `table`.
   CPDF_Obj* ReadObject(CPDF_ObjTable& table, uint32_t streamNum, uint32_t objnum,
                        CPDF_ParseContext* context);
-  // The stored bytes of object `objnum` in object stream `streamNum`, or none.
+  // The stored bytes of object `objnum` in object stream `streamNum`, or none: a copy, and in
+  // place.
   CPDF_ObjectBytes ObjectBytes(CPDF_ObjTable& table, uint32_t streamNum, uint32_t objnum);
+  CPDF_ObjectStreamMember MemberBytes(CPDF_ObjTable& table, uint32_t streamNum, uint32_t objnum);
+  // The numbers object stream `streamNum` lists at usable offsets, ascending.
+  std::vector<uint32_t> Members(CPDF_ObjTable& table, uint32_t streamNum);
 
   bool Holds(uint32_t streamNum) const { return entries_.count(streamNum) != 0; }
   // Sum of the decoded sizes held.
   uint64_t TotalSize() const { return total_; }
   size_t CachedCount() const { return entries_.size(); }
+  // How many times a stream was decoded, over the cache's life.
+  uint64_t DecodeCount() const { return decodes_; }
 
  private:
   struct Entry {
@@ -87,7 +101,11 @@ class CPDF_ObjectStreamCache {
   void Trim(uint32_t keep);
 
   std::unordered_map<uint32_t, Entry> entries_;
+  // The entry used last (the most recently used), and its number; null when none is.
+  Entry* last_ = nullptr;
+  uint32_t lastNum_ = 0;
   uint64_t total_ = 0;
+  uint64_t decodes_ = 0;
   // The numbers held, least recently used first.
   std::list<uint32_t> byUse_;
   // Object streams being loaded, innermost last.

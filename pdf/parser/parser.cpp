@@ -211,6 +211,18 @@ CPDF_ObjectBytes CPDF_Parser::ObjectBytes(uint32_t objnum) {
   }
 }
 
+CPDF_ObjectBytesView CPDF_Parser::MemberBytes(uint32_t objnum) {
+  CPDF_ObjTable* table = Table();
+  if (!table || entries_.Kind(objnum) != kXRefKindCompressed) return {};
+  CPDF_ObjectStreamMember member =
+      objectStreams_.MemberBytes(*table, static_cast<uint32_t>(entries_.Offset(objnum)), objnum);
+  CPDF_ObjectBytesView view;
+  view.data = member.data;
+  view.size = member.size;
+  view.keep = std::move(member.decoded);
+  return view;
+}
+
 CPDF_ObjectExtent CPDF_Parser::FileObjectExtent(uint32_t objnum) {
   if (entries_.Kind(objnum) != kXRefKindFile) return {};
   const int64_t pos = entries_.Offset(objnum);
@@ -261,6 +273,12 @@ CPDF_ObjectExtent CPDF_Parser::FileObjectExtent(uint32_t objnum) {
 
 void CPDF_Parser::ReleaseObjectStream(uint32_t streamNum) {
   objectStreams_.Release(streamNum);
+}
+
+std::vector<uint32_t> CPDF_Parser::ObjectStreamMembers(uint32_t streamNum) {
+  CPDF_ObjTable* table = Table();
+  if (!table) return {};
+  return objectStreams_.Members(*table, streamNum);
 }
 
 void CPDF_Parser::RebindStream(CPDF_StreamObj* stream) {

@@ -102,13 +102,17 @@ class CPDF_Parser final : public CQZ_Object,
   }
   bool WasRebuilt() const override { return rebuilt_; }
   CPDF_ObjectBytes ObjectBytes(uint32_t objnum) override;
+  CPDF_ObjectBytesView MemberBytes(uint32_t objnum) override;
   bool ScanObject(uint32_t objnum, CPDF_ObjectScan& scan) override;
   // The writer calls this after the last member it writes.
   void ReleaseObjectStream(uint32_t streamNum) override;
+  std::vector<uint32_t> ObjectStreamMembers(uint32_t streamNum) override;
   bool HoldsObjectStream(uint32_t streamNum) const override {
     return objectStreams_.Holds(streamNum);
   }
   uint64_t DecodedObjectStreamBytes() const override { return objectStreams_.TotalSize(); }
+  // Object streams decoded since the file was opened, each time one was.
+  uint64_t ObjectStreamDecodes() const { return objectStreams_.DecodeCount(); }
   CPDF_SecurityHandler* SecurityHandler() const override { return security_; }
   CPDF_CryptoHandler* CryptoHandler() const override { return crypto_.get(); }
 

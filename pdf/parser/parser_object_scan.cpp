@@ -20,9 +20,12 @@ bool CPDF_Parser::ScanObjectBytes(uint32_t objnum, CPDF_ObjectScan& scan) {
                                                                  syntax_.FileLength());
   }
   if (entries_.Kind(objnum) == kXRefKindCompressed) {
-    const CPDF_ObjectBytes bytes = ObjectBytes(objnum);
-    return bytes.data && referenceScanner_->ScanMember(bytes.data.get(), bytes.size,
-                                                       scan.references);
+    CPDF_ObjTable* table = Table();
+    if (!table) return false;
+    const CPDF_ObjectStreamMember member = objectStreams_.MemberBytes(
+        *table, static_cast<uint32_t>(entries_.Offset(objnum)), objnum);
+    return member.data && referenceScanner_->ScanMember(member.data, member.size,
+                                                        scan.references);
   }
   CPDF_ReferenceScanner::Result result;
   // Streams of cross-reference data are never written: what they are is the parser's word.

@@ -1,6 +1,7 @@
 #include "pdf/parser/reference_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -35,11 +36,27 @@ bool ObjectNumber(const uint8_t* word, size_t length, uint32_t& value) {
 // An open dictionary or array. A dictionary's keys and values are kept in step: where they
 // fall out of step (a key that is no name, a value missing), readers repair the dictionary
 // each their own way, and the scan declines.
+// Without default values: the scan's stack of them is left unset until a push sets an entry.
 struct Container {
-  bool isDict = false;
-  bool expectKey = true;
+  bool isDict;
+  bool expectKey;
   // Numbers of a value so far: 1 after a number, 2 after a number and a generation.
-  uint8_t ints = 0;
+  uint8_t ints;
+};
+
+// The containers open at a point of the scan, innermost last; at most kMaxObjectNesting, which
+// the scan checks before a push. On the stack: the scan runs once per object.
+class OpenContainers {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  Container& back() { return items_[size_ - 1]; }
+  void push_back(const Container& container) { items_[size_++] = container; }
+  void pop_back() { --size_; }
+
+ private:
+  std::array<Container, kMaxObjectNesting> items_;
+  size_t size_ = 0;
 };
 
 enum class Token { kName, kInt, kRef, kValue, kClose };
@@ -84,6 +101,8 @@ void CPDF_ReferenceScanner::Start(int64_t pos) {
   start_ = pos;
   member_ = false;
   bytes_.clear();
+  data_ = bytes_.data();
+  size_ = 0;
 }
 
 bool CPDF_ReferenceScanner::More() {
@@ -99,6 +118,8 @@ bool CPDF_ReferenceScanner::More() {
     bytes_.resize(old);
     return false;
   }
+  data_ = bytes_.data();
+  size_ = bytes_.size();
   return true;
 }
 
@@ -124,8 +145,8 @@ bool CPDF_ReferenceScanner::ReadPiece(uint8_t* out, int64_t absolute, size_t siz
 template <typename Pass>
 [[gnu::always_inline]] inline size_t CPDF_ReferenceScanner::While(size_t i, Pass pass) {
   for (;;) {
-    const uint8_t* const data = bytes_.data();
-    const size_t size = bytes_.size();
+    const uint8_t* const data = data_;
+    const size_t size = size_;
     while (i < size && pass(data[i])) ++i;
     if (i < size || !More()) return i;
   }
@@ -134,7 +155,7 @@ template <typename Pass>
 [[gnu::always_inline]] inline size_t CPDF_ReferenceScanner::SkipSpace(size_t i) {
   for (;;) {
     i = While(i, [](uint8_t b) { return PDF_IsWhite(b); });
-    if (!Has(i) || bytes_[i] != '%') return i;
+    if (!Has(i) || data_[i] != '%') return i;
     i = While(i, [](uint8_t b) { return b != '\n' && b != '\r'; });
   }
 }
@@ -146,13 +167,13 @@ template <typename Pass>
 [[gnu::always_inline]] inline bool CPDF_ReferenceScanner::WordIs(size_t from, size_t to,
                                                                  const char* text) const {
   const size_t length = std::strlen(text);
-  return to - from == length && std::memcmp(bytes_.data() + from, text, length) == 0;
+  return to - from == length && std::memcmp(data_ + from, text, length) == 0;
 }
 
 size_t CPDF_ReferenceScanner::SkipLiteralString(size_t i) {
   int open = 1;
   while (Has(i)) {
-    const uint8_t ch = bytes_[i++];
+    const uint8_t ch = data_[i++];
     if (ch == '\\') {
       if (!Has(i++)) return 0;
     } else if (ch == '(') {
@@ -166,7 +187,7 @@ size_t CPDF_ReferenceScanner::SkipLiteralString(size_t i) {
 
 size_t CPDF_ReferenceScanner::SkipHexString(size_t i) {
   while (Has(i)) {
-    const uint8_t ch = bytes_[i++];
+    const uint8_t ch = data_[i++];
     if (ch == '>') return i;
     // Readers differ on other bytes: such a string is the parser's to read.
     if (!std::isxdigit(ch) && !PDF_IsWhite(ch)) return 0;
@@ -182,10 +203,10 @@ bool CPDF_ReferenceScanner::Scan(int64_t pos, uint32_t objnum, std::vector<uint3
   size_t i = SkipSpace(0);
   result.start = pos + static_cast<int64_t>(i);
   size_t end = WordEnd(i);
-  if (!ObjectNumber(bytes_.data() + i, end - i, number) || number != objnum) return false;
+  if (!ObjectNumber(data_ + i, end - i, number) || number != objnum) return false;
   i = SkipSpace(end);
   end = WordEnd(i);
-  if (!ObjectNumber(bytes_.data() + i, end - i, number)) return false;
+  if (!ObjectNumber(data_ + i, end - i, number)) return false;
   i = SkipSpace(end);
   end = WordEnd(i);
   if (!WordIs(i, end, "obj")) return false;
@@ -196,7 +217,8 @@ bool CPDF_ReferenceScanner::ScanMember(const uint8_t* data, size_t size,
                                        std::vector<uint32_t>& refs) {
   start_ = 0;
   member_ = true;
-  bytes_.assign(data, data + size);
+  data_ = data;
+  size_ = size;
   Result result;
   return ScanValue(0, true, refs, result);
 }
@@ -206,7 +228,7 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
   const int64_t pos = start_;
   size_t end = 0;
   // The open containers; the object is one of them at the outermost level.
-  std::vector<Container> open;
+  OpenContainers open;
   // Keeps the innermost dictionary in step; arrays have no keys.
   const auto step = [&open](Token token) {
     return open.empty() || !open.back().isDict || InStep(open.back(), token);
@@ -222,9 +244,9 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
   for (uint64_t token = 0;; ++token) {
     i = SkipSpace(i);
     if (!Has(i)) return member && complete;
-    const uint8_t ch = bytes_[i];
+    const uint8_t ch = data_[i];
     const bool outermost = open.size() == 1 && topIsDict;
-    const bool doubled = Has(i + 1) && bytes_[i + 1] == ch;
+    const bool doubled = Has(i + 1) && data_[i + 1] == ch;
     bool isInt = false;
     uint32_t value = 0;
     if (ch == '(' || (ch == '<' && !doubled)) {
@@ -235,9 +257,7 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
       if (complete || open.size() >= static_cast<size_t>(kMaxObjectNesting)) return false;
       if (!step(Token::kValue)) return false;
       if (open.empty()) topIsDict = ch == '<';
-      Container container;
-      container.isDict = ch == '<';
-      open.push_back(container);
+      open.push_back(Container{ch == '<', true, 0});
       i += ch == '<' ? 2 : 1;
     } else if (ch == '>' || ch == ']') {
       const bool isDict = ch == '>';
@@ -267,10 +287,10 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
         if (!topIsDict) return false;
         // The data start after the line end that follows the keyword.
         for (i = end; Has(i);) {
-          const uint8_t byte = bytes_[i++];
+          const uint8_t byte = data_[i++];
           if (byte == '\n') break;
           if (byte == '\r') {
-            if (Has(i) && bytes_[i] == '\n') ++i;
+            if (Has(i) && data_[i] == '\n') ++i;
             break;
           }
         }
@@ -279,7 +299,7 @@ bool CPDF_ReferenceScanner::ScanValue(size_t i, bool member, std::vector<uint32_
         return result.length >= 0 || result.lengthRef != 0;
       }
       if (open.empty()) return false;
-      isInt = ObjectNumber(bytes_.data() + i, end - i, value);
+      isInt = ObjectNumber(data_ + i, end - i, value);
       // Keywords other than these mean damage that readers repair each their own way.
       if (!PDF_IsNumeric(ch) && !(end - i == 1 && ch == 'R') && !WordIs(i, end, "true") &&
           !WordIs(i, end, "false") && !WordIs(i, end, "null")) {

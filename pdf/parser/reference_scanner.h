@@ -51,7 +51,7 @@ class CPDF_ReferenceScanner {
   bool More();
   // `size` file bytes at `absolute`, through the read-ahead block where they fit in one.
   bool ReadPiece(uint8_t* out, int64_t absolute, size_t size);
-  bool Has(size_t i) { return i < bytes_.size() || More(); }
+  bool Has(size_t i) { return i < size_ || More(); }
   // The first index from `i` whose byte does not `pass`, reading on as needed.
   template <typename Pass>
   size_t While(size_t i, Pass pass);
@@ -69,6 +69,9 @@ class CPDF_ReferenceScanner {
   int64_t fileLength_;
   int64_t start_ = 0;
   bool member_ = false;
+  // The bytes scanned: a member's own, or those read of the file into `bytes_`.
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   std::vector<uint8_t> bytes_;
   // The read-ahead block: the file bytes from `blockStart_`.
   std::vector<uint8_t> block_;

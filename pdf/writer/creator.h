@@ -177,6 +177,8 @@ class CPDF_Creator final : public CQZ_Object, private IPDF_GenerationSource {
   std::vector<CPDF_XRefRun> xrefRuns_;
   size_t xrefRun_ = 0;
   uint32_t xrefRunLine_ = 0;
+  // The first written entry at or after the line being written.
+  size_t xrefEntry_ = 0;
   // Numbers written by this save besides the source objects (ascending).
   std::vector<uint32_t> newObjects_;
   const CPDF_StreamObj* metadata_ = nullptr;

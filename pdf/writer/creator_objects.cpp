@@ -53,13 +53,13 @@ bool CPDF_Creator::WriteCopiedBytes(uint32_t objnum, uint8_t kind,
     // The copy ends just after its "endobj": the next object starts on a line of its own.
     return sourceCopier_->Copy(extent.pos, extent.size, sink) && sink.Text("\r\n");
   }
-  const CPDF_ObjectBytes bytes = source_->ObjectBytes(objnum);
+  const CPDF_ObjectBytesView bytes = source_->MemberBytes(objnum);
   if (!bytes.data || bytes.size == 0) return true;
-  if (objectStreams_) return AddToObjectStream(objnum, nullptr, bytes.data.get(), bytes.size);
+  if (objectStreams_) return AddToObjectStream(objnum, nullptr, bytes.data, bytes.size);
   RecordOffset(objnum, offset_);
   CPDF_ArchiveSink sink = Sink();
   return sink.Decimal(objnum) && sink.Text(" ") && sink.Decimal(GenerationOf(objnum)) &&
-         sink.Text(" obj ") && sink.Append(bytes.data.get(), bytes.size) &&
+         sink.Text(" obj ") && sink.Append(bytes.data, bytes.size) &&
          sink.Text("\r\nendobj\r\n");
 }
 

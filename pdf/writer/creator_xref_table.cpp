@@ -48,10 +48,13 @@ CPDF_Creator::StageResult CPDF_Creator::ClassicTableStage(CPDF_PauseHook* pause)
     xrefRuns_ = written_.Runs(withZero, append ? 0 : kMaxListedFreeGap);
     xrefRun_ = 0;
     xrefRunLine_ = 0;
+    xrefEntry_ = 0;
     resumeIndex_ = 1;
     if (!sink.Text("xref\r\n")) return StageResult::kFail;
     if (xrefRuns_.empty()) return sink.Text("0 0\r\n") ? StageResult::kNext : StageResult::kFail;
   }
+  // The runs ascend, so the entries are met in their order: a cursor finds each.
+  const std::vector<CPDF_WrittenEntry>& entries = written_.Sorted();
   for (; xrefRun_ < xrefRuns_.size(); ++xrefRun_, xrefRunLine_ = 0) {
     const CPDF_XRefRun run = xrefRuns_[xrefRun_];
     if (xrefRunLine_ == 0 && (!sink.Decimal(run.first) || !sink.Text(" ") ||
@@ -60,7 +63,11 @@ CPDF_Creator::StageResult CPDF_Creator::ClassicTableStage(CPDF_PauseHook* pause)
     }
     while (xrefRunLine_ < run.count) {
       const uint32_t objnum = run.first + xrefRunLine_++;
-      const CPDF_WrittenEntry* entry = objnum == 0 ? nullptr : written_.Find(objnum);
+      while (xrefEntry_ < entries.size() && entries[xrefEntry_].objnum < objnum) ++xrefEntry_;
+      const CPDF_WrittenEntry* entry =
+          objnum != 0 && xrefEntry_ < entries.size() && entries[xrefEntry_].objnum == objnum
+              ? &entries[xrefEntry_]
+              : nullptr;
       // Free entries form no list: every next-free field and generation is 0.
       const bool written =
           objnum == 0 ? sink.Text("0000000000 65535 f\r\n")

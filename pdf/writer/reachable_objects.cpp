@@ -15,6 +15,9 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, IPDF_SourceFile* sourc
   objects_.clear();
   pending_.clear();
   pendingMembers_.clear();
+  heldStreams_.clear();
+  storedAt_.clear();
+  storedRefs_.clear();
   const uint64_t numbers = std::max<uint64_t>(source ? source->LastObjNum() : 0,
                                               table.LastObjNum()) + 1;
   seen_.assign(numbers, 0);
@@ -31,12 +34,14 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, IPDF_SourceFile* sourc
     Drain();
     if (pendingMembers_.empty()) break;
     // One object stream at a time: its members are read while it is decoded, with whatever
-    // they lead to. The highest numbers first: the streams kept decoded at the end are then
-    // those that the writing, in ascending numbers, meets first.
-    const uint32_t streamNum = pendingMembers_.rbegin()->first;
+    // they lead to.
+    const uint32_t streamNum = NextStream();
     // A stream decoded before the walk stays for the writing, as it would without the walk.
     const bool decodedBefore = source_->HoldsObjectStream(streamNum);
     const uint64_t bytesBefore = source_->DecodedObjectStreamBytes();
+    ScanStream(streamNum);
+    // Members the stream does not list where their entries say, and those reached since whose
+    // references could not be stored.
     for (auto it = pendingMembers_.find(streamNum); it != pendingMembers_.end();
          it = pendingMembers_.find(streamNum)) {
       const std::vector<uint32_t> members = std::move(it->second);
@@ -50,6 +55,11 @@ void CPDF_ReachableObjects::Collect(CPDF_ObjTable& table, IPDF_SourceFile* sourc
   }
   keptStreams_.clear();
   keptBytes_ = 0;
+  heldStreams_.clear();
+  storedAt_.clear();
+  storedAt_.shrink_to_fit();
+  storedRefs_.clear();
+  storedRefs_.shrink_to_fit();
   seen_.clear();
   seen_.shrink_to_fit();
   std::sort(objects_.begin(), objects_.end(),
@@ -75,6 +85,63 @@ void CPDF_ReachableObjects::KeepDecoded(uint32_t streamNum, uint64_t bytes) {
   }
 }
 
+uint32_t CPDF_ReachableObjects::NextStream() {
+  // Those held decoded come first, before something else pushes them out of memory.
+  while (!heldStreams_.empty()) {
+    const uint32_t streamNum = heldStreams_.back();
+    heldStreams_.pop_back();
+    if (pendingMembers_.count(streamNum) != 0) return streamNum;
+  }
+  // Then the highest numbers: the streams kept decoded at the end are those that the writing,
+  // in ascending numbers, meets first.
+  return pendingMembers_.rbegin()->first;
+}
+
+void CPDF_ReachableObjects::ScanStream(uint32_t streamNum) {
+  const auto pending = pendingMembers_.find(streamNum);
+  std::vector<uint32_t> wanted = std::move(pending->second);
+  pendingMembers_.erase(pending);
+  std::sort(wanted.begin(), wanted.end());
+  size_t next = 0;
+  for (const uint32_t objnum : source_->ObjectStreamMembers(streamNum)) {
+    if (objnum >= seen_.size() || source_->EntryKind(objnum) != kXRefKindCompressed ||
+        source_->EntryOffset(objnum) != streamNum) {
+      continue;
+    }
+    while (next < wanted.size() && wanted[next] < objnum) {
+      pendingMembers_[streamNum].push_back(wanted[next++]);
+    }
+    if (next < wanted.size() && wanted[next] == objnum) {
+      ScanSourceObject(wanted[next++]);
+    } else if (!seen_[objnum]) {
+      StoreReferences(objnum);
+    }
+  }
+  while (next < wanted.size()) pendingMembers_[streamNum].push_back(wanted[next++]);
+}
+
+void CPDF_ReachableObjects::StoreReferences(uint32_t objnum) {
+  if (storedRefs_.size() >= kMaxStoredReferences) return;
+  // The index by number costs what the largest number says: a sparse file does without it.
+  if (storedAt_.empty() && seen_.size() / kMaxStoredIndexSpread > objects_.capacity()) return;
+  // A member that cannot be read is read again when reached, and answered then.
+  if (!source_->ScanObject(objnum, scan_) || scan_.isXRefStream) return;
+  if (storedAt_.empty()) storedAt_.assign(seen_.size(), 0);
+  storedAt_[objnum] = static_cast<uint32_t>(storedRefs_.size() + 1);
+  storedRefs_.push_back(static_cast<uint32_t>(scan_.references.size()));
+  storedRefs_.insert(storedRefs_.end(), scan_.references.begin(), scan_.references.end());
+}
+
+bool CPDF_ReachableObjects::VisitStored(uint32_t objnum) {
+  if (storedAt_.empty() || storedAt_[objnum] == 0) return false;
+  const size_t at = storedAt_[objnum];
+  Object object;
+  object.objnum = objnum;
+  objects_.push_back(object);
+  Enqueue(std::span<const uint32_t>(storedRefs_).subspan(at, storedRefs_[at - 1]));
+  return true;
+}
+
 void CPDF_ReachableObjects::Drain() {
   while (!pending_.empty()) {
     std::pop_heap(pending_.begin(), pending_.end(), std::greater<>());
@@ -84,7 +151,7 @@ void CPDF_ReachableObjects::Drain() {
   }
 }
 
-void CPDF_ReachableObjects::Enqueue(const std::vector<uint32_t>& numbers) {
+void CPDF_ReachableObjects::Enqueue(std::span<const uint32_t> numbers) {
   for (const uint32_t objnum : numbers) {
     if (objnum == 0 || objnum >= seen_.size() || seen_[objnum]) continue;
     // Objects in the file are visited by ascending offset, whatever the order of the
@@ -114,9 +181,16 @@ void CPDF_ReachableObjects::Visit(uint32_t objnum) {
     case kXRefKindObjStream:
       ScanSourceObject(objnum);
       break;
-    case kXRefKindCompressed:
-      pendingMembers_[static_cast<uint32_t>(source_->EntryOffset(objnum))].push_back(objnum);
+    case kXRefKindCompressed: {
+      if (VisitStored(objnum)) break;
+      const uint32_t streamNum = static_cast<uint32_t>(source_->EntryOffset(objnum));
+      std::vector<uint32_t>& members = pendingMembers_[streamNum];
+      if (members.empty() && source_->HoldsObjectStream(streamNum)) {
+        heldStreams_.push_back(streamNum);
+      }
+      members.push_back(objnum);
       break;
+    }
     default:
       AddNull(objnum);
       break;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -41,12 +42,21 @@ class CPDF_ReachableObjects {
 
  private:
   void Drain();
+  // The pending object stream to read next: one held decoded when its first member was met,
+  // else the highest number.
+  uint32_t NextStream();
+  // Reads the members of object stream `streamNum` that wait for it, and stores the references
+  // of the others so that reaching them later needs no second decoding.
+  void ScanStream(uint32_t streamNum);
+  void StoreReferences(uint32_t objnum);
+  // Visits a member from its stored references; false when none are stored.
+  bool VisitStored(uint32_t objnum);
   // Keeps a stream the walk decoded (`bytes` in memory) within kMaxKeptObjectStreamBytes.
   void KeepDecoded(uint32_t streamNum, uint64_t bytes);
   void Visit(uint32_t objnum);
   void ScanSourceObject(uint32_t objnum);
   void AddNull(uint32_t objnum);
-  void Enqueue(const std::vector<uint32_t>& numbers);
+  void Enqueue(std::span<const uint32_t> numbers);
 
   CPDF_ObjTable* table_ = nullptr;
   IPDF_SourceFile* source_ = nullptr;
@@ -55,6 +65,12 @@ class CPDF_ReachableObjects {
   std::vector<std::pair<int64_t, uint32_t>> pending_;
   // Members of object streams waiting to be read, by their stream.
   std::map<uint32_t, std::vector<uint32_t>> pendingMembers_;
+  // Object streams that were held decoded when a member of theirs was first queued.
+  std::vector<uint32_t> heldStreams_;
+  // References of members read with their stream before the walk reached them: by number, 0
+  // or one more than the position in `storedRefs_` of their count, which their numbers follow.
+  std::vector<uint32_t> storedAt_;
+  std::vector<uint32_t> storedRefs_;
   // Object streams the walk decoded and still holds, oldest first, with their size.
   std::deque<std::pair<uint32_t, uint64_t>> keptStreams_;
   uint64_t keptBytes_ = 0;

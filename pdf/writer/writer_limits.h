@@ -39,6 +39,14 @@ inline constexpr int kFileIdBytes = 16;
 // follows, so that they are not decoded twice; past this the oldest are released.
 inline constexpr uint64_t kMaxKeptObjectStreamBytes = 16 << 20;
 
+// References of object-stream members that the walk stores, in numbers (4 bytes each, with one
+// more per member), when it reads a member's stream before it reaches the member; past this it
+// decodes such a stream again instead.
+inline constexpr size_t kMaxStoredReferences = size_t{4} << 20;
+// Those references are found through an index by number (4 bytes a number), kept only where
+// the numbers are at most this many times the objects the file lists.
+inline constexpr size_t kMaxStoredIndexSpread = 4;
+
 // A full save lists a gap of at most this many unused numbers as free entries inside one
 // subsection; a longer gap starts a new subsection, so the section grows with the objects
 // written rather than with the largest object number.

@@ -128,6 +128,11 @@ TEST(ParserXRefStream, ObjectStreamTableListings) {
       {"first offset past the data", "2 0 3 999999 3 " + page + " ", nullptr},
       {"first offset negative", "2 0 3 -1 3 " + page + " ", nullptr},
       {"not listed", "2 0 4 " + page + " 5 0 ", nullptr},
+      // The table's words read as the lexer reads them.
+      {"comment between pairs", "2 0 % 3 0\n3 " + page + " ", "Page"},
+      {"decimal number", "2 0 3.7 " + page + " ", "Page"},
+      {"name reads as 0", "2 0 /Three " + page + " 3 " + page + " ", "Page"},
+      {"delimiter reads as 0", "2 0 (3 " + page + " ", nullptr},
   };
   for (const auto& c : cases) {
     XRefStreamFile file;
