@@ -50,14 +50,4 @@ CQZ_ByteStr operator+(CQZ_ByteView a, char b);
 CQZ_ByteStr operator+(char a, CQZ_ByteView b);
 
 template <>
-struct std::hash<CQZ_ByteStr> {
-  size_t operator()(const CQZ_ByteStr& s) const {
-    return std::hash<std::string_view>()(s.AsView().AsStringView());
-  }
-};
-template <>
-struct std::hash<CQZ_ByteView> {
-  size_t operator()(CQZ_ByteView v) const {
-    return std::hash<std::string_view>()(v.AsStringView());
-  }
-};
+struct std::hash<CQZ_ByteStr> : CQZ_TextHash<CQZ_ByteView> {};

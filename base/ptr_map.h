@@ -4,56 +4,20 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "base/hash_buckets.h"
-#include "base/hash_node_pool.h"
+#include "base/chained_map.h"
 
-// Iteration token of the maps: null before the first and after the last entry.
-using QZ_Position = const void*;
-
-class CQZ_PtrMap {
+class CQZ_PtrMap : public CQZ_ChainedMap<CQZ_PtrMap, const void*, const void*> {
  public:
-  static constexpr int kDefaultBuckets = 16;
-  static constexpr int kDefaultNodesPerBlock = 10;
-
-  explicit CQZ_PtrMap(int nodesPerBlock = kDefaultNodesPerBlock, int bucketCount = kDefaultBuckets,
-                      IQZ_Allocator* allocator = nullptr);
-  ~CQZ_PtrMap() { RemoveAll(); }
-  CQZ_PtrMap(const CQZ_PtrMap&) = delete;
-  CQZ_PtrMap& operator=(const CQZ_PtrMap&) = delete;
+  using CQZ_ChainedMap::CQZ_ChainedMap;
 
   // (key & 0xFFFF) * 1313 + (key >> 16), modulo 2^32.
   static uint32_t HashKey(const void* key);
 
-  int GetCount() const { return count_; }
-  bool IsEmpty() const { return count_ == 0; }
-
-  // True and the value when `key` is present.
-  bool Lookup(const void* key, void** value) const;
-  // The value slot of `key`, created (holding null) when missing; null when memory runs out.
-  void** GetSlot(const void* key);
-  bool SetAt(const void* key, void* value);
-  // True when the key was present.
-  bool Remove(const void* key);
-  // Removes everything and frees the nodes and the bucket table.
-  void RemoveAll();
-
-  // Iteration in bucket order, newest first within a bucket:
-  //   for (QZ_Position pos = map.GetStartPosition(); pos;) map.GetNext(pos, &key, &value);
-  QZ_Position GetStartPosition() const;
-  void GetNext(QZ_Position& pos, void** key, void** value) const;
-
- private:
-  struct Node {
-    Node* next;
-    const void* key;
-    void* value;
-  };
-
-  Node* Find(const void* key, uint32_t* bucket) const;
-
-  CQZ_HashNodePool pool_;
-  CQZ_HashBuckets<Node> buckets_;
-  int count_ = 0;
+  void GetNext(QZ_Position& pos, void** key, void** value) const {
+    const Node& node = Next(pos);
+    *key = const_cast<void*>(node.key);
+    *value = node.value;
+  }
 };
 
 // Typed front of CQZ_PtrMap: K is a const object pointer or an integer of at most 32 bits,

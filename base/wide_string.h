@@ -37,8 +37,4 @@ class CQZ_WideStr : public CQZ_StringBase<CQZ_WideStr, char16_t, CQZ_WideView> {
 CQZ_WideStr operator+(CQZ_WideView a, CQZ_WideView b);
 
 template <>
-struct std::hash<CQZ_WideStr> {
-  size_t operator()(const CQZ_WideStr& s) const {
-    return std::hash<std::u16string_view>()(s.AsView().AsStringView());
-  }
-};
+struct std::hash<CQZ_WideStr> : CQZ_TextHash<CQZ_WideView> {};

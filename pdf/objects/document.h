@@ -26,13 +26,6 @@ struct CPDF_DocPageDataDeleter {
 };
 using CPDF_DocPageDataPtr = std::unique_ptr<CPDF_DocPageData, CPDF_DocPageDataDeleter>;
 
-// Per-document data of the render module (its caches), owned and destroyed by the document
-// before its objects.
-class IPDF_DocModuleData {
- public:
-  virtual ~IPDF_DocModuleData() = default;
-};
-
 class CPDF_Doc : public CQZ_Object {
  public:
   // `source` may be null for a document built in memory; it must outlive the document.
@@ -87,12 +80,9 @@ class CPDF_Doc : public CQZ_Object {
   bool MetadataUnreadable() const { return metadataUnreadable_; }
   void SetMetadataUnreadable(bool unreadable) { metadataUnreadable_ = unreadable; }
 
-  // Per-document data of the page module (CPDF_DocPageData::Get installs it) and of the render
-  // module.
+  // Per-document data of the page module (CPDF_DocPageData::Get installs it).
   CPDF_DocPageData* PageData() const { return pageData_.get(); }
   void SetPageData(CPDF_DocPageDataPtr data) { pageData_ = std::move(data); }
-  IPDF_DocModuleData* RenderData() const { return renderData_.get(); }
-  void SetRenderData(std::unique_ptr<IPDF_DocModuleData> data) { renderData_ = std::move(data); }
 
  private:
   struct CountWalk;
@@ -144,7 +134,6 @@ class CPDF_Doc : public CQZ_Object {
   std::mutex pagesLock_;
   bool metadataWasCompressed_ = false;
   bool metadataUnreadable_ = false;
-  // Declared last: module caches may point at objects of the table and go first.
+  // Declared last: the page module's caches may point at objects of the table and go first.
   CPDF_DocPageDataPtr pageData_;
-  std::unique_ptr<IPDF_DocModuleData> renderData_;
 };

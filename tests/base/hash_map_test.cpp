@@ -5,6 +5,7 @@
 
 #include "base/ptr_map.h"
 #include "base/str_map.h"
+#include "failing_allocator.h"
 
 namespace {
 
@@ -107,4 +108,21 @@ TEST(StrMap, KeysAreCopiedAndCompared) {
   map.RemoveAll();
   EXPECT_EQ(map.GetCount(), 0);
   EXPECT_FALSE(map.Lookup("", &value));
+}
+
+TEST(StrMap, AKeyThatCannotBeCopiedIsNotInserted) {
+  CQZ_StrMap map;
+  ASSERT_TRUE(map.SetAt("first", AsValue(1)));  // the bucket table and a block of nodes exist
+  {
+    CFailingAllocator allocator;
+    allocator.failing = true;
+    EXPECT_EQ(map.GetSlot("second"), nullptr);
+    EXPECT_TRUE(map.SetAt("first", AsValue(2)));  // a present key needs no copy
+  }
+  EXPECT_EQ(map.GetCount(), 1);
+  void* value = nullptr;
+  EXPECT_FALSE(map.Lookup("second", &value));
+  EXPECT_FALSE(map.Lookup("", &value));
+  ASSERT_TRUE(map.Lookup("first", &value));
+  EXPECT_EQ(value, AsValue(2));
 }
