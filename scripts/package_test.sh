@@ -29,6 +29,16 @@ for file in "${expected[@]}"; do
   [ -s "$stage/$file" ] || fail "cmake --install did not install $file"
 done
 [ -x "$stage/bin/orbl2pdf" ] || fail "bin/orbl2pdf is not executable"
+# The dialog is a private module in the program's own library folder, the only file there.
+modules=$(cd "$stage" && find . -path ./share -prune -o -type f ! -path ./bin/orbl2pdf -print)
+[[ "$modules" =~ ^\./lib(/[a-z0-9_-]+)?/orbl2pdf/orbl2pdf-dialog\.so$ ]] ||
+  fail "cmake --install put the dialog's module elsewhere than lib/orbl2pdf/: $modules"
+[ ! -x "$stage/$modules" ] || fail "the dialog's module is executable"
+# Run from its installed place, the program finds the module there: without a display it is the
+# module that says so.
+said=$(DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= "$stage/bin/orbl2pdf" 2>&1) && exited=0 || exited=$?
+[ "$exited" -eq 2 ] && grep -q "no display" <<<"$said" ||
+  fail "the installed program did not open the installed dialog ($exited): $said"
 for size in "${sizes[@]}"; do
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
   icon="$stage/share/icons/hicolor/${size}x${size}/apps/orbl2pdf.png"
@@ -73,6 +83,7 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 program="$root/usr/bin/orbl2pdf"
+module="$root/usr/${modules#./}"
 version=$("$program" --version) || fail "the packaged program's --version"
 [ "$version" = "orbl2pdf $(dpkg-deb -f "$deb" Version)" ] ||
   fail "the packaged program is $version, the package $(dpkg-deb -f "$deb" Version)"
@@ -90,10 +101,26 @@ else
   echo "package test: no corpus at $source, the packaged program converts nothing" >&2
 fi
 
-# The program of a build without the dialog needs no Qt.
-if readelf -d "$build/app/orbl2pdf_nogui" | grep NEEDED | grep -qi qt; then
-  fail "the program built without the dialog links Qt"
-fi
+# The program itself needs no Qt: only the dialog's module does, loaded when the dialog shows.
+for built in "$build/app/orbl2pdf" "$program"; do
+  if readelf -d "$built" | grep NEEDED | grep -qi qt; then
+    fail "$built links Qt"
+  fi
+done
+readelf -d "$module" | grep NEEDED | grep -q libQt6Widgets ||
+  fail "the packaged dialog module does not link Qt Widgets"
+
+# The packaged program's dialog under a virtual display: still up after a while, from the
+# packaged module with Qt mapped.
+xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb sh -c '
+  "$1" & pid=$!
+  sleep 3
+  cp "/proc/$pid/maps" "$2" 2>/dev/null
+  kill "$pid" 2>/dev/null' sh "$program" "$work/dialog.maps" >"$work/dialog.log" 2>&1 || true
+[ -s "$work/dialog.maps" ] ||
+  { cat "$work/dialog.log" >&2; fail "the packaged program's dialog did not stay open"; }
+grep -qF "$module" "$work/dialog.maps" && grep -q libQt6Widgets "$work/dialog.maps" ||
+  fail "the packaged program's dialog does not run from the packaged module"
 
 # At the usual scale and at twice it, where the icons must stay sharp.
 for scale in 1 2; do

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // The dialog application on the Qt toolkit implements RunDialogApplication
-// (app/main/dialog_front_end.h): without a display it writes one line to standard error instead.
+// (app/main/dialog_front_end.h) for the dialog's module (module/), which the program opens to
+// show the dialog: without a display it writes one line to standard error instead.
 
 // Shows the dialog modally, on the application that already exists, opened on source when it is
 // not empty; answers when it has closed.
