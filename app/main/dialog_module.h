@@ -10,8 +10,8 @@
 // the program) comes before the installed one (the program's private library folder).
 std::vector<std::filesystem::path> DialogModulePlaces();
 
-// Opens the first of places that exists as the dialog's module and runs the dialog from it on
-// source; answers the process's exit status. When there is none, or it cannot be loaded, or it
+// Opens the first of places that is an absolute path to a file as the dialog's module and runs
+// the dialog from it on source; answers the process's exit status. When there is none, or it cannot be loaded, or it
 // is of another interface version, one line says so on standard error and the answer is
 // kExitNoDialog.
 int RunDialogModule(const std::vector<std::filesystem::path>& places, std::u16string_view source);

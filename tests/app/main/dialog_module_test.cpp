@@ -3,6 +3,7 @@
 // loads the display toolkit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,19 @@ TEST(DialogModuleTest, AModuleThatIsMissingOrDoesNotFitIsRefusedInOneLine) {
 TEST(DialogModuleTest, TheBuiltModuleIsOpenedAndRunsTheDialog) {
   TempFolder folder;
   ExpectOneLinePointingToHelp(RunWithModule(folder, DIALOG_MODULE_PATH), "no display");
+}
+
+// The module's places come from where the program's file really is: started through a link in
+// another folder, from that folder, the program does not take a module planted there.
+TEST(DialogModuleTest, AModuleBesideALinkToTheProgramIsNotTaken) {
+  TempFolder folder;
+  std::filesystem::create_symlink(ORBL2PDF_PATH, folder.path() / "orbl2pdf");
+  std::filesystem::copy_file(STALE_MODULE_PATH, folder.path() / "orbl2pdf-dialog.so");
+  std::vector<std::string> environment = BaseEnvironment();
+  environment.push_back("DISPLAY=");
+  ExpectOneLinePointingToHelp(
+      RunWithEnvironment(folder, (folder.path() / "orbl2pdf").string(), {}, environment),
+      "no display");
 }
 
 // The dynamic loader's report of every object it loads: the toolkit is among them when the
