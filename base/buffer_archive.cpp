@@ -53,13 +53,6 @@ bool IQZ_BufferArchive::FlushBuffer() {
   return written;
 }
 
-int64_t IQZ_BufferArchive::CopyFromFile(int fd, int64_t offset, size_t size) {
-  if (fill_ > 0 && !FlushBuffer()) return -1;
-  return static_cast<int64_t>(CopyOut(fd, offset, size));
-}
-
-size_t IQZ_BufferArchive::CopyOut(int /*fd*/, int64_t /*offset*/, size_t /*size*/) { return 0; }
-
 CQZ_FileBufferArchive::~CQZ_FileBufferArchive() { CQZ_FileBufferArchive::Clear(); }
 
 bool CQZ_FileBufferArchive::OpenPath(CQZ_WideView path) {

@@ -35,13 +35,6 @@ class IQZ_BufferArchive : public CQZ_Object {
   }
   // Writes out the buffered bytes; the buffer is empty afterwards whatever the result.
   bool FlushBuffer();
-  // Hands on, after the buffered bytes, up to `size` bytes of the file open as `fd` from
-  // `offset`, copied by the kernel where the archive's target allows it. Answers the bytes
-  // copied, fewer than `size` (down to none) when the kernel would not copy on, the rest then
-  // being the caller's to emit; -1 when the buffered bytes could not be written out.
-  int64_t CopyFromFile(int fd, int64_t offset, size_t size);
-  // The kernel's copy for CopyFromFile, once the buffer is empty; by default none.
-  virtual size_t CopyOut(int fd, int64_t offset, size_t size);
 
   size_t BufferSize() const { return bufferSize_; }
   size_t BufferedBytes() const { return fill_; }

@@ -90,11 +90,6 @@ bool CQZ_CRTFileStream::ReadAt(void* buffer, int64_t offset, size_t count) {
   return file_->ReadAt(buffer, count, offset) == count;
 }
 
-int CQZ_CRTFileStream::Descriptor() const {
-  const std::lock_guard<std::mutex> hold(lock_);
-  return range_.active ? -1 : file_->Descriptor();
-}
-
 bool CQZ_CRTFileStream::WriteAt(const void* buffer, int64_t offset, size_t count) {
   const std::lock_guard<std::mutex> hold(lock_);
   if (offset < 0) {

@@ -26,7 +26,6 @@ class CQZ_CRTFileStream final : public CQZ_RefCountedStream<IQZ_FileStream> {
   bool LimitRange(int64_t offset, int64_t size) override;
   void ResetRange() override;
   bool ReadAt(void* buffer, int64_t offset, size_t count) override;
-  int Descriptor() const override;
   bool Commit() override;
   bool WriteAt(const void* buffer, int64_t offset, size_t count) override;
 

@@ -43,9 +43,6 @@ class IQZCRT_FileAccess : public CQZ_Object {
   virtual bool Flush() = 0;
   // Sets the size and moves the position to it.
   virtual bool Truncate(int64_t size) = 0;
-  // The operating system's descriptor of the open file, for copies the kernel makes; -1 when
-  // there is none.
-  virtual int Descriptor() const { return -1; }
 };
 
 class CQZCRT_FileAccess_Posix final : public IQZCRT_FileAccess {
@@ -69,7 +66,6 @@ class CQZCRT_FileAccess_Posix final : public IQZCRT_FileAccess {
   size_t WriteAt(const void* buffer, size_t count, int64_t offset) override;
   bool Flush() override;
   bool Truncate(int64_t size) override;
-  int Descriptor() const override { return fd_; }
 
  private:
   bool OpenPath(const std::string& path, uint32_t mode);

@@ -33,10 +33,6 @@ class IQZ_FileRead : public IQZ_StreamRead {
   virtual void ResetRange() = 0;
   // True when all `count` bytes at `offset` were read.
   virtual bool ReadAt(void* buffer, int64_t offset, size_t count) = 0;
-  // A descriptor of a file that holds these bytes at the same positions, so that the kernel
-  // can copy them without their passing through memory; -1 when there is none (bytes in
-  // memory, an active range).
-  virtual int Descriptor() const { return -1; }
 
  protected:
   ~IQZ_FileRead() override = default;

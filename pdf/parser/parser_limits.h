@@ -35,6 +35,9 @@ inline constexpr uint32_t kMaxXRefObjectCount = 0x1000001;
 // Cross-reference entries are stored in pages of this many, allocated when first written, so
 // that a huge `Size` costs nothing until the file really lists that many objects.
 inline constexpr uint32_t kXRefEntryPageSize = 256;
+// The ascending runs of known positions (one or a few per cross-reference section) that are
+// merged at the end of loading; a list broken into more is sorted whole.
+inline constexpr size_t kMaxMergedPositionRuns = 64;
 
 // --- Object streams ---
 

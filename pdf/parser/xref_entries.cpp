@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "pdf/parser/parser_limits.h"
 
@@ -98,12 +101,39 @@ void CPDF_XRefEntries::SetSection(uint32_t objnum, uint32_t section) {
 }
 
 void CPDF_XRefEntries::AddKnownPosition(int64_t position) {
-  if (!knownPositions_.empty() && position < knownPositions_.back()) positionsSorted_ = false;
+  if (!knownPositions_.empty() && position < knownPositions_.back()) {
+    positionsSorted_ = false;
+    if (runStarts_.size() <= kMaxMergedPositionRuns) runStarts_.push_back(knownPositions_.size());
+  }
   knownPositions_.push_back(position);
 }
 
 void CPDF_XRefEntries::SortKnownPositions() {
-  if (!positionsSorted_) std::sort(knownPositions_.begin(), knownPositions_.end());
+  if (!positionsSorted_ && runStarts_.size() > kMaxMergedPositionRuns) {
+    std::sort(knownPositions_.begin(), knownPositions_.end());
+  } else if (!positionsSorted_) {
+    // Neighbouring runs merged pairwise, so each position moves once per doubling.
+    std::vector<size_t> bounds;
+    bounds.reserve(runStarts_.size() + 2);
+    bounds.push_back(0);
+    bounds.insert(bounds.end(), runStarts_.begin(), runStarts_.end());
+    bounds.push_back(knownPositions_.size());
+    while (bounds.size() > 2) {
+      std::vector<size_t> merged;
+      merged.reserve(bounds.size() / 2 + 2);
+      size_t i = 0;
+      for (; i + 2 < bounds.size(); i += 2) {
+        const auto begin = knownPositions_.begin();
+        std::inplace_merge(begin + static_cast<std::ptrdiff_t>(bounds[i]),
+                           begin + static_cast<std::ptrdiff_t>(bounds[i + 1]),
+                           begin + static_cast<std::ptrdiff_t>(bounds[i + 2]));
+        merged.push_back(bounds[i]);
+      }
+      for (; i < bounds.size(); ++i) merged.push_back(bounds[i]);
+      bounds = std::move(merged);
+    }
+  }
+  runStarts_.clear();
   knownPositions_.erase(std::unique(knownPositions_.begin(), knownPositions_.end()),
                          knownPositions_.end());
   positionsSorted_ = true;
@@ -130,4 +160,5 @@ void CPDF_XRefEntries::Clear() {
   pages_.clear();
   knownPositions_.clear();
   positionsSorted_ = true;
+  runStarts_.clear();
 }

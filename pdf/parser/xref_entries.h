@@ -73,6 +73,10 @@ class CPDF_XRefEntries {
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<int64_t> knownPositions_;
   bool positionsSorted_ = true;
+  // Where each ascending run of the positions after the first starts, in the order added; the
+  // sections of a file mostly list their objects in file order, so the runs are merged rather
+  // than the whole list sorted. Past kMaxMergedPositionRuns the list is sorted instead.
+  std::vector<size_t> runStarts_;
 };
 
 #endif  // PDF_PARSER_XREF_ENTRIES_H_

@@ -19,10 +19,6 @@ class IPDF_OutputSink {
   }
   // Decimal, without padding.
   bool Decimal(int64_t value);
-  // Takes up to `size` bytes of the file open as `fd` from `offset` without their passing
-  // through memory, where the sink's target allows. The bytes taken (the rest is the
-  // caller's to append), -1 when the sink failed.
-  virtual int64_t CopyFromFile(int /*fd*/, int64_t /*offset*/, size_t /*size*/) { return 0; }
 
  protected:
   ~IPDF_OutputSink() = default;
@@ -34,7 +30,6 @@ class CPDF_ArchiveSink final : public IPDF_OutputSink {
   CPDF_ArchiveSink(IQZ_BufferArchive& archive, int64_t& offset)
       : archive_(archive), offset_(offset) {}
   bool Append(const void* data, size_t size) override;
-  int64_t CopyFromFile(int fd, int64_t offset, size_t size) override;
 
  private:
   IQZ_BufferArchive& archive_;

@@ -9,20 +9,11 @@
 CPDF_SourceCopier::CPDF_SourceCopier(const IPDF_SourceFile& source)
     : file_(source.File()),
       fileLength_(source.FileLength()),
-      headerOffset_(source.HeaderOffset()),
-      descriptor_(file_ ? file_->Descriptor() : -1) {}
+      headerOffset_(source.HeaderOffset()) {}
 
 bool CPDF_SourceCopier::Copy(int64_t pos, int64_t size, IPDF_OutputSink& sink) {
   if (pos < 0 || size < 0 || pos > fileLength_ - headerOffset_ - size) return false;
   int64_t absolute = pos + headerOffset_;
-  // Below this size the flush of the output buffer that a kernel copy needs costs more
-  // than copying through the block.
-  if (descriptor_ >= 0 && size >= kKernelCopyMinimum) {
-    const int64_t copied = sink.CopyFromFile(descriptor_, absolute, static_cast<size_t>(size));
-    if (copied < 0) return false;
-    absolute += copied;
-    size -= copied;
-  }
   while (size > 0) {
     if (absolute < blockStart_ || absolute >= blockStart_ + blockSize_) {
       if (!Fill(absolute)) return false;

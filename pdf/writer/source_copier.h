@@ -1,7 +1,6 @@
 // Copies ranges of the source file into the output through one read-ahead block. The objects
 // of a save mostly follow one another in the file, so copying them costs a read per block
-// rather than one per object, and a large object is never held whole. A large range goes
-// from file to file in the kernel where source and output allow it.
+// rather than one per object, and a large object is never held whole.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +29,6 @@ class CPDF_SourceCopier {
   IQZ_FileRead* file_;
   int64_t fileLength_;
   int64_t headerOffset_;
-  int descriptor_;
   CQZ_UniqueBlock<uint8_t> block_;
   // The file bytes the block holds: [blockStart_, blockStart_ + blockSize_).
   int64_t blockStart_ = 0;

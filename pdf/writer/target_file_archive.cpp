@@ -138,23 +138,6 @@ bool CPDF_TargetFileArchive::WriteOut(const uint8_t* data, size_t size) {
   return size == 0 || WriteAll(fd_, data, size);
 }
 
-size_t CPDF_TargetFileArchive::CopyOut(int fd, int64_t offset, size_t size) {
-  if (fd_ < 0 || fd < 0 || offset < 0 || !kernelCopies_) return 0;
-  off_t from = static_cast<off_t>(offset);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, size - done, 0);
-    if (n < 0 && errno == EINTR) continue;
-    // A refusal or a failure: plain writes take over, and report a failure once more.
-    if (n <= 0) {
-      kernelCopies_ = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return done;
-}
-
 bool CPDF_TargetFileArchive::Commit() {
   if (fd_ < 0) {
     errno = EBADF;

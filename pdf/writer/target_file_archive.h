@@ -36,9 +36,6 @@ class CPDF_TargetFileArchive final : public IQZ_BufferArchive {
   // Removes the new file unless it was committed. Keeps errno.
   void Clear() override;
   bool WriteOut(const uint8_t* data, size_t size) override;
-  // Through copy_file_range; after the first refusal (another file system, an old kernel)
-  // every later copy is left to plain writes.
-  size_t CopyOut(int fd, int64_t offset, size_t size) override;
 
  private:
   void Discard();
@@ -53,5 +50,4 @@ class CPDF_TargetFileArchive final : public IQZ_BufferArchive {
   std::string temp_;  // empty while the new file has no name
   std::unique_ptr<CPDF_TempFileCleanup> cleanup_;
   int fd_ = -1;
-  bool kernelCopies_ = true;
 };

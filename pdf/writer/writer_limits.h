@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The output archive's buffer: every byte of a save goes through it, save those the kernel
-// copies. With eight times fewer write calls than at 32 KB, a large save takes about a tenth
+// The output archive's buffer: every byte of a save goes through it. With eight times fewer write calls than at 32 KB, a large save takes about a tenth
 // less time.
 inline constexpr size_t kCreatorArchiveBuffer = 262144;
 
@@ -17,9 +16,6 @@ inline constexpr size_t kSourceCopyPiece = 4096;
 
 // The read-ahead block through which a full save copies source objects as stored.
 inline constexpr int64_t kSourceReadBlock = 65536;
-// Source ranges of at least this size are copied by the kernel where it can.
-inline constexpr int64_t kKernelCopyMinimum = 32768;
-
 // Object streams written with WRITE_XREF_STREAM: a stream is written out once it holds this
 // many members or this much member data, so its memory stays bounded.
 inline constexpr uint32_t kMaxObjectStreamMembers = 200;

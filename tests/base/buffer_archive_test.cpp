@@ -94,21 +94,6 @@ TEST(BufferArchiveTest, FailuresAnswerMinusOne) {
   EXPECT_EQ(starved.EmitText("a"), 1);
 }
 
-// An archive without a kernel copy writes out what it buffered and leaves every byte of the
-// range to the caller; a failed write-out is a failure, not a refusal.
-TEST(BufferArchiveTest, CopyFromFileWithoutAKernelCopyLeavesTheRangeToTheCaller) {
-  RecordingArchive archive(16);
-  EXPECT_EQ(archive.EmitText("abc"), 3);
-  EXPECT_EQ(archive.CopyFromFile(0, 0, 100), 0);
-  EXPECT_EQ(archive.written, "abc");
-  EXPECT_EQ(archive.BufferedBytes(), 0u);
-
-  RecordingArchive refusing(16);
-  refusing.accept = false;
-  EXPECT_EQ(refusing.EmitText("abc"), 3);
-  EXPECT_EQ(refusing.CopyFromFile(0, 0, 100), -1);
-}
-
 TEST(FileBufferArchiveTest, OpenPathTruncatesAndWritesOnFlush) {
   ScratchFolder folder;
   folder.Write("out.pdf", "previous content");

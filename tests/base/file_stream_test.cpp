@@ -87,24 +87,6 @@ TEST(FileStreamTest, RangeMakesPositionsRelative) {
   EXPECT_EQ(stream->Tell(), 8);
 }
 
-// A kernel copy reads the file at absolute positions: a stream limited to a range has no
-// descriptor to offer.
-TEST(FileStreamTest, DescriptorOnlyWithoutARange) {
-  ScratchFolder folder;
-  folder.Write("f", kDigits);
-  CQZ_StreamPtr<IQZ_FileStream> stream = OpenReadStream(folder.Path("f").c_str());
-  ASSERT_TRUE(stream);
-  const int fd = stream->Descriptor();
-  ASSERT_GE(fd, 0);
-  char byte = 0;
-  EXPECT_EQ(::pread(fd, &byte, 1, 7), 1);
-  EXPECT_EQ(byte, '7');
-  ASSERT_TRUE(stream->LimitRange(3, 5));
-  EXPECT_EQ(stream->Descriptor(), -1);
-  stream->ResetRange();
-  EXPECT_EQ(stream->Descriptor(), fd);
-}
-
 TEST(FileStreamTest, RefusedRangeLeavesThePreviousState) {
   ScratchFolder folder;
   folder.Write("f", kDigits);

@@ -110,8 +110,8 @@ TEST(CreatorSaveToPath, PermissionsAreCheckedAsAnUnprivilegedUser) {
   EXPECT_EQ(EntriesIn(folder.Path("")), 2u);
 }
 
-// Stream data of the size that the kernel copies from file to file, around a small object
-// copied through the block.
+// Stream data larger than the block through which source objects are copied, around a small
+// object that the block holds whole.
 std::string LargeStreamPdf() {
   std::string data(200000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7) % 251);
@@ -124,7 +124,7 @@ std::string LargeStreamPdf() {
   return pdf.Bytes();
 }
 
-TEST(CreatorSaveToPath, LargeObjectsCopiedByTheKernelKeepTheirBytes) {
+TEST(CreatorSaveToPath, LargeCopiedObjectsKeepTheirBytes) {
   ScratchFolder folder;
   folder.Write("source.pdf", LargeStreamPdf());
   CPDF_Parser parser;
@@ -163,8 +163,8 @@ TEST(CreatorSaveToPath, AFailedWriteKeepsTheOldTarget) {
   EXPECT_EQ(EntriesIn(folder.Path("")), 1u);
 }
 
-// The same limit met inside a copy that the kernel makes.
-TEST(CreatorSaveToPath, AFailedKernelCopyKeepsTheOldTarget) {
+// The same limit met part way through a large object copied from the source.
+TEST(CreatorSaveToPath, AFailedCopyKeepsTheOldTarget) {
   ScratchFolder folder;
   folder.Write("source.pdf", LargeStreamPdf());
   CPDF_Parser parser;
